@@ -1,0 +1,78 @@
+// The error record, and the HTML error log that a fatal error leaves behind.
+#include "core/Exception.h"
+
+#include <cstdio>
+
+#include "platform/Text.h"
+
+namespace {
+
+std::u16string OrDefault(std::u16string_view text, std::u16string_view fallback)
+{
+    return std::u16string(text.empty() ? fallback : text);
+}
+
+} // namespace
+
+Exception::Exception(std::u16string_view description, std::u16string_view sourceClass,
+                     std::optional<std::u16string> parameters, int line, std::string_view file)
+    : description_(OrDefault(description, u"Unknown Error")),
+      sourceClass_(OrDefault(sourceClass, u"Unknown Source")), parameters_(std::move(parameters)),
+      line_(line), file_(file.empty() ? std::u16string(u"not specified") : platform::Utf8ToUtf16(file))
+{
+}
+
+std::string Exception::Summary() const
+{
+    std::string line = platform::Utf16ToUtf8(file_) + ":" + std::to_string(line_) + ": " +
+                       platform::Utf16ToUtf8(sourceClass_) + ": " + platform::Utf16ToUtf8(description_);
+    if (parameters_)
+        line += " (" + platform::Utf16ToUtf8(*parameters_) + ")";
+    return line;
+}
+
+std::u16string FormatParams(const char* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    std::string text = platform::FormatV(format, args);
+    va_end(args);
+    return platform::Utf8ToUtf16(text);
+}
+
+void WriteErrorLog(const Exception& error)
+{
+    std::u16string log = u"<html>\n<head><title>Korvane Error Log</title></head>\n"
+                         u"<body text=\"#008000\" bgcolor=\"#000000\">\n<h2>Korvane Error Log</h2>\n";
+    log += u"<p><b>Exception thrown from file: \"";
+    log += error.File();
+    log += u"\" at line no: ";
+    log += platform::Utf8ToUtf16(std::to_string(error.Line()));
+    log += u"</b></p><p><b>Description:<br></b>";
+    log += error.Description();
+    log += u"</p><p><b>Source Class:</b><font face=\"Courier\"> ";
+    log += error.SourceClass();
+    log += u"</font></p><p><b>Parameters:<br></b><font face=\"Courier\">";
+    log += error.Parameters() ? *error.Parameters() : std::u16string(u"<none>");
+    log += u"</font></p>";
+    log += u"</body>\n</html>";
+
+    std::FILE* file = std::fopen("ErrorLog.html", "wb");
+    if (!file)
+        return;
+    std::string bytes;
+    bytes.reserve(log.size() * 2);
+    for (char16_t unit : log) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+int ReportFatalError(const Exception& error)
+{
+    WriteErrorLog(error);
+    std::fprintf(stderr, "korvane: fatal error: %s\n", error.Summary().c_str());
+    return 1;
+}

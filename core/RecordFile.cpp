@@ -1,0 +1,257 @@
+// The record file writer and reader, and the saved-game folder.
+#include "core/RecordFile.h"
+
+#include <array>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "core/Exception.h"
+#include "core/Resources.h"
+#include "platform/Text.h"
+#include "platform/UserFolders.h"
+
+namespace kfile {
+namespace {
+
+constexpr std::size_t kHeaderSize = 8;
+
+// 'F' 'I' 'O' and the identifier in the code page, zero-padded to five bytes.
+std::array<std::uint8_t, kHeaderSize> MakeHeader(std::string_view identifier)
+{
+    std::array<std::uint8_t, kHeaderSize> header{'F', 'I', 'O', 0, 0, 0, 0, 0};
+    const std::string bytes = platform::Utf16ToCodePage(platform::Utf8ToUtf16(identifier));
+    for (std::size_t i = 0; i < bytes.size() && i < 5; ++i)
+        header[3 + i] = static_cast<std::uint8_t>(bytes[i]);
+    return header;
+}
+
+void PutU32(std::uint8_t* out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t GetU32(const std::uint8_t* in)
+{
+    return static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8 |
+           static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[3]) << 24;
+}
+
+[[noreturn]] void ThrowFileTypeError(std::string_view identifier)
+{
+    KORV_THROW(u"Current opened file is not the required file type", u"FileHandle",
+               FormatParams("Required File Identifier: %.*s", static_cast<int>(identifier.size()),
+                            identifier.data()));
+}
+
+[[noreturn]] void ThrowCannotOpen(const std::filesystem::path& path)
+{
+    KORV_THROW(u"Cannot create a specific file. Access Denied", u"FileHandle", std::nullopt);
+}
+
+} // namespace
+
+// ---- FileWriter ----
+
+FileWriter::~FileWriter()
+{
+    // A writer that is never closed did not finish its file: the old file stays.
+    Abandon();
+}
+
+bool FileWriter::WriteHeader(std::string_view identifier)
+{
+    if (readMode_)
+        return false;
+    const auto header = MakeHeader(identifier);
+    Write(header.data(), header.size());
+    return true;
+}
+
+void FileWriter::Open(const std::filesystem::path& path, std::string_view identifier)
+{
+    if (open_)
+        Close();
+    if (!file_.Open(path))
+        ThrowCannotOpen(path);
+    open_ = true;
+    readMode_ = false;
+    if (!CheckIdentifier(identifier)) {
+        Abandon();
+        ThrowFileTypeError(identifier);
+    }
+}
+
+void FileWriter::Close()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    if (!file_.Commit())
+        KORV_THROW(u"File write operation is not completed", u"FileWriter", std::nullopt);
+}
+
+void FileWriter::Abandon()
+{
+    file_.Abandon();
+    open_ = false;
+}
+
+void FileWriter::Write(const void* bytes, std::size_t count)
+{
+    if (!open_)
+        KORV_THROW(u"File is not create yet to perform write operation", u"FileWriter", std::nullopt);
+    if (!file_.Write(bytes, count))
+        KORV_THROW(u"File write operation fails", u"FileWriter", std::nullopt);
+}
+
+void FileWriter::WriteInt(std::int32_t value)
+{
+    std::uint8_t field[8];
+    PutU32(field, kTagInt);
+    PutU32(field + 4, static_cast<std::uint32_t>(value));
+    Write(field, sizeof field);
+}
+
+void FileWriter::WriteFloat(float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::uint8_t field[8];
+    PutU32(field, kTagFloat);
+    PutU32(field + 4, bits);
+    Write(field, sizeof field);
+}
+
+void FileWriter::WriteString(std::u16string_view text)
+{
+    const std::string bytes = platform::Utf16ToCodePage(text);
+    std::uint8_t head[8];
+    PutU32(head, kTagString);
+    PutU32(head + 4, static_cast<std::uint32_t>(bytes.size()));
+    Write(head, sizeof head);
+    Write(bytes.data(), bytes.size());
+}
+
+// ---- FileLoader ----
+
+FileLoader::~FileLoader()
+{
+    Close();
+}
+
+bool FileLoader::ReadHeader(std::string_view identifier)
+{
+    std::array<std::uint8_t, kHeaderSize> header{};
+    if (Read(header.data(), header.size()) != header.size())
+        return false;
+    return header == MakeHeader(identifier);
+}
+
+void FileLoader::Open(const std::filesystem::path& path, std::string_view identifier)
+{
+    Close();
+    file_ = std::fopen(path.c_str(), "rb");
+    struct stat info{};
+    if (file_ && (fstat(fileno(file_), &info) != 0 || !S_ISREG(info.st_mode))) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!file_)
+        ThrowCannotOpen(path);
+    size_ = static_cast<std::uint64_t>(info.st_size);
+    position_ = 0;
+    open_ = true;
+    readMode_ = true;
+    if (!CheckIdentifier(identifier)) {
+        Close();
+        ThrowFileTypeError(identifier);
+    }
+}
+
+void FileLoader::Close()
+{
+    if (file_)
+        std::fclose(file_);
+    file_ = nullptr;
+    open_ = false;
+}
+
+void FileLoader::RequireOpen() const
+{
+    if (!open_)
+        KORV_THROW(u"File is not open to perform read operation", u"FileLoader", std::nullopt);
+}
+
+std::size_t FileLoader::Read(void* buffer, std::size_t count)
+{
+    RequireOpen();
+    const std::size_t got = std::fread(buffer, 1, count, file_);
+    if (got < count && std::ferror(file_))
+        KORV_THROW(u"File read operation fails", u"FileLoader", std::nullopt);
+    position_ += got;
+    return got;
+}
+
+std::uint64_t FileLoader::Remaining() const
+{
+    return position_ < size_ ? size_ - position_ : 0;
+}
+
+void FileLoader::ExpectTag(FieldTag tag)
+{
+    std::uint8_t bytes[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    Read(bytes, sizeof bytes);
+    if (GetU32(bytes) != tag)
+        KORV_THROW(u"Field type read from disk is different from field type requested", u"FileLoader",
+                   std::nullopt);
+}
+
+std::int32_t FileLoader::ReadInt()
+{
+    ExpectTag(kTagInt);
+    std::uint8_t bytes[4] = {};
+    Read(bytes, sizeof bytes);
+    return static_cast<std::int32_t>(GetU32(bytes));
+}
+
+float FileLoader::ReadFloat()
+{
+    ExpectTag(kTagFloat);
+    std::uint8_t bytes[4] = {};
+    Read(bytes, sizeof bytes);
+    const std::uint32_t bits = GetU32(bytes);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+std::u16string FileLoader::ReadString()
+{
+    ExpectTag(kTagString);
+    std::uint8_t lengthBytes[4] = {};
+    Read(lengthBytes, sizeof lengthBytes);
+    const std::uint32_t length = GetU32(lengthBytes);
+    // The length comes from the file: never allocate more than the file still holds.
+    if (length > Remaining())
+        KORV_THROW(u"Cannot allocate a string buffer to read text from file", u"FileLoader",
+                   FormatParams("Text Length: %u<br>Bytes Left: %llu", length,
+                                static_cast<unsigned long long>(Remaining())));
+    std::string bytes(length, '\0');
+    Read(bytes.data(), length);
+    const std::size_t zero = bytes.find('\0');
+    if (zero != std::string::npos)
+        bytes.resize(zero);
+    return platform::CodePageToUtf16(bytes);
+}
+
+} // namespace kfile
+
+std::filesystem::path GetDataPath(std::u16string_view fileName)
+{
+    std::filesystem::path folder =
+        platform::SaveFolder(platform::Utf16ToUtf8(LoadResourceString(kResEditionTitle)));
+    if (folder.empty())
+        folder = std::filesystem::current_path();
+    return folder / platform::Utf16ToUtf8(fileName);
+}

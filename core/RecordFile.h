@@ -1,0 +1,101 @@
+// Record files: a header naming the kind of file, then a flat sequence of tagged fields.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/Files.h"
+
+namespace kfile {
+
+enum FieldTag : std::uint32_t
+{
+    kTagInt = 'n',
+    kTagFloat = 'f',
+    kTagString = 's',
+};
+
+// The common part of the writer and the reader. Paths are real paths: resolve game paths first
+// with platform::ResolvePath.
+class FileHandle
+{
+public:
+    FileHandle() = default;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    virtual ~FileHandle() = default;
+
+    // Writes or reads the header for the identifier; false when the file is not of that kind.
+    virtual bool CheckIdentifier(std::string_view identifier) = 0;
+
+    virtual void Close() = 0;
+    bool IsOpen() const { return open_; }
+
+protected:
+    bool open_ = false;
+    bool readMode_ = false;
+};
+
+// Writes a record file. The fields go to a temporary file that replaces the target only when
+// Close succeeds, so a failed save never damages the previous one.
+class FileWriter : public FileHandle
+{
+public:
+    ~FileWriter() override;
+
+    bool CheckIdentifier(std::string_view identifier) override { return WriteHeader(identifier); }
+    bool WriteHeader(std::string_view identifier);
+
+    void Open(const std::filesystem::path& path, std::string_view identifier);
+    // Commits the file; throws when it cannot be completed.
+    void Close() override;
+    // Drops everything written since Open; the target stays as it was.
+    void Abandon();
+
+    void Write(const void* bytes, std::size_t count);
+    void WriteInt(std::int32_t value);
+    void WriteFloat(float value);
+    void WriteString(std::u16string_view text);
+
+private:
+    platform::AtomicFile file_;
+};
+
+// Reads a record file field by field; every length is checked against the bytes that remain.
+class FileLoader : public FileHandle
+{
+public:
+    ~FileLoader() override;
+
+    bool CheckIdentifier(std::string_view identifier) override { return ReadHeader(identifier); }
+    bool ReadHeader(std::string_view identifier);
+
+    void Open(const std::filesystem::path& path, std::string_view identifier);
+    void Close() override;
+
+    // Reads up to count bytes; the rest of the buffer is left as it was. Returns the bytes read.
+    std::size_t Read(void* buffer, std::size_t count);
+    void ExpectTag(FieldTag tag);
+    std::int32_t ReadInt();
+    float ReadFloat();
+    std::u16string ReadString();
+
+    // Bytes not yet read.
+    std::uint64_t Remaining() const;
+
+private:
+    void RequireOpen() const;
+
+    std::FILE* file_ = nullptr;
+    std::uint64_t size_ = 0;
+    std::uint64_t position_ = 0;
+};
+
+} // namespace kfile
+
+// The full path of a file in the player's saved-game folder; the current folder when no such
+// folder can be had.
+std::filesystem::path GetDataPath(std::u16string_view fileName);

@@ -1,0 +1,79 @@
+// printf-style formatting into std::string, and the filler for format texts from data.
+#include "platform/Format.h"
+
+#include <cstdio>
+
+#include "platform/Text.h"
+
+namespace platform {
+
+std::string FormatV(const char* format, std::va_list args)
+{
+    std::va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length <= 0)
+        return {};
+    std::string out(static_cast<std::size_t>(length), '\0');
+    std::vsnprintf(out.data(), out.size() + 1, format, args);
+    return out;
+}
+
+std::string Format(const char* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    std::string out = FormatV(format, args);
+    va_end(args);
+    return out;
+}
+
+std::u16string FormatWide(const char* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    std::string out = FormatV(format, args);
+    va_end(args);
+    return Utf8ToUtf16(out);
+}
+
+std::u16string FillFormat(std::u16string_view format, std::initializer_list<FormatArg> args)
+{
+    std::u16string out;
+    out.reserve(format.size());
+    auto next = args.begin();
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const char16_t c = format[i];
+        if (c != u'%' || i + 1 >= format.size()) {
+            out += c;
+            continue;
+        }
+        const char16_t spec = format[i + 1];
+        if (spec == u'%') {
+            out += u'%';
+            ++i;
+            continue;
+        }
+        const bool wantsText = spec == u's';
+        const bool wantsNumber = spec == u'd';
+        if ((wantsText || wantsNumber) && next != args.end()) {
+            if (wantsText && std::holds_alternative<std::u16string_view>(*next)) {
+                out += std::get<std::u16string_view>(*next);
+                ++next;
+                ++i;
+                continue;
+            }
+            if (wantsNumber && std::holds_alternative<int>(*next)) {
+                out += Utf8ToUtf16(std::to_string(std::get<int>(*next)));
+                ++next;
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+} // namespace platform

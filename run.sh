@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and its sample data in release, and starts the game.
+set -euo pipefail
+cd "$(dirname "$0")"
+./install-deps.sh
+
+build=build
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORV_TESTS=OFF -DKORV_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+exec "$build/bin/korvane" --data "$build/gamedata" "$@"
