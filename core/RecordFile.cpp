@@ -198,6 +198,37 @@ std::uint64_t FileLoader::Remaining() const
     return position_ < size_ ? size_ - position_ : 0;
 }
 
+std::optional<std::uint32_t> FileLoader::PeekTag()
+{
+    RequireOpen();
+    if (Remaining() < 4)
+        return std::nullopt;
+    std::uint8_t bytes[4];
+    const long at = std::ftell(file_);
+    const std::size_t got = Read(bytes, sizeof bytes);
+    std::fseek(file_, at, SEEK_SET);
+    position_ -= got;
+    if (got != sizeof bytes)
+        return std::nullopt;
+    return GetU32(bytes);
+}
+
+std::optional<std::string> FileLoader::ReadIdentifier(const std::filesystem::path& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return std::nullopt;
+    std::uint8_t header[kHeaderSize];
+    const std::size_t got = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+    if (got != sizeof header || header[0] != 'F' || header[1] != 'I' || header[2] != 'O')
+        return std::nullopt;
+    std::string identifier;
+    for (std::size_t i = 3; i < kHeaderSize && header[i] != 0; ++i)
+        identifier += static_cast<char>(header[i]);
+    return platform::Utf16ToUtf8(platform::CodePageToUtf16(identifier));
+}
+
 void FileLoader::ExpectTag(FieldTag tag)
 {
     std::uint8_t bytes[4] = {0xFF, 0xFF, 0xFF, 0xFF};

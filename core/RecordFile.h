@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -85,6 +86,12 @@ public:
 
     // Bytes not yet read.
     std::uint64_t Remaining() const;
+    // The tag of the next field without reading it; nothing at the end of the file.
+    std::optional<std::uint32_t> PeekTag();
+
+    // The identifier in a record file's header (for tools that read any kind); nothing when the
+    // file cannot be read or has no record file header.
+    static std::optional<std::string> ReadIdentifier(const std::filesystem::path& path);
 
 private:
     void RequireOpen() const;

@@ -1,0 +1,88 @@
+// mklang: writes a language file and its character set from a UTF-8 source.
+//
+//   mklang SOURCE.txt OUTPUT.lang
+//
+// The source holds the entries as the game reads them (`12 "text"`), in UTF-8. The output is
+// UTF-16LE with a byte-order mark; beside it, OUTPUT.lang.code lists the fonts' glyphs in order:
+// '!' to '~' first, so that English glyph indices equal the forced mapping (code - 33), then
+// every other character the texts use, in code order. A source that the game would refuse
+// fails here, with its line.
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <span>
+#include <string>
+
+#include "core/Exception.h"
+#include "core/StringTable.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+namespace {
+
+std::vector<std::uint8_t> Utf16Le(std::u16string_view text)
+{
+    std::vector<std::uint8_t> bytes = {0xFF, 0xFE};
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    return bytes;
+}
+
+int LineOf(std::u16string_view text, std::size_t index)
+{
+    int line = 1;
+    for (std::size_t i = 0; i < index && i < text.size(); ++i)
+        line += text[i] == u'\n';
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: mklang SOURCE.txt OUTPUT.lang\n");
+        return 2;
+    }
+    const auto source = platform::ReadWholeFile(argv[1]);
+    if (!source) {
+        std::fprintf(stderr, "mklang: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    std::string utf8(source->begin(), source->end());
+    if (utf8.rfind("\xEF\xBB\xBF", 0) == 0)
+        utf8.erase(0, 3);
+    const std::u16string text = platform::Utf8ToUtf16(utf8);
+
+    try {
+        StringTable check;
+        check.LoadText(text);
+    } catch (const Exception& error) {
+        // The parameters start "Invalid index: N".
+        const std::string params = platform::Utf16ToUtf8(error.Parameters().value_or(u""));
+        const std::size_t index = std::strtoul(params.c_str() + params.find(':') + 1, nullptr, 10);
+        std::fprintf(stderr, "%s:%d: %s\n", argv[1], LineOf(text, index),
+                     platform::Utf16ToUtf8(error.Description()).c_str());
+        return 1;
+    }
+
+    std::u16string glyphs;
+    for (char16_t c = u'!'; c <= u'~'; ++c)
+        glyphs += c;
+    std::set<char16_t> others;
+    for (char16_t c : text) {
+        if (c > u'~' && c != 0xFEFF)
+            others.insert(c);
+    }
+    glyphs.append(others.begin(), others.end());
+
+    const std::string output = argv[2];
+    if (!platform::WriteWholeFileAtomically(output, Utf16Le(text)) ||
+        !platform::WriteWholeFileAtomically(output + ".code", Utf16Le(glyphs))) {
+        std::fprintf(stderr, "mklang: cannot write %s\n", output.c_str());
+        return 1;
+    }
+    return 0;
+}
