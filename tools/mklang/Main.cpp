@@ -1,8 +1,9 @@
 // mklang: writes a language file and its character set from a UTF-8 source.
 //
-//   mklang SOURCE.txt OUTPUT.lang
+//   mklang OUTPUT.lang SOURCE.txt...
 //
-// The source holds the entries as the game reads them (`12 "text"`), in UTF-8. The output is
+// Each source holds entries as the game reads them (`12 "text"`), in UTF-8; the sources are
+// joined in the order given (a scenario's texts follow the screen texts). The output is
 // UTF-16LE with a byte-order mark; beside it, OUTPUT.lang.code lists the fonts' glyphs in order:
 // '!' to '~' first, so that English glyph indices equal the forced mapping (code - 33), then
 // every other character the texts use, in code order. A source that the game would refuse
@@ -38,24 +39,18 @@ int LineOf(std::u16string_view text, std::size_t index)
     return line;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Reads one UTF-8 source and checks it as the game would read it; prints the error and its line.
+bool ReadSource(const char* path, std::u16string& text)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: mklang SOURCE.txt OUTPUT.lang\n");
-        return 2;
-    }
-    const auto source = platform::ReadWholeFile(argv[1]);
+    const auto source = platform::ReadWholeFile(path);
     if (!source) {
-        std::fprintf(stderr, "mklang: cannot read %s\n", argv[1]);
-        return 1;
+        std::fprintf(stderr, "mklang: cannot read %s\n", path);
+        return false;
     }
     std::string utf8(source->begin(), source->end());
     if (utf8.rfind("\xEF\xBB\xBF", 0) == 0)
         utf8.erase(0, 3);
-    const std::u16string text = platform::Utf8ToUtf16(utf8);
-
+    text = platform::Utf8ToUtf16(utf8);
     try {
         StringTable check;
         check.LoadText(text);
@@ -63,9 +58,29 @@ int main(int argc, char** argv)
         // The parameters start "Invalid index: N".
         const std::string params = platform::Utf16ToUtf8(error.Parameters().value_or(u""));
         const std::size_t index = std::strtoul(params.c_str() + params.find(':') + 1, nullptr, 10);
-        std::fprintf(stderr, "%s:%d: %s\n", argv[1], LineOf(text, index),
+        std::fprintf(stderr, "%s:%d: %s\n", path, LineOf(text, index),
                      platform::Utf16ToUtf8(error.Description()).c_str());
-        return 1;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: mklang OUTPUT.lang SOURCE.txt...\n");
+        return 2;
+    }
+    std::u16string text;
+    for (int i = 2; i < argc; ++i) {
+        std::u16string source;
+        if (!ReadSource(argv[i], source))
+            return 1;
+        if (!text.empty() && text.back() != u'\n')
+            text += u"\r\n";
+        text += source;
     }
 
     std::u16string glyphs;
@@ -78,7 +93,7 @@ int main(int argc, char** argv)
     }
     glyphs.append(others.begin(), others.end());
 
-    const std::string output = argv[2];
+    const std::string output = argv[1];
     if (!platform::WriteWholeFileAtomically(output, Utf16Le(text)) ||
         !platform::WriteWholeFileAtomically(output + ".code", Utf16Le(glyphs))) {
         std::fprintf(stderr, "mklang: cannot write %s\n", output.c_str());
