@@ -95,32 +95,41 @@ bool SettingsKey::Delete(std::string_view keyName)
 }
 
 // Lines that do not read as a value are skipped, as a damaged registry value would be.
-bool SettingsKey::Parse(std::string_view text)
+void SettingsKey::Parse(std::string_view text)
 {
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        const std::size_t typeEnd = line.find(' ');
-        if (typeEnd == std::string_view::npos)
+        if (line.empty())
             continue;
+        const std::size_t typeEnd = line.find(' ');
+        if (typeEnd == std::string_view::npos) {
+            damaged_ = true;
+            continue;
+        }
         const std::string_view type = line.substr(0, typeEnd);
         std::string_view rest = line.substr(typeEnd + 1);
         const std::size_t nameEnd = rest.find(' ');
         const std::string_view name = rest.substr(0, nameEnd);
         const std::string_view value = nameEnd == std::string_view::npos ? std::string_view() : rest.substr(nameEnd + 1);
-        if (!ValidName(name))
+        if (!ValidName(name)) {
+            damaged_ = true;
             continue;
+        }
         if (type == "dword") {
             std::uint32_t number = 0;
             const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
             if (ec == std::errc() && ptr == value.data() + value.size())
                 values_[std::string(name)] = number;
+            else
+                damaged_ = true;
         } else if (type == "sz") {
             values_[std::string(name)] = Utf8ToUtf16(Unescape(value));
+        } else {
+            damaged_ = true;
         }
     }
-    return true;
 }
 
 std::optional<std::uint32_t> SettingsKey::GetDword(std::string_view name) const

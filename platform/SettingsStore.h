@@ -32,12 +32,16 @@ public:
     // Writes the key back; false when it cannot be written (the old file then stays).
     bool Flush() const;
 
+    // True when the file held lines that do not read as values; those lines were skipped.
+    bool Damaged() const { return damaged_; }
+
 private:
     using Value = std::variant<std::uint32_t, std::u16string>;
     explicit SettingsKey(std::filesystem::path path) : path_(std::move(path)) {}
-    bool Parse(std::string_view text);
+    void Parse(std::string_view text);
 
     std::filesystem::path path_;
+    bool damaged_ = false;
     std::map<std::string, Value, std::less<>> values_;
 };
 

@@ -1,6 +1,8 @@
 // Reading and writing the player's settings.
 #include "framework/app/GameSettings.h"
 
+#include <cstdio>
+
 #include "core/StringTable.h"
 #include "platform/SettingsStore.h"
 
@@ -51,6 +53,12 @@ bool GameSettings::Load()
     const auto key = platform::SettingsKey::Open(kKeyName);
     if (!key)
         return ResetAndCreate();
+    if (key->Damaged()) {
+        // Settings start before the console exists, so the word goes to standard error.
+        std::fprintf(stderr, "korvane: the settings file %s is damaged; the defaults replace it\n",
+                     platform::SettingsKey::PathOf(kKeyName).c_str());
+        return ResetAndCreate();
+    }
     ReadNumber(*key, "MusicVolumn", musicVolume);
     ReadNumber(*key, "SoundVolumn", soundVolume);
     ReadSwitch(*key, "MusicOn", musicOn);

@@ -18,7 +18,7 @@ public:
     // The instance made last; nullptr before the first.
     static GameSettings* Instance();
 
-    // Reads every stored value into its field; a missing key is created with the defaults.
+    // Reads every stored value into its field; a missing or damaged key is replaced by the defaults.
     bool Load();
     // Writes every value. A key that cannot be opened is created with the current values; false
     // (and the options kept) when the store cannot be written at all.

@@ -64,18 +64,45 @@ TEST_F(GameSettingsTest, RoundTripsEveryStoredField)
     EXPECT_FALSE(settings.scriptTrace) << "the trace switch is never stored";
 }
 
-TEST_F(GameSettingsTest, MissingOrDamagedValuesLeaveTheirFields)
+TEST_F(GameSettingsTest, MissingValuesLeaveTheirFields)
 {
-    dir_.Write("Korvane.settings", "dword MusicVolumn 40\nsz PlayerName \ngarbage line\ndword SoundOn 7\n"
-                                   "dword WorldDetail notanumber\n");
+    dir_.Write("Korvane.settings", "dword MusicVolumn 40\nsz PlayerName \ndword SoundOn 7\n");
     GameSettings settings;
     ASSERT_TRUE(settings.Load());
     EXPECT_EQ(settings.musicVolume, 40);
     EXPECT_EQ(settings.playerName, u"");
     EXPECT_TRUE(settings.soundOn) << "any value but 0 is on";
     EXPECT_TRUE(settings.videos) << "a key without Video leaves videos on";
-    EXPECT_EQ(settings.worldDetail, 0);
+    EXPECT_EQ(settings.soundVolume, 0);
     EXPECT_EQ(settings.language, u"");
+}
+
+TEST_F(GameSettingsTest, DamagedFileIsReplacedByTheDefaults)
+{
+    const std::string damaged[] = {"dword MusicVolumn 40\ngarbage\n", "dword WorldDetail notanumber\n",
+                                   "qword MusicVolumn 1\n", std::string("\x00\xFF\x01 x", 6)};
+    for (const std::string& content : damaged) {
+        dir_.Write("Korvane.settings", content);
+        GameSettings settings;
+        ASSERT_TRUE(settings.Load());
+        EXPECT_EQ(settings.musicVolume, 100) << content;
+        EXPECT_FALSE(platform::SettingsKey::Open(GameSettings::kKeyName)->Damaged());
+    }
+}
+
+TEST_F(GameSettingsTest, LongNamesAreKeptToTheirCapacity)
+{
+    {
+        GameSettings settings;
+        settings.Load();
+        settings.playerName = std::u16string(255, u'\u00E9');
+        settings.language = std::u16string(300, u'x');
+        ASSERT_TRUE(settings.Save());
+    }
+    GameSettings settings;
+    settings.Load();
+    EXPECT_EQ(settings.playerName, std::u16string(255, u'\u00E9'));
+    EXPECT_EQ(settings.language, std::u16string(255, u'x'));
 }
 
 TEST_F(GameSettingsTest, SavingWithADeletedKeyKeepsThePlayersOptions)
