@@ -1,0 +1,283 @@
+// Named properties, their record-file layout, and binding of script events.
+#include "world/StateObject.h"
+
+#include <cmath>
+
+#include "core/Exception.h"
+#include "core/RecordFile.h"
+#include "world/PersistState.h"
+#include "world/StateManager.h"
+#include "world/WorldUtil.h"
+
+namespace {
+
+[[noreturn]] void ThrowMissingProperty(std::u16string_view name)
+{
+    KORV_THROW(u"Property with a given property name does not exist in the object", u"StateObject",
+               FormatParams("poperty name: %s", world::ToUtf8(name).c_str()));
+}
+
+std::int32_t Truncate(float value)
+{
+    if (std::isnan(value) || value >= 2147483648.0f || value < -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<std::int32_t>(value);
+}
+
+// How a property type travels in a file: as an integer, a float or a text.
+enum class Kind
+{
+    Int,
+    Float,
+    Text,
+    Bad,
+};
+
+Kind KindOf(std::int32_t type)
+{
+    switch (type) {
+    case kPropInt:
+    case kPropBool:
+    case kPropRef:
+        return Kind::Int;
+    case kPropFloat:
+        return Kind::Float;
+    case kPropText:
+        return Kind::Text;
+    default:
+        return Kind::Bad;
+    }
+}
+
+} // namespace
+
+StateObject::StateObject(std::int32_t slotCount) : StateArray(slotCount) {}
+
+StateObject::~StateObject() = default;
+
+void StateObject::Insert(std::u16string_view name, void* member, PropertyType type)
+{
+    properties_.Insert(name, tagProperty{member, type});
+    names_.emplace_back(name);
+    balanced_ = false;
+}
+
+void StateObject::AddProperty(std::u16string_view name, std::int32_t& member) { Insert(name, &member, kPropInt); }
+void StateObject::AddProperty(std::u16string_view name, float& member) { Insert(name, &member, kPropFloat); }
+void StateObject::AddProperty(std::u16string_view name, std::u16string& member) { Insert(name, &member, kPropText); }
+void StateObject::AddProperty(std::u16string_view name, bool& member) { Insert(name, &member, kPropBool); }
+void StateObject::AddProperty(std::u16string_view name, ObjectRefBase& member) { Insert(name, &member, kPropRef); }
+
+tagProperty StateObject::FindProperty(std::u16string_view name) const
+{
+    if (!balanced_) {
+        properties_.Balance();
+        balanced_ = true;
+    }
+    const tagProperty* found = properties_.Lookup(name);
+    if (!found)
+        ThrowMissingProperty(name);
+    return *found;
+}
+
+bool StateObject::HasProperty(std::u16string_view name) const { return properties_.Lookup(name) != nullptr; }
+
+void StateObject::SetPropertyInt(std::u16string_view name, std::int32_t value)
+{
+    const tagProperty p = FindProperty(name);
+    switch (p.type) {
+    case kPropInt:
+        *static_cast<std::int32_t*>(p.member) = value;
+        break;
+    case kPropFloat:
+        *static_cast<float*>(p.member) = static_cast<float>(value);
+        break;
+    case kPropBool:
+        *static_cast<bool*>(p.member) = value != 0;
+        break;
+    case kPropRef:
+        SetPropertyRef(name, value);
+        break;
+    case kPropText:
+        // A number is no text; the text property keeps its value.
+        break;
+    }
+}
+
+void StateObject::SetPropertyFloat(std::u16string_view name, float value)
+{
+    const tagProperty p = FindProperty(name);
+    if (p.type == kPropFloat)
+        *static_cast<float*>(p.member) = value;
+    else if (p.type != kPropText && p.type != kPropRef)
+        SetPropertyInt(name, Truncate(value));
+}
+
+void StateObject::SetPropertyString(std::u16string_view name, std::u16string_view value)
+{
+    const tagProperty p = FindProperty(name);
+    if (p.type == kPropText)
+        *static_cast<std::u16string*>(p.member) = std::u16string(value);
+}
+
+void StateObject::SetPropertyBool(std::u16string_view name, bool value) { SetPropertyInt(name, value ? 1 : 0); }
+
+void StateObject::SetPropertyRef(std::u16string_view name, std::int32_t id)
+{
+    const tagProperty p = FindProperty(name);
+    if (p.type != kPropRef) {
+        SetPropertyInt(name, id);
+        return;
+    }
+    PersistState* object = nullptr;
+    if (id != 0) {
+        StateManager* manager = StateManager::Instance();
+        if (!manager)
+            KORV_THROW(u"Buffer overflow while accessing Persistent State buffer", u"StateManager",
+                       FormatParams("Address: %d", id));
+        object = manager->Get(id);
+    }
+    static_cast<ObjectRefBase*>(p.member)->SetObject(object);
+}
+
+std::int32_t StateObject::GetPropertyInt(std::u16string_view name) const
+{
+    const tagProperty p = FindProperty(name);
+    switch (p.type) {
+    case kPropInt:
+        return *static_cast<const std::int32_t*>(p.member);
+    case kPropFloat:
+        return Truncate(*static_cast<const float*>(p.member));
+    case kPropBool:
+        return *static_cast<const bool*>(p.member) ? 1 : 0;
+    case kPropRef:
+        return PersistState::IdOf(static_cast<const ObjectRefBase*>(p.member)->Object());
+    case kPropText:
+        break;
+    }
+    return 0;
+}
+
+float StateObject::GetPropertyFloat(std::u16string_view name) const
+{
+    const tagProperty p = FindProperty(name);
+    if (p.type == kPropFloat)
+        return *static_cast<const float*>(p.member);
+    return static_cast<float>(GetPropertyInt(name));
+}
+
+std::u16string StateObject::GetPropertyString(std::u16string_view name) const
+{
+    const tagProperty p = FindProperty(name);
+    return p.type == kPropText ? *static_cast<const std::u16string*>(p.member) : std::u16string();
+}
+
+void StateObject::SaveValue(kfile::FileWriter& file, const tagProperty& p) const
+{
+    switch (p.type) {
+    case kPropInt:
+        file.WriteInt(*static_cast<const std::int32_t*>(p.member));
+        break;
+    case kPropFloat:
+        file.WriteFloat(*static_cast<const float*>(p.member));
+        break;
+    case kPropText:
+        file.WriteString(*static_cast<const std::u16string*>(p.member));
+        break;
+    case kPropBool:
+        file.WriteInt(*static_cast<const bool*>(p.member) ? 1 : 0);
+        break;
+    case kPropRef:
+        file.WriteInt(PersistState::IdOf(static_cast<const ObjectRefBase*>(p.member)->Object()));
+        break;
+    }
+}
+
+void StateObject::Save(kfile::FileWriter& file) const
+{
+    StateArray::Save(file);
+    file.WriteInt(static_cast<std::int32_t>(names_.size()));
+    for (const std::u16string& name : names_) {
+        const tagProperty p = FindProperty(name);
+        file.WriteString(name);
+        file.WriteInt(p.type);
+        SaveValue(file, p);
+    }
+}
+
+void StateObject::LoadValue(kfile::FileLoader& file, std::u16string_view name, std::int32_t savedType)
+{
+    const Kind saved = KindOf(savedType);
+    if (saved == Kind::Bad)
+        world::ThrowBadField(u"StateObject");
+    const tagProperty p = FindProperty(name);
+    // A value saved as another kind than the property holds belongs to another object.
+    if (KindOf(p.type) != saved)
+        world::ThrowBadField(u"StateObject");
+    switch (saved) {
+    case Kind::Float:
+        SetPropertyFloat(name, file.ReadFloat());
+        break;
+    case Kind::Text:
+        SetPropertyString(name, file.ReadString());
+        break;
+    default:
+        SetPropertyInt(name, file.ReadInt());
+        break;
+    }
+}
+
+void StateObject::Load(kfile::FileLoader& file)
+{
+    StateArray::Load(file);
+    // Each saved property takes a name, a type code and a value.
+    const std::int32_t count =
+        world::ReadCount(file, world::kStringFieldBytes + 2 * world::kIntFieldBytes, u"StateObject");
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::u16string name = file.ReadString();
+        const std::int32_t type = file.ReadInt();
+        LoadValue(file, name, type);
+    }
+}
+
+void StateObject::LoadScript(ScriptBinder& binder, std::u16string_view path)
+{
+    if (path.empty())
+        return;
+    boundCount_ = 0;
+    entries_.fill(ScriptEntry{});
+    script_ = binder.LoadScript(path);
+    if (!script_)
+        return;
+    const std::int32_t bound = BindScriptEvents();
+    if (bound < 0) {
+        // A script without all of its events would run some and skip others: run none.
+        script_.reset();
+        entries_.fill(ScriptEntry{});
+        return;
+    }
+    boundCount_ = bound;
+}
+
+std::int32_t StateObject::BindEvents(std::span<const char* const> names)
+{
+    if (!script_)
+        return -1;
+    std::int32_t bound = 0;
+    for (const char* name : names) {
+        if (bound >= kMaxEntries)
+            break;
+        const std::optional<ScriptEntry> entry = script_->FindFunction(name);
+        if (!entry)
+            return -1;
+        entries_[bound++] = *entry;
+    }
+    return bound;
+}
+
+ScriptEntry StateObject::GetEventEntry(std::int32_t i) const
+{
+    if (i >= 0 && i < boundCount_)
+        return entries_[i];
+    return entries_[0];
+}
