@@ -1,0 +1,448 @@
+// The gang war without its drawing: the two sides, the battle rules, the computer opponent, the
+// per-frame state machine and the end-of-war changes to the world. The gang-war pages show what this
+// model holds and pass the player's clicks back to it; the script calls drive it by its operations;
+// a headless game fights a war to its end with a built-in player policy.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "world/Citizen.h"
+#include "world/GameItem.h"
+#include "world/PersistState.h"
+
+class GangWarWorld;
+
+// Every operation that takes a side takes a bool: true the player's, false the enemy's.
+inline constexpr bool kPlayerSide = true;
+inline constexpr bool kEnemySide = false;
+
+// Weapon classes of GangWarEntry::GetWeaponClass.
+enum GangWarWeapon : std::int32_t
+{
+    kWeaponGun = 0,
+    kWeaponMelee = 1,
+    kWeaponSniper = 2,
+    kWeaponRpg = 3,
+    kWeaponBoss = 4, // the player's own citizen or a rival boss
+};
+
+// Results of a war.
+enum GangWarResult : std::int32_t
+{
+    kWarGoingOn = 0,
+    kWarPlayerWins = 1,
+    kWarEnemyWins = 2,
+    kWarPlayerFled = 3,
+    kWarEnemyFled = 4,
+    kWarPolice = 5, // only given by scripts
+};
+
+// The state register. 0..12 have the script names of GangWar::StateFromName.
+enum GangWarState : std::int32_t
+{
+    kGwsStartUp = 0,
+    kGwsEnd = 1,
+    kGwsShowGangQueue = 2,
+    kGwsShowAttacker = 3,
+    kGwsProcessAi = 4,
+    kGwsUser = 5,
+    kGwsSwitchingGang = 6,
+    kGwsSwitchPlayer = 7,
+    kGwsSwitchEnemy = 8,
+    kGwsMovePlayer = 9,
+    kGwsMoveEnemy = 10,
+    kGwsPlayerHealth = 11,
+    kGwsEnemyHealth = 12,
+    kGwsInput = 13,           // the player's turn: the main page and action panel take input
+    kGwsWaitPlayerAttack = 14, // the player's attack animation plays, then the enemy's health counts
+    kGwsWaitEnemyAttack = 15,  // the enemy's attack animation plays, then the player's health counts
+    kGwsIdle = 16,
+    kGwsStateCount = 17,
+};
+
+// The computer opponent's actions, kept from turn to turn.
+enum GangWarAiAction : std::int32_t
+{
+    kAiDecide = 0,
+    kAiSwitch = 1,
+    kAiAdvance = 2,
+    kAiRetreat = 3,
+    kAiAttack = 4,
+    kAiRunAway = 5,
+};
+
+// Strips of a fighter's animation.
+enum GangWarStrip : std::int32_t
+{
+    kStripIdle = 0,
+    kStripWalk = 1,
+    kStripGunAttack = 2,
+    kStripMeleeAttack = 3,
+};
+
+// One gangster of a side. The citizen is held by identifier: a citizen deleted during the war reads
+// as none, and an entry without a citizen has no power and takes no damage.
+class GangWarEntry
+{
+public:
+    GangWarEntry() = default;
+    // Shots are the Arm item's "ItemUse", -1 without an Arm; not yet fought.
+    explicit GangWarEntry(Citizen* citizen);
+
+    Citizen* GetCitizen() const { return citizen_.Get(); }
+    std::int32_t CitizenId() const { return citizen_.Id(); }
+
+    // kWeaponBoss for the types "ply", "kv" and "hkv"; melee without an Arm or without shots; else
+    // by the Arm's "MinorType".
+    std::int32_t GetWeaponClass() const;
+    // The strength of one attack before the roll; playerSkill is the human player's "Skill".
+    std::int32_t GetAttackPower(float playerSkill) const;
+    // The hit of one attack, 0 for a miss. Draws from RandomRange.
+    std::int32_t RollHit(float playerSkill) const;
+    // The damage this gangster takes from a hit: 0 for a miss or a dodge, else at least 1.
+    std::int32_t ReduceDamage(std::int32_t hit, float playerSkill) const;
+
+    std::int32_t shots = -1;
+    bool fought = false;
+
+private:
+    ObjectRef<Citizen> citizen_;
+};
+
+// A fighter's animation as the battle line plays it. "Plays once" runs kFrames frames and stops;
+// the model advances it with GangWar::AdvanceAnimations (the pages by their clock, a headless game
+// one frame per step).
+struct FighterAnimation
+{
+    static constexpr std::int32_t kFrames = 30;
+
+    std::int32_t strip = kStripIdle;
+    bool looping = true;
+    std::int32_t framesLeft = 0;
+    // Counts every start, so that a page sees a restart of the same strip.
+    std::uint32_t starts = 0;
+
+    bool Stopped() const { return !looping && framesLeft <= 0; }
+    void PlayOnce(std::int32_t newStrip);
+    void Loop(std::int32_t newStrip);
+};
+
+// One side of the battle line. Cells count from the side's own end (cell 0 its safe point); a
+// fighter's pixel position is its cell x 46.
+struct BattleSide
+{
+    std::int32_t cell = 6;
+    std::int32_t pixel = 276;
+    std::int32_t range = 2;
+    // One flag per entry in entry order, 1 when the gangster joined (or is left) without a gun.
+    std::vector<std::int32_t> meleeFlags;
+    FighterAnimation animation;
+};
+
+// A row of a side's queue page: the waiting gangster and the health its bar shows.
+struct QueueRow
+{
+    ObjectRef<Citizen> citizen;
+    std::int32_t health = 0;
+};
+
+// The values a fighter's information panel shows; the script calls "GWGetAttacker" and "GWGetInfo"
+// read them.
+struct AttackerInfo
+{
+    bool shown = false;
+    ObjectRef<Citizen> citizen;
+    ObjectRef<GameItem> weapon;
+    std::int32_t damage = 0; // 0 shows "Damage: NA"
+    std::int32_t range = 0;  // below 1 shows "Range: NA"
+    std::int32_t shots = 0;
+    std::int32_t health = 0; // 0..100
+};
+
+// A fighter's portrait on the main page: where it is and whose large avatar it shows.
+struct Portrait
+{
+    std::int32_t restingX = 0;
+    std::int32_t hiddenX = 0;
+    std::int32_t x = 0;
+    ObjectRef<Citizen> citizen; // none: the portrait is cleared
+};
+
+// The end of a war waiting for the player's OK (the message box); the war goes on only after
+// GangWar::AcknowledgeOutcome.
+struct GangWarOutcome
+{
+    std::u16string message;
+    std::int32_t result = 0;
+};
+
+class GangWar;
+
+// Plays the player's side. The war asks it only when it waits for the player.
+class GangWarPolicy
+{
+public:
+    virtual ~GangWarPolicy() = default;
+    // The player's turn (state kGwsInput): attack, step, or an action of the action panel. A policy
+    // that does nothing leaves the turn open.
+    virtual void PlayTurn(GangWar& war) = 0;
+    // The player must pick a gangster from the queue (state kGwsSwitchingGang).
+    virtual void PickGangster(GangWar& war) = 0;
+};
+
+// The built-in player: picks the strongest healthy gangster; flees (stepping back to the safe point)
+// when the enemy side is far stronger; switches a badly wounded fighter for a healthy one; attacks
+// when in range, else steps forward; skips the turn when it can do neither.
+class SimpleGangWarPolicy : public GangWarPolicy
+{
+public:
+    void PlayTurn(GangWar& war) override;
+    void PickGangster(GangWar& war) override;
+
+    // Flee when the enemy's side strength is at least the player's + this.
+    std::int32_t hopelessMargin = 300;
+    // Switch a fighter below this health when another gangster has at least switchToHealth.
+    std::int32_t switchBelowHealth = 30;
+    std::int32_t switchToHealth = 50;
+};
+
+class GangWar
+{
+public:
+    static constexpr std::int32_t kLineLength = 16;
+    static constexpr std::int32_t kStartCell = 6;
+    static constexpr std::int32_t kCellPixels = 46;
+    static constexpr std::int32_t kDefaultRange = 2;
+    // A gangster below this health is wounded: it cannot fight and counts as a casualty.
+    static constexpr std::int32_t kWoundedHealth = 5;
+    static constexpr std::int32_t kMaxLogLines = 16;
+    static constexpr std::int32_t kWalkStep = 2;
+    static constexpr std::int32_t kPortraitStep = 20;
+    static constexpr std::int32_t kQueueStep = 30;
+    static constexpr std::int32_t kHintFadeStep = 15;
+    static constexpr std::int32_t kQueueTargetY = 405;
+    static constexpr std::int32_t kQueueHiddenY = 768;
+    static constexpr std::int32_t kPlayerQueueX = 10;
+    static constexpr std::int32_t kEnemyQueueX = 745;
+    static constexpr std::int32_t kPlayerPortraitX = 50;
+    static constexpr std::int32_t kEnemyPortraitX = 865;
+    static constexpr std::int32_t kPortraitHideOffset = 400;
+
+    // The world may be attached later (SetWorld); operations that need it throw without one.
+    explicit GangWar(GangWarWorld* world = nullptr);
+
+    void SetWorld(GangWarWorld* world) { world_ = world; }
+    GangWarWorld* World() const { return world_; }
+
+    // ---- Opening, closing, the frame ----
+
+    // true: opens the war (Setup); the host then runs its loop until IsOpen() is false. false:
+    // closes it and resets both sides (also "HideUI" "gangwar").
+    void Open(bool open);
+    bool IsOpen() const { return open_; }
+    // One frame of the state machine. Does nothing while an outcome waits for its OK.
+    void Tick();
+    // Advances both fighters' animations by that many animation frames.
+    void AdvanceAnimations(std::int32_t frames);
+    // Ends both fighters' play-once animations at once.
+    void CompleteAnimations();
+    // One headless frame: the animations advance one frame, the state machine ticks, and the policy
+    // (when given) answers when the war waits for the player. Gives whether the war is still open.
+    // An outcome is not acknowledged here.
+    bool Step(GangWarPolicy* policy);
+    // Fights the open war to its end: steps, acknowledging each outcome as the player's OK would.
+    // Gives the result; kWarGoingOn when the war was not open or had not ended within maxFrames
+    // (it is then left open).
+    std::int32_t RunToEnd(GangWarPolicy& policy, std::int64_t maxFrames = 2'000'000);
+
+    // Clears both sides, the log, the panels and both leaders: a new or loaded game must not reach
+    // the citizens of the previous one.
+    void ClearForNewGame();
+    // Clears the queues, portraits, log, panels, entries and melee flags; state kGwsIdle.
+    void Reset();
+
+    // ---- Filling the sides (scripts) ----
+
+    // "GWSetInfo" "Korvane".
+    void SetLeader(bool side, Citizen* citizen);
+    Citizen* Leader(bool side) const;
+    // "GWAddToQueue": a new entry and a queue row; the side's melee flag, and with an Arm the
+    // side's range. None is ignored.
+    void AddToQueue(bool side, Citizen* citizen);
+    // "GWGetFromQueue": the citizen of row i of the side's queue, none outside.
+    Citizen* GetFromQueue(bool side, std::int32_t row) const;
+
+    // ---- The state register ----
+
+    std::int32_t State() const { return state_; }
+    // Any number: one outside 0..16 does nothing but the hint fade.
+    void SetState(std::int32_t state) { state_ = state; }
+    // The number of a script state name ("GWS_START_UP" .. "GWS_ENEMY_HEALTH", exact).
+    static std::optional<std::int32_t> StateFromName(std::u16string_view name);
+    // "GWSetState": false (and no change) for an unknown name.
+    bool SetStateByName(std::u16string_view name);
+
+    // ---- Moves and attacks ----
+
+    // "GWEnableSwitch" true: the player picks a gangster from the queue (state 6).
+    void BeginPlayerSwitch();
+    // "GWEnableSwitch" false (entry 0) and the computer opponent: brings in enemy entry i (state 8).
+    // An index outside the entries is ignored.
+    void SwitchEnemyTo(std::int32_t i);
+    // Brings in player entry i (state 7). An index outside the entries is ignored.
+    void SwitchPlayerTo(std::int32_t i);
+    // "GWMoveAttacker": now places the side's fighter at the cell; else it walks there (state 9/10).
+    void MoveAttacker(bool side, std::int32_t cell, bool now);
+    // "GWDecreaseHealth": one attack with the hit on the side's current fighter (side true: the
+    // enemy attacks the player). Without a fighter on that side nothing happens.
+    void DecreaseHealth(bool side, std::int32_t hit);
+    // An rpg attack on the side: its fighter as DecreaseHealth, every waiting gangster the raw hit.
+    void Explosion(bool side, std::int32_t hit);
+    // After a fighter's health countdown: a fighter below 5 health is replaced or loses the war.
+    void CheckWounded(bool side);
+    // "GWEndGangWar" and the rules: the war's result and its message, waiting for the player's OK.
+    void ShowOutcome(std::u16string_view who, std::int32_t result);
+    // The player's OK of the outcome message: the next frame applies the end-of-war changes and
+    // closes the war.
+    void AcknowledgeOutcome();
+    const std::optional<GangWarOutcome>& PendingOutcome() const { return outcome_; }
+    // The end-of-war changes to the world; runs once per war.
+    void ApplyOutcome();
+
+    // ---- The player's input (the pages call these only while they accept input) ----
+
+    // A click on the enemy fighter.
+    void PlayerAttack();
+    // A click on the battle line: a step of +1 or -1; a step that would leave no gap or pass the
+    // safe point is refused (false).
+    bool MoveInRow(std::int32_t step);
+    // A click on row i of the player's queue while it accepts input: a gangster below 5 health is
+    // ignored (false); else it is brought in.
+    bool ClickQueueRow(std::int32_t row);
+    // Looks the action up ignoring case and runs it; false for an unknown or refused action.
+    bool ActionByName(std::u16string_view name);
+    // Index 0 "GAV_SKIP_TURN" .. 4 "GAV_FLEED"; false when refused.
+    bool DoPlayerAction(std::int32_t index);
+    // An action chosen on the action panel: as ActionByName, and an accepted action during the
+    // player's turn passes the turn to the computer opponent.
+    bool ChooseAction(std::u16string_view name);
+
+    // ---- The computer opponent ----
+
+    std::int32_t GetSidePower(bool side) const;
+    // The enemy entry to send in, -1 when the enemy side has none.
+    std::int32_t PickEnemyAttacker() const;
+    void EnemyTurn();
+    std::int32_t OpponentAction() const { return opponentAction_; }
+    void SetOpponentAction(std::int32_t action) { opponentAction_ = action; }
+
+    // ---- Panels ----
+
+    // Fills the side's information panel from entry i and sets the side's range.
+    void ShowAttackerInfo(bool side, std::int32_t i);
+    void SwapToFront(bool side, std::int32_t i);
+    // Appends a combat log line ("GWPrintLog"); the log keeps the last 16.
+    void PrintLog(std::u16string_view text);
+    void ClearLog() { log_.clear(); }
+
+    // ---- What the pages show ----
+
+    const std::vector<GangWarEntry>& Entries(bool side) const { return side ? playerEntries_ : enemyEntries_; }
+    std::vector<GangWarEntry>& Entries(bool side) { return side ? playerEntries_ : enemyEntries_; }
+    // The side's current fighter (its entry 0), none before one is brought in.
+    GangWarEntry* Fighter(bool side);
+    const GangWarEntry* Fighter(bool side) const;
+    const BattleSide& Line(bool side) const { return side ? playerLine_ : enemyLine_; }
+    BattleSide& Line(bool side) { return side ? playerLine_ : enemyLine_; }
+    // 16 - player cell - enemy cell.
+    std::int32_t Distance() const { return kLineLength - playerLine_.cell - enemyLine_.cell; }
+    const std::vector<QueueRow>& Queue(bool side) const { return side ? playerQueue_ : enemyQueue_; }
+    std::int32_t QueueY(bool side) const { return side ? playerQueueY_ : enemyQueueY_; }
+    std::int32_t QueueX(bool side) const { return side ? kPlayerQueueX : kEnemyQueueX; }
+    // The player's queue takes clicks (after BeginPlayerSwitch, until a row is chosen).
+    bool QueueAcceptsInput() const { return queueInput_; }
+    const AttackerInfo& Info(bool side) const { return side ? playerInfo_ : enemyInfo_; }
+    const Portrait& PortraitOf(bool side) const { return side ? playerPortrait_ : enemyPortrait_; }
+    const std::deque<std::u16string>& Log() const { return log_; }
+    bool HintShown() const { return hintShown_; }
+    // 255 while hidden, fading to 0 while shown.
+    std::int32_t HintAlphaReduction() const { return hintAlpha_; }
+    bool PagesShown() const { return pagesShown_; }
+    // The main page and the action panel take input during this frame (state 13 ticked).
+    bool InputOpen() const { return inputOpen_; }
+    // Goes up whenever the action panel must be refreshed.
+    std::uint32_t ActionPanelVersion() const { return actionPanelVersion_; }
+
+    std::int32_t Result() const { return result_; }
+    std::int32_t TargetCell() const { return targetCell_; }
+    std::int32_t HealthTarget() const { return healthTarget_; }
+    std::int32_t SwitchIndex(bool side) const { return side ? playerSwitch_ : enemySwitch_; }
+    bool SideWasEmpty(bool side) const { return side ? playerWasEmpty_ : enemyWasEmpty_; }
+    float PlayerSkill() const;
+
+private:
+    // Places both queues below the screen, hides the panels and portraits, starts the line and, for
+    // a side without entries, lets its leader fight alone. A side left with nobody ends the war as
+    // fled at once.
+    void Setup();
+    GangWarWorld& RequireWorld() const;
+    void TickSwitch(bool side);
+    void TickWalk(bool side);
+    void TickHealth(bool side);
+    // The shots rule after an attack of the side's fighter: the gun is used up at 0 shots. Gives
+    // whether it was.
+    bool UseShot(bool side);
+    // Whether any entry of the side has at least the wounded limit.
+    std::int32_t HealthyCount(bool side) const;
+    void RemoveQueueRow(bool side, const Citizen* citizen);
+    void AddQueueRow(bool side, Citizen* citizen);
+    void RefreshActionPanel() { ++actionPanelVersion_; }
+    std::int32_t Casualties(bool side);
+    void SendAdvisorMessage(std::u16string_view replyName, std::int32_t first, std::int32_t second);
+
+    GangWarWorld* world_ = nullptr;
+
+    std::int32_t state_ = kGwsUser;
+    std::int32_t playerSwitch_ = -1;
+    std::int32_t enemySwitch_ = -1;
+    bool playerFighter_ = false;
+    bool enemyFighter_ = false;
+    bool open_ = false;
+    std::int32_t targetCell_ = 0;
+    std::int32_t healthTarget_ = 0;
+    std::int32_t opponentAction_ = kAiDecide;
+    std::int32_t result_ = kWarGoingOn;
+    std::vector<GangWarEntry> playerEntries_;
+    std::vector<GangWarEntry> enemyEntries_;
+    ObjectRef<Citizen> playerLeader_;
+    ObjectRef<Citizen> enemyLeader_;
+    bool playerWasEmpty_ = false;
+    bool enemyWasEmpty_ = false;
+    bool outcomeApplied_ = false;
+    std::optional<GangWarOutcome> outcome_;
+
+    BattleSide playerLine_;
+    BattleSide enemyLine_;
+    std::vector<QueueRow> playerQueue_;
+    std::vector<QueueRow> enemyQueue_;
+    std::int32_t playerQueueY_ = kQueueTargetY;
+    std::int32_t enemyQueueY_ = kQueueTargetY;
+    bool queueInput_ = false;
+    AttackerInfo playerInfo_;
+    AttackerInfo enemyInfo_;
+    Portrait playerPortrait_{kPlayerPortraitX, kPlayerPortraitX + kPortraitHideOffset,
+                             kPlayerPortraitX + kPortraitHideOffset, {}};
+    Portrait enemyPortrait_{kEnemyPortraitX, kEnemyPortraitX - kPortraitHideOffset,
+                            kEnemyPortraitX - kPortraitHideOffset, {}};
+    std::deque<std::u16string> log_;
+    bool hintShown_ = false;
+    std::int32_t hintAlpha_ = 255;
+    bool pagesShown_ = false;
+    bool inputOpen_ = false;
+    std::uint32_t actionPanelVersion_ = 0;
+};
