@@ -13,6 +13,7 @@
 class ActivityGroup;
 class EventRunner;
 class Reply;
+class ScriptBinder;
 
 enum ActivityEvent : std::int32_t
 {
@@ -36,6 +37,8 @@ public:
     // without a script is visible once learned).
     bool IsVisible(EventRunner& events);
     bool IsEnabled(EventRunner& events);
+    // Reads the activity's record of the scenario file and loads its script.
+    void LoadFromScenario(kfile::FileLoader& file, ScriptBinder& scripts);
     // Lets the activity's reply choose a variant and gives it; none without a reply.
     Reply* ChooseReply();
 

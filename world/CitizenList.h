@@ -8,6 +8,11 @@
 
 #include "world/Citizen.h"
 
+class EventRunner;
+class ItemRegistry;
+class ScenarioData;
+class ScriptBinder;
+
 class CitizenList
 {
 public:
@@ -40,6 +45,15 @@ public:
     Citizen* CitizenAt(std::int32_t i) const;
     const std::vector<std::unique_ptr<CitizenType>>& Types() const { return types_; }
     const std::vector<std::unique_ptr<Citizen>>& Citizens() const { return citizens_; }
+
+    // Scenario readers: the citizen types ("%s.act") and the citizens ("%s.city"), each registered
+    // with the state manager as it is created.
+    void LoadTypes(kfile::FileLoader& file, ScriptBinder& scripts);
+    void LoadCitizens(kfile::FileLoader& file);
+    // Links every citizen to its type, category and owned business, every type to its activity
+    // group (a type without one throws), then runs "contact" and "init" of every scripted
+    // citizen's type with the citizen current.
+    void LinkCitizens(const ScenarioData& scenario, const ItemRegistry& items, EventRunner& events);
 
     // Deletes every type and citizen.
     void Clear();

@@ -27,6 +27,11 @@ public:
     // Links every instance to the business its "BuzzTypeStr" names (none when none does) and sorts
     // the wealth items by order number.
     void LinkBusinesses();
+
+    // Scenario readers: the three item lists ("%s.act") and the business instances ("%s.city"),
+    // each object registered with the state manager as it is created.
+    void LoadItems(kfile::FileLoader& file, ScriptBinder& scripts);
+    void LoadBusinessInstances(kfile::FileLoader& file);
     void Clear();
 
     std::vector<std::unique_ptr<GameItem>> items;

@@ -12,6 +12,8 @@
 
 class EventRunner;
 class QuestChains;
+class ScriptBinder;
+class StateManager;
 
 enum QuestEvent : std::int32_t
 {
@@ -61,6 +63,12 @@ public:
     // afterwards, advancing the position past each completed one; none at the end.
     Quest* NextOpen(std::int32_t chain, EventRunner& events);
     void Clear();
+
+    // Reads the three chains of the scenario file ("%s.act", last). Quests are not registered
+    // here: RegisterAll does that after every other scenario object, so that no other identifier
+    // depends on them.
+    void Load(kfile::FileLoader& file, ScriptBinder& scripts);
+    void RegisterAll(StateManager& states);
 
     const std::vector<std::unique_ptr<Quest>>& Chain(std::int32_t c) const { return chains_.at(c); }
     std::int32_t Position(std::int32_t c) const { return positions_.at(c); }

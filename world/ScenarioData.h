@@ -11,6 +11,8 @@
 #include "world/Activity.h"
 #include "world/Reply.h"
 
+class ScriptBinder;
+
 class ScenarioData
 {
 public:
@@ -27,6 +29,11 @@ public:
     Reply* FindReply(std::u16string_view name) const;
     // Links every activity to its sub-group and its reply.
     void ResolveTypes();
+
+    // Scenario readers ("%s.act"): the activity groups with their activities, and the replies.
+    // Every object is registered with the state manager as it is created.
+    void LoadActivityGroups(kfile::FileLoader& file, ScriptBinder& scripts);
+    void LoadReplies(kfile::FileLoader& file);
     void Clear();
 
     std::vector<std::unique_ptr<ActivityGroup>> groups;

@@ -1,0 +1,272 @@
+// Saved games: the header, and the state a running game holds beyond its scenario.
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "core/Exception.h"
+#include "core/RecordFile.h"
+#include "platform/Text.h"
+#include "world/EventEngine.h"
+#include "world/GameHost.h"
+#include "world/ImageRegistry.h"
+#include "world/NewsQueue.h"
+#include "world/SaveHeader.h"
+#include "world/TransTable.h"
+#include "world/WorldUtil.h"
+
+namespace {
+
+std::function<SystemTime()>& Clock()
+{
+    static std::function<SystemTime()> clock;
+    return clock;
+}
+
+SystemTime LocalNow()
+{
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    SystemTime t;
+    t.year = static_cast<std::uint16_t>(local.tm_year + 1900);
+    t.month = static_cast<std::uint16_t>(local.tm_mon + 1);
+    t.dayOfWeek = static_cast<std::uint16_t>(local.tm_wday);
+    t.day = static_cast<std::uint16_t>(local.tm_mday);
+    t.hour = static_cast<std::uint16_t>(local.tm_hour);
+    t.minute = static_cast<std::uint16_t>(local.tm_min);
+    t.second = static_cast<std::uint16_t>(local.tm_sec);
+    t.millisecond = static_cast<std::uint16_t>(ms);
+    return t;
+}
+
+std::u16string ReadCut(kfile::FileLoader& file)
+{
+    std::u16string text = file.ReadString();
+    if (text.size() > SaveHeader::kMaxText)
+        text.resize(SaveHeader::kMaxText);
+    return text;
+}
+
+// The path under which the graphics engine keeps the picture (loading it first), else its own.
+std::u16string PicturePath(Picture& picture)
+{
+    ImageRegistry* images = ImageRegistry::Installed();
+    if (images) {
+        try {
+            const int id = picture.Get();
+            if (id >= 0) {
+                std::u16string path = images->ImagePath(id);
+                if (!path.empty())
+                    return path;
+            }
+        } catch (const Exception&) {
+            // A picture that cannot be read is no reason to lose a save: the load skips it.
+        }
+    }
+    return picture.path;
+}
+
+// A scratch copy of the running game, kept while a load may still fail.
+std::filesystem::path SnapshotPath()
+{
+    static int counter = 0;
+    return std::filesystem::temp_directory_path() /
+           ("korv_snapshot_" + std::to_string(static_cast<long long>(::getpid())) + "_" +
+            std::to_string(++counter) + ".sav");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Names
+
+bool IsValidSaveName(std::u16string_view name)
+{
+    if (name.empty() || name == u"." || name == u"..")
+        return false;
+    for (char16_t c : name)
+        if (c == u'/' || c == u'\\' || c == u'\0')
+            return false;
+    return true;
+}
+
+std::u16string SaveFileName(std::u16string_view name)
+{
+    if (!IsValidSaveName(name))
+        KORV_THROW(u"Save name is empty or names another folder", u"EventEngine",
+                   FormatParams("Save name: \"%s\"", world::ToUtf8(name).c_str()));
+    return std::u16string(name) + u".sav";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Header
+
+void SaveHeader::SetClock(std::function<SystemTime()> clock) { Clock() = std::move(clock); }
+
+SystemTime SaveHeader::Now() { return Clock() ? Clock()() : LocalNow(); }
+
+void SaveHeader::Fill(EventEngine& engine)
+{
+    const Player* human = engine.Human();
+    playerName = human ? human->playerName : std::u16string();
+    avatarPicture.clear();
+    if (human)
+        if (Citizen* boss = human->Boss())
+            avatarPicture = PicturePath(const_cast<Picture&>(boss->LargePicture()));
+    day = engine.Day();
+    time = Now();
+}
+
+void SaveHeader::Write(kfile::FileWriter& file) const
+{
+    file.WriteString(playerName);
+    file.WriteString(avatarPicture);
+    file.WriteInt(day);
+    for (std::uint16_t value : {time.year, time.month, time.day, time.dayOfWeek, time.hour, time.minute, time.second,
+                                time.millisecond})
+        file.WriteInt(value);
+}
+
+void SaveHeader::Read(kfile::FileLoader& file)
+{
+    playerName = ReadCut(file);
+    avatarPicture = ReadCut(file);
+    day = file.ReadInt();
+    for (std::uint16_t* value : {&time.year, &time.month, &time.day, &time.dayOfWeek, &time.hour, &time.minute,
+                                 &time.second, &time.millisecond})
+        *value = static_cast<std::uint16_t>(file.ReadInt());
+}
+
+void SaveHeader::Peek(std::u16string_view fileName)
+{
+    kfile::FileLoader file;
+    file.Open(GetDataPath(fileName), kIdentifier);
+    Read(file);
+    file.Close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The game
+
+void EventEngine::WriteSave(kfile::FileWriter& file)
+{
+    SaveHeader header;
+    header.Fill(*this);
+    header.Write(file);
+    file.WriteInt(day_);
+    file.WriteInt(difficulty_);
+    Human()->Save(file);
+    for (const auto& citizen : citizens_->Citizens())
+        citizen->Save(file);
+    file.WriteInt(ActInstanceCount());
+    for (const auto& instance : instances_)
+        instance->Save(file);
+    contacts_.Save(file);
+    file.WriteInt(PendingCount());
+    for (const auto& record : pending_)
+        record->Save(file);
+    for (const auto& item : items_->wealthItems)
+        file.WriteInt(item->wiBought ? 1 : 0);
+}
+
+void EventEngine::ReadSave(kfile::FileLoader& file)
+{
+    SaveHeader header;
+    header.Read(file);
+    day_ = file.ReadInt();
+    difficulty_ = file.ReadInt();
+    Human()->Load(file);
+    for (const auto& citizen : citizens_->Citizens())
+        citizen->Load(file);
+
+    // Every instance takes at least its identifier, its slots, its properties and its fields.
+    const std::int32_t instanceCount = world::ReadCount(file, 13 * world::kIntFieldBytes, u"EventEngine");
+    for (auto& instance : instances_)
+        DeletePersistent(std::move(instance));
+    instances_.clear();
+    // The restored instances take their saved identifiers before the contacts are read, so that
+    // the contacts' new reply copies cannot take the same entries.
+    contacts_.Clear();
+    for (std::int32_t i = 0; i < instanceCount; ++i) {
+        auto instance = std::make_unique<ActInstance>();
+        instance->Load(file);
+        states_->Register(*instance);
+        instances_.push_back(std::move(instance));
+    }
+    contacts_.Load(file, *scenario_);
+
+    const std::int32_t pendingCount = world::ReadCount(file, 4 * world::kIntFieldBytes, u"EventEngine");
+    currentPending_ = nullptr;
+    pending_.clear();
+    for (std::int32_t i = 0; i < pendingCount; ++i) {
+        auto record = std::make_unique<PendingEvent>();
+        record->Load(file);
+        pending_.push_back(std::move(record));
+    }
+    for (const auto& item : items_->wealthItems)
+        item->wiBought = file.ReadInt() != 0;
+}
+
+void EventEngine::SaveGame(std::u16string_view name)
+{
+    const std::filesystem::path path = GetDataPath(SaveFileName(name));
+    kfile::FileWriter file;
+    file.Open(path, SaveHeader::kIdentifier);
+    // A writer that is destroyed without Close leaves the previous save as it was.
+    WriteSave(file);
+    file.Close();
+}
+
+void EventEngine::LoadGame(std::u16string_view name)
+{
+    const std::filesystem::path path = GetDataPath(SaveFileName(name));
+    // The file must open as a saved game before anything of the running game changes.
+    kfile::FileLoader file;
+    file.Open(path, SaveHeader::kIdentifier);
+
+    // A file that breaks off half-way would leave a game of two halves: the running game is kept
+    // in a scratch copy and put back when the load fails.
+    const std::filesystem::path snapshot = SnapshotPath();
+    {
+        kfile::FileWriter copy;
+        copy.Open(snapshot, SaveHeader::kIdentifier);
+        WriteSave(copy);
+        copy.Close();
+    }
+    struct RemoveSnapshot
+    {
+        const std::filesystem::path& path;
+        ~RemoveSnapshot()
+        {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+    } removeSnapshot{snapshot};
+
+    const std::int32_t endOfGame = endOfGame_;
+    states_->ClearFreedIds();
+    host_.ShowTutorial(false);
+    endOfGame_ = kGameGoesOn;
+    try {
+        ReadSave(file);
+        file.Close();
+    } catch (const Exception&) {
+        file.Close();
+        kfile::FileLoader restore;
+        restore.Open(snapshot, SaveHeader::kIdentifier);
+        ReadSave(restore);
+        restore.Close();
+        endOfGame_ = endOfGame;
+        throw;
+    }
+    newsQueue_->Clear();
+    transTable_->Reset();
+    host_.RefreshShown();
+}
