@@ -17,6 +17,9 @@ namespace {
 // Memory words are little-endian whatever the host.
 inline Word LoadBytes(const std::uint8_t* p, int width)
 {
+    if (width == 4) [[likely]]
+        return static_cast<Word>(p[0]) | (static_cast<Word>(p[1]) << 8) | (static_cast<Word>(p[2]) << 16) |
+               (static_cast<Word>(p[3]) << 24);
     switch (width) {
     case 1: return p[0];
     case 2: return static_cast<Word>(p[0] | (p[1] << 8));
@@ -77,6 +80,33 @@ template <class Op> inline void Binary(Stack& stack, MemoryManager& memory, Op o
 
 inline StackEntry Bool(bool v) { return {v ? 1u : 0u, ValueType::BOOL}; }
 
+// The address of one block, kept while no block's storage went away (the memory manager's
+// generation is unchanged), so that the variable accesses of a loop skip the handle look-up.
+struct BlockCache
+{
+    std::uint64_t generation = ~0ull;
+    std::int32_t handle = -1;
+    std::uint8_t* data = nullptr;
+    std::int64_t size = 0;
+
+    [[gnu::always_inline]] std::uint8_t* Address(const MemoryManager& memory, std::int32_t h, std::int64_t offset,
+                                                 int width)
+    {
+        if (generation != memory.Generation() || handle != h) [[unlikely]] {
+            const MemoryBlock* b = memory.Lookup(h);
+            if (!b)
+                throw RunTimeError(E25);
+            generation = memory.Generation();
+            handle = h;
+            data = b->data.get();
+            size = b->size;
+        }
+        if (offset < 0 || offset + width > size) [[unlikely]]
+            throw RunTimeError(E25);
+        return data + offset;
+    }
+};
+
 inline std::int64_t Offset(std::int32_t base, Word operand)
 {
     return static_cast<std::int64_t>(base) + static_cast<std::int32_t>(operand);
@@ -96,6 +126,8 @@ Word Process::Interpret(std::int32_t baseHeight)
     std::int32_t depth = 1;
     std::int32_t at = entryAddress;
     Word result = 0;
+    BlockCache processBlock;
+    BlockCache objectBlock;
 
     const auto traceStack = [&] {
         if (trace & kTraceStack) [[unlikely]]
@@ -136,8 +168,10 @@ Word Process::Interpret(std::int32_t baseHeight)
             L_PushStack:
             L_PushRef: {
                 const int width = ValueTypeSize(tag);
-                const std::int32_t target = in->opcode == 0 ? block : objectRegister;
-                const Word v = LoadBytes(memory.Address(target, Offset(baseRegister, in->operand), width), width);
+                const std::int64_t offset = Offset(baseRegister, in->operand);
+                const Word v = LoadBytes(in->opcode == 0 ? processBlock.Address(memory, block, offset, width)
+                                                         : objectBlock.Address(memory, objectRegister, offset, width),
+                                         width);
                 PushOwned(stack, memory, v, tag);
                 traceStack();
                 NEXT();
@@ -150,8 +184,9 @@ Word Process::Interpret(std::int32_t baseHeight)
                     NEXT();
                 }
                 const int width = ValueTypeSize(tag);
-                const std::int32_t target = in->opcode == 1 ? block : objectRegister;
-                std::uint8_t* p = memory.Address(target, Offset(baseRegister, in->operand), width);
+                const std::int64_t offset = Offset(baseRegister, in->operand);
+                std::uint8_t* p = in->opcode == 1 ? processBlock.Address(memory, block, offset, width)
+                                                  : objectBlock.Address(memory, objectRegister, offset, width);
                 const StackEntry e = stack.Pop();
                 if (tag == ValueType::REF) {
                     const Word old = LoadBytes(p, 4);
