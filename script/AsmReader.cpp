@@ -151,7 +151,7 @@ bool AsmReader::NextLine()
             continue;
         return true;
     }
-    line_ = {};
+    // The current line stays: a source that ends inside the directive section reads it again.
     return false;
 }
 

@@ -75,6 +75,7 @@ void MemoryManager::Free(std::int32_t handle)
         return;
     totalBytes_ -= block->size;
     --live_;
+    ++generation_;
     (*chunks_[static_cast<std::size_t>(handle / kChunkSize)])[static_cast<std::size_t>(handle % kChunkSize)].reset();
     freeHandles_.push_back(handle);
     if (GetTraceBits() & kTraceMemory)
@@ -95,6 +96,7 @@ void MemoryManager::Resize(std::int32_t size, std::int32_t handle)
         throw VMExcep(E0);
     }
     totalBytes_ += size - block->size;
+    ++generation_;
     block->data = std::move(data);
     block->size = size;
 }

@@ -99,6 +99,9 @@ public:
     std::string ReadString(std::int32_t handle) const;
 
     std::int32_t Capacity() const { return capacity_; }
+    // Changes whenever a block's storage goes away (freed or resized), so that a caller may keep
+    // a block's address between accesses and look it up again only when this changed.
+    std::uint64_t Generation() const { return generation_; }
     std::int32_t LiveBlocks() const { return live_; }
 
 private:
@@ -120,6 +123,7 @@ private:
     std::int32_t nextFresh_ = 0;
     std::int32_t live_ = 0;
     std::int64_t totalBytes_ = 0;
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace vesk

@@ -49,17 +49,11 @@ constexpr std::int32_t TagToInt(ValueType t) { return static_cast<std::int32_t>(
 constexpr bool IsFloatTag(ValueType t) { return t == ValueType::FLT || t == ValueType::DBL; }
 
 // Bytes that move between a memory block and the stack; unknown tags move a whole word.
+inline constexpr std::uint8_t kValueTypeWidths[kTypeCount] = {4, 1, 2, 4, 4, 4, 4, 4, 4, 1, 1, 1, 4, 1, 4, 4};
 constexpr int ValueTypeSize(ValueType t)
 {
-    switch (t) {
-    case ValueType::W8:
-    case ValueType::BYTE:
-    case ValueType::UBYTE:
-    case ValueType::CHAR:
-    case ValueType::BOOL: return 1;
-    case ValueType::W16: return 2;
-    default: return 4;
-    }
+    const auto i = static_cast<std::uint32_t>(t);
+    return i < static_cast<std::uint32_t>(kTypeCount) ? kValueTypeWidths[i] : 4;
 }
 
 // Assembly name -> tag (exact, case matters), or -1.

@@ -2,6 +2,8 @@
 #include "framework/app/GameSettings.h"
 
 #include <cstdio>
+#include <variant>
+#include <vector>
 
 #include "core/StringTable.h"
 #include "platform/SettingsStore.h"
@@ -10,24 +12,51 @@ namespace {
 
 GameSettings* gInstance = nullptr;
 
-const char* const kStoredNumberNames[4] = {"FourC1", "FourC2", "FourC3", "FourC4"};
-
-void ReadNumber(const platform::SettingsKey& key, const char* name, std::int32_t& field)
+// One stored value: its name in the store and the field it fills.
+struct StoredField
 {
-    if (auto value = key.GetDword(name))
-        field = static_cast<std::int32_t>(*value);
+    const char* name;
+    std::variant<std::int32_t*, bool*, std::u16string*> field;
+};
+
+// The stored values in the order the store is written.
+std::vector<StoredField> StoredFields(GameSettings& s)
+{
+    return {
+        {"MusicVolumn", &s.musicVolume},     {"SoundVolumn", &s.soundVolume},
+        {"MusicOn", &s.musicOn},             {"SoundOn", &s.soundOn},
+        {"Autosaved", &s.autosave},          {"FirstRun", &s.firstRun},
+        {"TextureDetail", &s.textureDetail}, {"WorldDetail", &s.worldDetail},
+        {"ShadowDetail", &s.shadowDetail},   {"PlayerName", &s.playerName},
+        {"VSynch", &s.postProcessing},       {"Video", &s.videos},
+        {"Language", &s.language},           {"FourC1", &s.storedNumbers[0]},
+        {"FourC2", &s.storedNumbers[1]},     {"FourC3", &s.storedNumbers[2]},
+        {"FourC4", &s.storedNumbers[3]},
+    };
 }
 
-void ReadSwitch(const platform::SettingsKey& key, const char* name, bool& field)
+// A value that is missing or of another kind leaves its field as it is.
+void ReadField(const platform::SettingsKey& key, const StoredField& stored)
 {
-    if (auto value = key.GetDword(name))
-        field = *value != 0;
+    if (auto* number = std::get_if<std::int32_t*>(&stored.field)) {
+        if (auto value = key.GetDword(stored.name))
+            **number = static_cast<std::int32_t>(*value);
+    } else if (auto* flag = std::get_if<bool*>(&stored.field)) {
+        if (auto value = key.GetDword(stored.name))
+            **flag = *value != 0;
+    } else if (auto value = key.GetString(stored.name)) {
+        *std::get<std::u16string*>(stored.field) = value->substr(0, GameSettings::kTextCapacity);
+    }
 }
 
-void ReadText(const platform::SettingsKey& key, const char* name, std::u16string& field)
+void WriteField(platform::SettingsKey& key, const StoredField& stored)
 {
-    if (auto value = key.GetString(name))
-        field = value->substr(0, GameSettings::kTextCapacity);
+    if (auto* number = std::get_if<std::int32_t*>(&stored.field))
+        key.SetDword(stored.name, static_cast<std::uint32_t>(**number));
+    else if (auto* flag = std::get_if<bool*>(&stored.field))
+        key.SetDword(stored.name, **flag ? 1 : 0);
+    else
+        key.SetString(stored.name, std::get<std::u16string*>(stored.field)->substr(0, GameSettings::kTextCapacity));
 }
 
 } // namespace
@@ -59,21 +88,8 @@ bool GameSettings::Load()
                      platform::SettingsKey::PathOf(kKeyName).c_str());
         return ResetAndCreate();
     }
-    ReadNumber(*key, "MusicVolumn", musicVolume);
-    ReadNumber(*key, "SoundVolumn", soundVolume);
-    ReadSwitch(*key, "MusicOn", musicOn);
-    ReadSwitch(*key, "SoundOn", soundOn);
-    ReadSwitch(*key, "Autosaved", autosave);
-    ReadSwitch(*key, "FirstRun", firstRun);
-    ReadNumber(*key, "TextureDetail", textureDetail);
-    ReadNumber(*key, "WorldDetail", worldDetail);
-    ReadNumber(*key, "ShadowDetail", shadowDetail);
-    ReadText(*key, "PlayerName", playerName);
-    ReadSwitch(*key, "VSynch", postProcessing);
-    ReadSwitch(*key, "Video", videos);
-    ReadText(*key, "Language", language);
-    for (int i = 0; i < 4; ++i)
-        ReadNumber(*key, kStoredNumberNames[i], storedNumbers[i]);
+    for (const StoredField& stored : StoredFields(*this))
+        ReadField(*key, stored);
     return true;
 }
 
@@ -102,20 +118,7 @@ bool GameSettings::WriteAll()
     auto key = platform::SettingsKey::Create(kKeyName);
     if (!key)
         return false;
-    key->SetDword("MusicVolumn", static_cast<std::uint32_t>(musicVolume));
-    key->SetDword("SoundVolumn", static_cast<std::uint32_t>(soundVolume));
-    key->SetDword("MusicOn", musicOn);
-    key->SetDword("SoundOn", soundOn);
-    key->SetDword("Autosaved", autosave);
-    key->SetDword("FirstRun", firstRun);
-    key->SetDword("TextureDetail", static_cast<std::uint32_t>(textureDetail));
-    key->SetDword("WorldDetail", static_cast<std::uint32_t>(worldDetail));
-    key->SetDword("ShadowDetail", static_cast<std::uint32_t>(shadowDetail));
-    key->SetString("PlayerName", playerName.substr(0, kTextCapacity));
-    key->SetDword("VSynch", postProcessing);
-    key->SetDword("Video", videos);
-    key->SetString("Language", language.substr(0, kTextCapacity));
-    for (int i = 0; i < 4; ++i)
-        key->SetDword(kStoredNumberNames[i], static_cast<std::uint32_t>(storedNumbers[i]));
+    for (const StoredField& stored : StoredFields(*this))
+        WriteField(*key, stored);
     return key->Flush();
 }

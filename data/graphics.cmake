@@ -1,0 +1,61 @@
+# The sample game's fonts, cursors and pictures, made by mkfont, mkcursors and mkpictures into the
+# data root under the exact names the game loads.
+
+# Font name, typeface file, pixel height. The glyphs follow the character codes (code - 33) until
+# the language's character set file exists; mkfont then takes its order with --chars.
+set(KORV_FONT_FOLDER /usr/share/fonts/truetype/dejavu)
+set(korv_fonts
+    "normal|DejaVuSans.ttf|13"
+    "hard|DejaVuSans-Bold.ttf|16"
+    "Writing|DejaVuSerif-Italic.ttf|15"
+    "Clock|DejaVuSansMono-Bold.ttf|15"
+    "stroke|DejaVuSansCondensed-Bold.ttf|17"
+    "NPHeading|DejaVuSerif-Bold.ttf|24"
+    "NPColumnHeading|DejaVuSerifCondensed-Bold.ttf|16")
+set(korv_language eng)
+
+set(korv_graphics_outputs)
+foreach(entry ${korv_fonts})
+    string(REPLACE "|" ";" fields "${entry}")
+    list(GET fields 0 font_name)
+    list(GET fields 1 font_face)
+    list(GET fields 2 font_pixels)
+    set(base ${font_name}_${korv_language})
+    add_custom_command(
+        OUTPUT ${KORV_GAMEDATA}/Font/${base}.font ${KORV_GAMEDATA}/Font/${base}.png
+        COMMAND mkfont --face ${KORV_FONT_FOLDER}/${font_face} --pixels ${font_pixels}
+                --out ${KORV_GAMEDATA}/Font --name ${base}
+        DEPENDS mkfont
+        COMMENT "Font ${base}"
+        VERBATIM)
+    list(APPEND korv_graphics_outputs ${KORV_GAMEDATA}/Font/${base}.font)
+endforeach()
+
+set(korv_pictures
+    cursors/arrow.pic cursors/hand.pic cursors/wait.pic cursors/move.pic cursors/forbid.pic
+    menu/Back.pic menu/DialogBoxBk.pic menu/icon_money.pic console.pic)
+set(korv_picture_files)
+foreach(picture ${korv_pictures})
+    list(APPEND korv_picture_files ${KORV_GAMEDATA}/${picture})
+endforeach()
+add_custom_command(
+    OUTPUT ${korv_picture_files}
+    COMMAND mkpictures ${KORV_GAMEDATA} ${korv_pictures}
+    DEPENDS mkpictures
+    COMMENT "Pictures"
+    VERBATIM)
+list(APPEND korv_graphics_outputs ${korv_picture_files})
+
+# Cursor 0 the arrow, 1 the hand over controls, 2 waiting, 3 moving, 4 refused.
+add_custom_command(
+    OUTPUT ${KORV_GAMEDATA}/Cursors.cif
+    COMMAND mkcursors ${KORV_GAMEDATA}/Cursors.cif
+            "cursors\\arrow.pic" 1 1 "cursors\\hand.pic" 10 1 "cursors\\wait.pic" 16 16
+            "cursors\\move.pic" 16 16 "cursors\\forbid.pic" 16 16
+    DEPENDS mkcursors
+    COMMENT "Cursors.cif"
+    VERBATIM)
+list(APPEND korv_graphics_outputs ${KORV_GAMEDATA}/Cursors.cif)
+
+add_custom_target(graphics_data DEPENDS ${korv_graphics_outputs})
+add_dependencies(gamedata graphics_data)

@@ -1,0 +1,219 @@
+// The drawing device of the game: Direct3D 9 shaped, so that the 2D and 3D engines keep their
+// conventions, and implemented on OpenGL (a window or a headless EGL context) or by a recorder.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace platform::gfx {
+
+// Every frame is drawn into a back buffer of this size; presenting scales it into the window.
+constexpr int kBackBufferWidth = 1024;
+constexpr int kBackBufferHeight = 768;
+
+// A pretransformed vertex: screen pixels, Direct3D pixel centres (integer coordinates), depth
+// 0..1, a 32-bit ARGB colour and one texture coordinate pair. 28 bytes, as the engines lay them out.
+struct ScreenVertex
+{
+    float x, y, z, rhw;
+    std::uint32_t diffuse;
+    float u, v;
+};
+static_assert(sizeof(ScreenVertex) == 28);
+
+enum class PrimitiveType
+{
+    TriangleList,
+    TriangleStrip,
+};
+
+enum class RenderState
+{
+    ZEnable,          // bool
+    ZWriteEnable,     // bool
+    ZFunc,            // Compare
+    Lighting,         // bool; pretransformed vertices are never lit
+    AlphaBlendEnable, // bool
+    SrcBlend,         // Blend
+    DestBlend,        // Blend
+    AlphaTestEnable,  // bool; the test discards fragments failing AlphaFunc against AlphaRef
+    AlphaRef,         // 0..255
+    AlphaFunc,        // Compare
+    Count
+};
+
+enum class Compare : std::uint32_t
+{
+    Never,
+    Less,
+    Equal,
+    LessEqual,
+    Greater,
+    NotEqual,
+    GreaterEqual,
+    Always,
+};
+
+enum class Blend : std::uint32_t
+{
+    Zero,
+    One,
+    SrcAlpha,
+    InvSrcAlpha,
+    SrcColor,
+    InvSrcColor,
+    DestColor,
+    InvDestColor,
+};
+
+enum class SamplerState
+{
+    MagFilter,
+    MinFilter,
+    MipFilter,
+    Count
+};
+
+enum class Filter : std::uint32_t
+{
+    None,
+    Point,
+    Linear,
+};
+
+enum class TextureStageState
+{
+    ColorOp,
+    ColorArg1,
+    ColorArg2,
+    AlphaOp,
+    AlphaArg1,
+    AlphaArg2,
+    Count
+};
+
+enum class StageOp : std::uint32_t
+{
+    SelectArg1,
+    SelectArg2,
+    Modulate,
+};
+
+enum class StageArg : std::uint32_t
+{
+    Texture,
+    Diffuse,
+};
+
+enum ClearFlags : std::uint32_t
+{
+    kClearTarget = 1,
+    kClearZBuffer = 2,
+    kClearStencil = 4,
+};
+
+struct Viewport
+{
+    int x = 0, y = 0, width = kBackBufferWidth, height = kBackBufferHeight;
+    float minZ = 0.0f, maxZ = 1.0f;
+
+    bool operator==(const Viewport&) const = default;
+};
+
+struct Caps
+{
+    int maxTextureWidth = 2048;
+    int maxTextureHeight = 2048;
+};
+
+// What TestCooperativeLevel and Reset report, as Direct3D did.
+enum class DeviceStatus
+{
+    Ok,
+    Lost,     // lost and cannot be reset yet
+    NotReset, // lost and ready to be reset
+    Failed,   // a reset that failed for another reason
+};
+
+// A texture with one level, 32-bit ARGB. Textures survive a device reset (they are "managed").
+class Texture
+{
+public:
+    Texture(int width, int height) : width_(width), height_(height) {}
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    virtual ~Texture() = default;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+private:
+    int width_;
+    int height_;
+};
+
+// The device. Only the main thread calls it. Textures it creates must be destroyed before it.
+class Device
+{
+public:
+    Device() = default;
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+    virtual ~Device() = default;
+
+    virtual Caps GetCaps() const = 0;
+    // Texture memory that is still free, in bytes (an estimate where the driver gives none).
+    virtual std::uint64_t AvailableTextureMemory() const = 0;
+
+    // Pixels are 32-bit ARGB, rows top to bottom, width x height of them. Returns null when the
+    // size is empty or above the maximum.
+    virtual std::unique_ptr<Texture> CreateTexture(int width, int height,
+                                                   std::span<const std::uint32_t> pixels) = 0;
+
+    virtual void SetRenderState(RenderState state, std::uint32_t value) = 0;
+    virtual void SetSamplerState(int sampler, SamplerState state, std::uint32_t value) = 0;
+    virtual void SetTextureStageState(int stage, TextureStageState state, std::uint32_t value) = 0;
+    // Null unbinds the stage; a stage that reads a missing texture reads the diffuse colour.
+    virtual void SetTexture(int stage, Texture* texture) = 0;
+    // For pretransformed vertices the viewport only clips, as a scissor rectangle.
+    virtual void SetViewport(const Viewport& viewport) = 0;
+    virtual Viewport GetViewport() const = 0;
+
+    // Clears the viewport's rectangle whatever the write masks are.
+    virtual void Clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil) = 0;
+    virtual void BeginScene() = 0;
+    virtual void EndScene() = 0;
+    // Draws primitiveCount primitives from vertices in caller memory.
+    virtual void DrawScreenPrimitive(PrimitiveType type, int primitiveCount,
+                                     std::span<const ScreenVertex> vertices) = 0;
+
+    // Waits until every call so far has been drawn (for measurements and read-backs).
+    virtual void WaitIdle() {}
+
+    // Shows the back buffer. False when the device was lost meanwhile.
+    bool Present();
+    // The back buffer's pixels as 32-bit ARGB, top row first, kBackBufferWidth x kBackBufferHeight.
+    virtual std::vector<std::uint32_t> ReadBackBuffer() = 0;
+
+    // Whether the device can draw now, is lost, or is waiting for Reset.
+    DeviceStatus TestCooperativeLevel();
+    // Brings a device that waits for it back; Ok, Lost (try again later) or Failed.
+    DeviceStatus Reset();
+
+    // The test hook for the release and restore paths: GL never loses its device. The device then
+    // reports Lost for lostPolls calls of TestCooperativeLevel, then NotReset; Present fails at
+    // once. With resetFails set, the next Reset reports Failed.
+    void SimulateDeviceLoss(int lostPolls, bool resetFails = false);
+
+protected:
+    virtual void PresentFrame() = 0;
+
+private:
+    bool lost_ = false;
+    int lostPolls_ = 0;
+    bool resetFails_ = false;
+};
+
+} // namespace platform::gfx

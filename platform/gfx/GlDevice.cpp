@@ -1,0 +1,522 @@
+// The GL device: Direct3D 9's pretransformed drawing, fixed-function stage 0, alpha test and
+// viewport clipping on GL 3.3 core, into a 1024 x 768 back buffer with D24S8 depth-stencil.
+#include "platform/gfx/GlDevice.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include <epoxy/gl.h>
+
+#include "platform/gfx/Window.h"
+
+namespace platform::gfx {
+
+namespace {
+
+constexpr std::uint64_t kTextureMemoryBudget = 512ull << 20;
+constexpr GLsizeiptr kStreamBytes = 4 << 20;
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec4 aPosition; // x, y in Direct3D pixels, z 0..1, rhw
+layout(location = 1) in vec4 aColour;
+layout(location = 2) in vec2 aUv;
+uniform vec2 uScreen;
+out vec4 vColour;
+out vec2 vUv;
+void main()
+{
+    // Direct3D puts pixel centres on integer coordinates, GL half a pixel further on.
+    vec2 p = (aPosition.xy + 0.5) / uScreen;
+    float w = aPosition.w > 0.0 ? 1.0 / aPosition.w : 1.0;
+    gl_Position = vec4(p.x * 2.0 - 1.0, 1.0 - p.y * 2.0, aPosition.z * 2.0 - 1.0, 1.0) * w;
+    vColour = aColour;
+    vUv = aUv;
+}
+)";
+
+const char* const kFragmentShader = R"(#version 330 core
+in vec4 vColour;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform int uHasTexture;
+uniform ivec3 uColourStage; // op, arg1, arg2
+uniform ivec3 uAlphaStage;
+uniform int uAlphaTest;
+uniform int uAlphaFunc;
+uniform float uAlphaRef;
+out vec4 fragColour;
+vec4 Arg(int which, vec4 texel) { return which == 0 ? texel : vColour; }
+vec4 Op(ivec3 stage, vec4 texel)
+{
+    vec4 a = Arg(stage.y, texel);
+    vec4 b = Arg(stage.z, texel);
+    return stage.x == 0 ? a : stage.x == 1 ? b : a * b;
+}
+bool Passes(int func, float value, float ref)
+{
+    if (func == 0) return false;
+    if (func == 1) return value < ref;
+    if (func == 2) return value == ref;
+    if (func == 3) return value <= ref;
+    if (func == 4) return value > ref;
+    if (func == 5) return value != ref;
+    if (func == 6) return value >= ref;
+    return true;
+}
+void main()
+{
+    // A stage that reads a missing texture reads the diffuse colour.
+    vec4 texel = uHasTexture != 0 ? texture(uTexture, vUv) : vColour;
+    vec3 rgb = Op(uColourStage, texel).rgb;
+    float alpha = Op(uAlphaStage, texel).a;
+    if (uAlphaTest != 0 && !Passes(uAlphaFunc, floor(alpha * 255.0 + 0.5), uAlphaRef))
+        discard;
+    fragColour = vec4(rgb, alpha);
+}
+)";
+
+GLenum GlCompare(std::uint32_t value)
+{
+    static const GLenum table[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
+                                   GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return value < 8 ? table[value] : GL_ALWAYS;
+}
+
+GLenum GlBlend(std::uint32_t value)
+{
+    static const GLenum table[] = {GL_ZERO,      GL_ONE,                 GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                   GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR};
+    return value < 8 ? table[value] : GL_ONE;
+}
+
+class GlTexture : public Texture
+{
+public:
+    GlTexture(int width, int height, GLuint name, std::uint64_t* allocated, GLuint* bound)
+        : Texture(width, height), name(name), allocated_(allocated), bound_(bound)
+    {
+        *allocated_ += Bytes();
+    }
+    ~GlTexture() override
+    {
+        // GL unbinds a deleted texture; the device must not bind its name again.
+        if (*bound_ == name)
+            *bound_ = 0; // the shader's flag is corrected at the next SetTexture
+        glDeleteTextures(1, &name);
+        *allocated_ -= Bytes();
+    }
+    std::uint64_t Bytes() const { return std::uint64_t(Width()) * Height() * 4; }
+
+    GLuint name;
+
+private:
+    std::uint64_t* allocated_;
+    GLuint* bound_;
+};
+
+GLuint Compile(GLenum type, const char* source, std::string* error)
+{
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        if (error)
+            *error = std::string("shader: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+class GlDevice : public Device
+{
+public:
+    explicit GlDevice(std::unique_ptr<GlSurface> surface) : surface_(std::move(surface)) {}
+    ~GlDevice() override;
+
+    bool Init(std::string* error);
+
+    Caps GetCaps() const override { return caps_; }
+    std::uint64_t AvailableTextureMemory() const override
+    {
+        return allocated_ >= kTextureMemoryBudget ? 0 : kTextureMemoryBudget - allocated_;
+    }
+    std::unique_ptr<Texture> CreateTexture(int width, int height, std::span<const std::uint32_t> pixels) override;
+    void SetRenderState(RenderState state, std::uint32_t value) override;
+    void SetSamplerState(int sampler, SamplerState state, std::uint32_t value) override;
+    void SetTextureStageState(int stage, TextureStageState state, std::uint32_t value) override;
+    void SetTexture(int stage, Texture* texture) override;
+    void SetViewport(const Viewport& viewport) override;
+    Viewport GetViewport() const override { return viewport_; }
+    void Clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil) override;
+    void BeginScene() override {}
+    void EndScene() override {}
+    void DrawScreenPrimitive(PrimitiveType type, int primitiveCount, std::span<const ScreenVertex> vertices) override;
+    std::vector<std::uint32_t> ReadBackBuffer() override;
+    void WaitIdle() override { glFinish(); }
+
+protected:
+    void PresentFrame() override;
+
+private:
+    void ApplyScissor();
+    void ApplyStageUniforms();
+
+    // Declared first so that it is destroyed last: the context outlives every GL object.
+    std::unique_ptr<GlSurface> surface_;
+    Caps caps_;
+    std::uint64_t allocated_ = 0;
+    GLuint program_ = 0, vao_ = 0, vbo_ = 0, sampler_ = 0;
+    GLuint fbo_ = 0, colour_ = 0, depthStencil_ = 0;
+    GLint uHasTexture_ = -1, uColourStage_ = -1, uAlphaStage_ = -1, uAlphaTest_ = -1, uAlphaFunc_ = -1,
+          uAlphaRef_ = -1;
+    GLsizeiptr streamOffset_ = 0;
+    Viewport viewport_;
+    GLuint boundName_ = 0;
+    bool hasTexture_ = false; // what the shader was last told
+    std::uint32_t srcBlend_ = 1, destBlend_ = 0;
+    std::uint32_t stage_[static_cast<int>(TextureStageState::Count)] = {2, 0, 1, 2, 0, 1};
+    std::uint32_t alphaTest_ = 0, alphaFunc_ = 7, alphaRef_ = 0;
+    bool stageDirty_ = true;
+    std::chrono::steady_clock::time_point lastPresent_ = std::chrono::steady_clock::now();
+};
+
+GlDevice::~GlDevice()
+{
+    glDeleteProgram(program_);
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteSamplers(1, &sampler_);
+    glDeleteFramebuffers(1, &fbo_);
+    glDeleteTextures(1, &colour_);
+    glDeleteRenderbuffers(1, &depthStencil_);
+}
+
+bool GlDevice::Init(std::string* error)
+{
+    if (epoxy_gl_version() < 33 || epoxy_is_desktop_gl() == 0) {
+        if (error)
+            *error = "OpenGL 3.3 core is not available";
+        return false;
+    }
+    GLint maxTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    caps_.maxTextureWidth = caps_.maxTextureHeight = maxTexture;
+
+    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+    if (!vs || !fs)
+        return false;
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        if (error)
+            *error = "shader program does not link";
+        return false;
+    }
+    glUseProgram(program_);
+    glUniform2f(glGetUniformLocation(program_, "uScreen"), float(kBackBufferWidth), float(kBackBufferHeight));
+    glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+    uHasTexture_ = glGetUniformLocation(program_, "uHasTexture");
+    uColourStage_ = glGetUniformLocation(program_, "uColourStage");
+    uAlphaStage_ = glGetUniformLocation(program_, "uAlphaStage");
+    uAlphaTest_ = glGetUniformLocation(program_, "uAlphaTest");
+    uAlphaFunc_ = glGetUniformLocation(program_, "uAlphaFunc");
+    uAlphaRef_ = glGetUniformLocation(program_, "uAlphaRef");
+    glUniform1i(uHasTexture_, 0);
+
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    // The ARGB word read as bytes B, G, R, A: GL_BGRA swizzles it into rgba.
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ScreenVertex),
+                          reinterpret_cast<const void*>(offsetof(ScreenVertex, diffuse)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex),
+                          reinterpret_cast<const void*>(offsetof(ScreenVertex, u)));
+
+    glGenSamplers(1, &sampler_);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindSampler(0, sampler_);
+
+    glGenTextures(1, &colour_);
+    glBindTexture(GL_TEXTURE_2D, colour_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kBackBufferWidth, kBackBufferHeight, 0, GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenRenderbuffers(1, &depthStencil_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kBackBufferWidth, kBackBufferHeight);
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        if (error)
+            *error = "the 1024 x 768 back buffer with D24S8 cannot be made";
+        return false;
+    }
+    glViewport(0, 0, kBackBufferWidth, kBackBufferHeight);
+    glEnable(GL_SCISSOR_TEST);
+    ApplyScissor();
+    // Direct3D's defaults.
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return true;
+}
+
+std::unique_ptr<Texture> GlDevice::CreateTexture(int width, int height, std::span<const std::uint32_t> pixels)
+{
+    if (width <= 0 || height <= 0 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight)
+        return nullptr;
+    if (pixels.size() < std::size_t(width) * std::size_t(height))
+        return nullptr;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                 pixels.data());
+    // Stage 0 keeps the texture that was set on it.
+    glBindTexture(GL_TEXTURE_2D, boundName_);
+    return std::make_unique<GlTexture>(width, height, name, &allocated_, &boundName_);
+}
+
+void GlDevice::SetRenderState(RenderState state, std::uint32_t value)
+{
+    switch (state) {
+    case RenderState::ZEnable:
+        value ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+        break;
+    case RenderState::ZWriteEnable:
+        glDepthMask(value ? GL_TRUE : GL_FALSE);
+        break;
+    case RenderState::ZFunc:
+        glDepthFunc(GlCompare(value));
+        break;
+    case RenderState::AlphaBlendEnable:
+        value ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        break;
+    case RenderState::SrcBlend:
+    case RenderState::DestBlend: {
+        (state == RenderState::SrcBlend ? srcBlend_ : destBlend_) = value;
+        glBlendFunc(GlBlend(srcBlend_), GlBlend(destBlend_));
+        break;
+    }
+    case RenderState::AlphaTestEnable:
+        alphaTest_ = value;
+        stageDirty_ = true;
+        break;
+    case RenderState::AlphaRef:
+        alphaRef_ = value & 0xFF;
+        stageDirty_ = true;
+        break;
+    case RenderState::AlphaFunc:
+        alphaFunc_ = value;
+        stageDirty_ = true;
+        break;
+    case RenderState::Lighting:
+    case RenderState::Count:
+        break;
+    }
+}
+
+void GlDevice::SetSamplerState(int sampler, SamplerState state, std::uint32_t value)
+{
+    if (sampler != 0)
+        return;
+    const GLint filter = static_cast<Filter>(value) == Filter::Linear ? GL_LINEAR : GL_NEAREST;
+    // One level only: the mip filter has nothing to choose between.
+    if (state == SamplerState::MagFilter)
+        glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, filter);
+    else if (state == SamplerState::MinFilter)
+        glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, filter);
+}
+
+void GlDevice::SetTextureStageState(int stage, TextureStageState state, std::uint32_t value)
+{
+    if (stage != 0 || state == TextureStageState::Count)
+        return;
+    stage_[static_cast<int>(state)] = value;
+    stageDirty_ = true;
+}
+
+void GlDevice::SetTexture(int stage, Texture* texture)
+{
+    if (stage != 0)
+        return;
+    auto* gl = static_cast<GlTexture*>(texture);
+    glActiveTexture(GL_TEXTURE0);
+    boundName_ = gl ? gl->name : 0;
+    glBindTexture(GL_TEXTURE_2D, boundName_);
+    if (hasTexture_ != (boundName_ != 0)) {
+        hasTexture_ = boundName_ != 0;
+        glUniform1i(uHasTexture_, hasTexture_ ? 1 : 0);
+    }
+}
+
+void GlDevice::SetViewport(const Viewport& viewport)
+{
+    viewport_ = viewport;
+    ApplyScissor();
+}
+
+void GlDevice::ApplyScissor()
+{
+    // GL counts rows from the bottom.
+    glScissor(viewport_.x, kBackBufferHeight - (viewport_.y + viewport_.height), std::max(0, viewport_.width),
+              std::max(0, viewport_.height));
+}
+
+void GlDevice::ApplyStageUniforms()
+{
+    if (!stageDirty_)
+        return;
+    stageDirty_ = false;
+    glUniform3i(uColourStage_, int(stage_[0]), int(stage_[1]), int(stage_[2]));
+    glUniform3i(uAlphaStage_, int(stage_[3]), int(stage_[4]), int(stage_[5]));
+    glUniform1i(uAlphaTest_, alphaTest_ ? 1 : 0);
+    glUniform1i(uAlphaFunc_, int(alphaFunc_));
+    glUniform1f(uAlphaRef_, float(alphaRef_));
+}
+
+void GlDevice::Clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil)
+{
+    GLboolean depthMask = GL_TRUE;
+    GLboolean colourMask[4];
+    GLint stencilMask = 0;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    GLbitfield bits = 0;
+    if (flags & kClearTarget) {
+        glClearColor(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
+                     float(argb & 0xFF) / 255.0f, float(argb >> 24) / 255.0f);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & kClearZBuffer) {
+        glClearDepth(std::clamp(z, 0.0f, 1.0f));
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & kClearStencil) {
+        glClearStencil(static_cast<GLint>(stencil & 0xFF));
+        bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    glClear(bits);
+    glDepthMask(depthMask);
+    glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+    glStencilMask(static_cast<GLuint>(stencilMask));
+}
+
+void GlDevice::DrawScreenPrimitive(PrimitiveType type, int primitiveCount, std::span<const ScreenVertex> vertices)
+{
+    if (primitiveCount <= 0)
+        return;
+    const std::size_t needed =
+        type == PrimitiveType::TriangleList ? std::size_t(primitiveCount) * 3 : std::size_t(primitiveCount) + 2;
+    if (vertices.size() < needed)
+        return;
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(needed * sizeof(ScreenVertex));
+    if (bytes > kStreamBytes)
+        return;
+    ApplyStageUniforms();
+    if (hasTexture_ && boundName_ == 0) {
+        hasTexture_ = false;
+        glUniform1i(uHasTexture_, 0);
+    }
+    if (streamOffset_ + bytes > kStreamBytes) {
+        glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW); // orphan the full buffer
+        streamOffset_ = 0;
+    }
+    // Each draw writes a fresh range of the buffer, so nothing waits on a draw still queued.
+    glBufferSubData(GL_ARRAY_BUFFER, streamOffset_, bytes, vertices.data());
+    const GLint first = static_cast<GLint>(streamOffset_ / static_cast<GLsizeiptr>(sizeof(ScreenVertex)));
+    glDrawArrays(type == PrimitiveType::TriangleList ? GL_TRIANGLES : GL_TRIANGLE_STRIP, first,
+                 static_cast<GLsizei>(needed));
+    streamOffset_ += bytes;
+}
+
+std::vector<std::uint32_t> GlDevice::ReadBackBuffer()
+{
+    std::vector<std::uint32_t> rows(std::size_t(kBackBufferWidth) * kBackBufferHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glReadPixels(0, 0, kBackBufferWidth, kBackBufferHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+    // GL gives the bottom row first.
+    std::vector<std::uint32_t> pixels(rows.size());
+    for (int y = 0; y < kBackBufferHeight; ++y)
+        std::memcpy(&pixels[std::size_t(y) * kBackBufferWidth],
+                    &rows[std::size_t(kBackBufferHeight - 1 - y) * kBackBufferWidth],
+                    kBackBufferWidth * sizeof(std::uint32_t));
+    return pixels;
+}
+
+void GlDevice::PresentFrame()
+{
+    if (!surface_->HasWindow()) {
+        glFlush();
+        return;
+    }
+    int width = 0, height = 0;
+    surface_->DrawableSize(width, height);
+    const ScreenPlacement place = PlaceBackBuffer(width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(0, 0, kBackBufferWidth, kBackBufferHeight, place.x, height - (place.y + place.height),
+                      place.x + place.width, height - place.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    surface_->SwapBuffers();
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glEnable(GL_SCISSOR_TEST);
+    if (!surface_->HasVSync()) {
+        // Many animations step once per frame: without a swap interval, keep to 60 frames a second.
+        const auto frame = std::chrono::microseconds(16667);
+        const auto next = lastPresent_ + frame;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < next)
+            std::this_thread::sleep_for(next - now);
+        lastPresent_ = std::max(next, now);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Device> CreateGlDevice(std::unique_ptr<GlSurface> surface, std::string* error)
+{
+    auto device = std::make_unique<GlDevice>(std::move(surface));
+    if (!device->Init(error))
+        return nullptr;
+    return device;
+}
+
+} // namespace platform::gfx

@@ -1,0 +1,130 @@
+// The recording device: every call becomes one entry of the log.
+#include "platform/gfx/RecordingDevice.h"
+
+namespace platform::gfx {
+
+namespace {
+
+RecordedCall Make(RecordedCall::Kind kind)
+{
+    RecordedCall call;
+    call.kind = kind;
+    return call;
+}
+
+int SerialOf(const Texture* texture)
+{
+    const auto* recorded = dynamic_cast<const RecordedTexture*>(texture);
+    return recorded ? recorded->serial : 0;
+}
+
+} // namespace
+
+std::unique_ptr<Texture> RecordingDevice::CreateTexture(int width, int height,
+                                                        std::span<const std::uint32_t> pixels)
+{
+    if (width <= 0 || height <= 0 || width > caps.maxTextureWidth || height > caps.maxTextureHeight)
+        return nullptr;
+    if (pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return nullptr;
+    auto texture = std::make_unique<RecordedTexture>(
+        width, height, std::vector<std::uint32_t>(pixels.begin(), pixels.end()), nextSerial_++);
+    RecordedCall call = Make(RecordedCall::Kind::CreateTexture);
+    call.texture = texture.get();
+    call.textureSerial = texture->serial;
+    call.width = width;
+    call.height = height;
+    calls.push_back(std::move(call));
+    return texture;
+}
+
+void RecordingDevice::SetRenderState(RenderState state, std::uint32_t value)
+{
+    renderStates_[static_cast<int>(state)] = value;
+    RecordedCall call = Make(RecordedCall::Kind::SetRenderState);
+    call.state = static_cast<int>(state);
+    call.value = value;
+    calls.push_back(std::move(call));
+}
+
+void RecordingDevice::SetSamplerState(int sampler, SamplerState state, std::uint32_t value)
+{
+    RecordedCall call = Make(RecordedCall::Kind::SetSamplerState);
+    call.stage = sampler;
+    call.state = static_cast<int>(state);
+    call.value = value;
+    calls.push_back(std::move(call));
+}
+
+void RecordingDevice::SetTextureStageState(int stage, TextureStageState state, std::uint32_t value)
+{
+    RecordedCall call = Make(RecordedCall::Kind::SetTextureStageState);
+    call.stage = stage;
+    call.state = static_cast<int>(state);
+    call.value = value;
+    calls.push_back(std::move(call));
+}
+
+void RecordingDevice::SetTexture(int stage, Texture* texture)
+{
+    RecordedCall call = Make(RecordedCall::Kind::SetTexture);
+    call.stage = stage;
+    call.texture = texture;
+    call.textureSerial = SerialOf(texture);
+    calls.push_back(std::move(call));
+}
+
+void RecordingDevice::SetViewport(const Viewport& viewport)
+{
+    viewport_ = viewport;
+    RecordedCall call = Make(RecordedCall::Kind::SetViewport);
+    call.viewport = viewport;
+    calls.push_back(std::move(call));
+}
+
+void RecordingDevice::Clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil)
+{
+    RecordedCall call = Make(RecordedCall::Kind::Clear);
+    call.value = flags;
+    call.colour = argb;
+    call.z = z;
+    call.state = static_cast<int>(stencil);
+    calls.push_back(std::move(call));
+}
+
+void RecordingDevice::BeginScene() { calls.push_back(Make(RecordedCall::Kind::BeginScene)); }
+
+void RecordingDevice::EndScene() { calls.push_back(Make(RecordedCall::Kind::EndScene)); }
+
+void RecordingDevice::DrawScreenPrimitive(PrimitiveType type, int primitiveCount,
+                                          std::span<const ScreenVertex> vertices)
+{
+    RecordedCall call = Make(RecordedCall::Kind::Draw);
+    call.primitive = type;
+    call.primitiveCount = primitiveCount;
+    call.vertices.assign(vertices.begin(), vertices.end());
+    calls.push_back(std::move(call));
+}
+
+std::vector<std::uint32_t> RecordingDevice::ReadBackBuffer()
+{
+    return std::vector<std::uint32_t>(static_cast<std::size_t>(kBackBufferWidth) * kBackBufferHeight, 0);
+}
+
+void RecordingDevice::PresentFrame() { calls.push_back(Make(RecordedCall::Kind::Present)); }
+
+std::vector<const RecordedCall*> RecordingDevice::CallsOf(RecordedCall::Kind kind) const
+{
+    std::vector<const RecordedCall*> out;
+    for (const RecordedCall& call : calls)
+        if (call.kind == kind)
+            out.push_back(&call);
+    return out;
+}
+
+std::uint32_t RecordingDevice::RenderStateValue(RenderState state) const
+{
+    return renderStates_[static_cast<int>(state)];
+}
+
+} // namespace platform::gfx

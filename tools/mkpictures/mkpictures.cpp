@@ -1,0 +1,297 @@
+// mkpictures: draws the sample game's pictures with Cairo and writes them as PNG files under the
+// game paths they are loaded by (".pic" files are PNG inside).
+//
+//   mkpictures OUTDIR [NAME...]     (no NAME: every picture; --list prints the names)
+//
+// A dark city-night palette: deep blue-black grounds, warm window lights, brass and amber accents.
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Colour
+{
+    double r, g, b, a = 1.0;
+};
+
+constexpr Colour kNight{0.04, 0.05, 0.10};
+constexpr Colour kDusk{0.10, 0.12, 0.24};
+constexpr Colour kAmber{0.95, 0.70, 0.25};
+constexpr Colour kBrass{0.78, 0.62, 0.30};
+constexpr Colour kInk{0.02, 0.02, 0.03};
+constexpr Colour kPaper{0.92, 0.90, 0.84};
+
+void Set(cairo_t* cr, Colour c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+
+// Pseudo-random numbers of our own, so that every build draws the same picture.
+struct Dice
+{
+    unsigned state = 12345;
+    double Next()
+    {
+        state = state * 1103515245u + 12345u;
+        return ((state >> 8) & 0xFFFF) / 65535.0;
+    }
+};
+
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
+{
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+// An outlined shape: dark edge, light fill, as cursors need on any ground.
+void FillOutlined(cairo_t* cr, Colour fill)
+{
+    Set(cr, fill);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 1.5);
+    Set(cr, kInk);
+    cairo_stroke(cr);
+}
+
+void CursorArrow(cairo_t* cr, int, int)
+{
+    cairo_move_to(cr, 1, 1);
+    cairo_line_to(cr, 1, 24);
+    cairo_line_to(cr, 7, 18);
+    cairo_line_to(cr, 11, 28);
+    cairo_line_to(cr, 15, 26);
+    cairo_line_to(cr, 11, 17);
+    cairo_line_to(cr, 19, 17);
+    cairo_close_path(cr);
+    FillOutlined(cr, kPaper);
+}
+
+void CursorHand(cairo_t* cr, int, int)
+{
+    // A pointing finger over a fist.
+    RoundedRect(cr, 8, 1, 6, 16, 3);
+    FillOutlined(cr, kAmber);
+    RoundedRect(cr, 5, 13, 18, 14, 5);
+    FillOutlined(cr, kAmber);
+}
+
+void CursorWait(cairo_t* cr, int, int)
+{
+    cairo_move_to(cr, 8, 3);
+    cairo_line_to(cr, 24, 3);
+    cairo_line_to(cr, 16, 16);
+    cairo_line_to(cr, 24, 29);
+    cairo_line_to(cr, 8, 29);
+    cairo_line_to(cr, 16, 16);
+    cairo_close_path(cr);
+    FillOutlined(cr, kBrass);
+    Set(cr, kAmber);
+    cairo_move_to(cr, 12, 27);
+    cairo_line_to(cr, 20, 27);
+    cairo_line_to(cr, 16, 21);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+void CursorMove(cairo_t* cr, int, int)
+{
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        cairo_save(cr);
+        cairo_translate(cr, 16, 16);
+        cairo_rotate(cr, quarter * M_PI / 2);
+        cairo_move_to(cr, 0, -15);
+        cairo_line_to(cr, 5, -9);
+        cairo_line_to(cr, 2, -9);
+        cairo_line_to(cr, 2, 0);
+        cairo_line_to(cr, -2, 0);
+        cairo_line_to(cr, -2, -9);
+        cairo_line_to(cr, -5, -9);
+        cairo_close_path(cr);
+        FillOutlined(cr, kPaper);
+        cairo_restore(cr);
+    }
+}
+
+void CursorForbid(cairo_t* cr, int, int)
+{
+    cairo_set_line_width(cr, 5);
+    Set(cr, kInk);
+    cairo_arc(cr, 16, 16, 11, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 3);
+    Set(cr, Colour{0.85, 0.15, 0.12});
+    cairo_arc(cr, 16, 16, 11, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 8, 8);
+    cairo_line_to(cr, 24, 24);
+    cairo_stroke(cr);
+}
+
+void Skyline(cairo_t* cr, int w, int h, double base, double scale, Colour body, Dice& dice, double lights)
+{
+    double x = -20;
+    while (x < w) {
+        const double bw = (40 + dice.Next() * 70) * scale;
+        const double bh = (80 + dice.Next() * 260) * scale;
+        Set(cr, body);
+        cairo_rectangle(cr, x, base - bh, bw, h - base + bh);
+        cairo_fill(cr);
+        for (double wy = base - bh + 10 * scale; wy < base - 8 * scale; wy += 14 * scale)
+            for (double wx = x + 6 * scale; wx < x + bw - 8 * scale; wx += 11 * scale)
+                if (dice.Next() < lights) {
+                    Set(cr, Colour{kAmber.r, kAmber.g * (0.8 + 0.2 * dice.Next()), kAmber.b, 0.55 + 0.4 * dice.Next()});
+                    cairo_rectangle(cr, wx, wy, 5 * scale, 7 * scale);
+                    cairo_fill(cr);
+                }
+        x += bw + dice.Next() * 6;
+    }
+}
+
+void MenuBack(cairo_t* cr, int w, int h)
+{
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(sky, 0, kNight.r, kNight.g, kNight.b);
+    cairo_pattern_add_color_stop_rgb(sky, 0.65, kDusk.r, kDusk.g, kDusk.b);
+    cairo_pattern_add_color_stop_rgb(sky, 1, 0.30, 0.16, 0.12);
+    cairo_set_source(cr, sky);
+    cairo_paint(cr);
+    cairo_pattern_destroy(sky);
+    Dice dice;
+    for (int i = 0; i < 140; ++i) {
+        Set(cr, Colour{1, 1, 1, 0.2 + 0.5 * dice.Next()});
+        cairo_arc(cr, dice.Next() * w, dice.Next() * h * 0.45, 0.6 + dice.Next(), 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+    Set(cr, Colour{0.95, 0.92, 0.80, 0.9});
+    cairo_arc(cr, w * 0.8, h * 0.16, 38, 0, 2 * M_PI);
+    cairo_fill(cr);
+    Skyline(cr, w, h, h * 0.80, 0.8, Colour{0.07, 0.08, 0.15}, dice, 0.25);
+    Skyline(cr, w, h, h * 0.92, 1.2, Colour{0.03, 0.03, 0.06}, dice, 0.35);
+}
+
+void Panel(cairo_t* cr, int w, int h, double alpha)
+{
+    RoundedRect(cr, 1.5, 1.5, w - 3, h - 3, 10);
+    cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgba(fill, 0, 0.12, 0.13, 0.22, alpha);
+    cairo_pattern_add_color_stop_rgba(fill, 1, 0.05, 0.05, 0.10, alpha);
+    cairo_set_source(cr, fill);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(fill);
+    cairo_set_line_width(cr, 3);
+    Set(cr, kBrass);
+    cairo_stroke(cr);
+}
+
+void DialogBox(cairo_t* cr, int w, int h)
+{
+    Panel(cr, w, h, 0.94);
+    Set(cr, Colour{kBrass.r, kBrass.g, kBrass.b, 0.6});
+    cairo_set_line_width(cr, 1);
+    cairo_move_to(cr, 16, 44.5);
+    cairo_line_to(cr, w - 16, 44.5);
+    cairo_stroke(cr);
+}
+
+void Console(cairo_t* cr, int w, int h)
+{
+    cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgba(fill, 0, 0.02, 0.03, 0.05, 0.92);
+    cairo_pattern_add_color_stop_rgba(fill, 1, 0.05, 0.07, 0.12, 0.85);
+    cairo_set_source(cr, fill);
+    cairo_paint(cr);
+    cairo_pattern_destroy(fill);
+    Set(cr, kAmber);
+    cairo_rectangle(cr, 0, h - 3, w, 3);
+    cairo_fill(cr);
+}
+
+void IconMoney(cairo_t* cr, int w, int h)
+{
+    cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 1.5, 0, 2 * M_PI);
+    FillOutlined(cr, kAmber);
+    cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 5, 0, 2 * M_PI);
+    Set(cr, kBrass);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+struct PictureRecipe
+{
+    const char* path; // under the data root, '/' separated
+    int width, height;
+    std::function<void(cairo_t*, int, int)> draw;
+};
+
+const std::vector<PictureRecipe>& Recipes()
+{
+    static const std::vector<PictureRecipe> recipes = {
+        {"cursors/arrow.pic", 32, 32, CursorArrow},
+        {"cursors/hand.pic", 32, 32, CursorHand},
+        {"cursors/wait.pic", 32, 32, CursorWait},
+        {"cursors/move.pic", 32, 32, CursorMove},
+        {"cursors/forbid.pic", 32, 32, CursorForbid},
+        {"menu/Back.pic", 1024, 768, MenuBack},
+        {"menu/DialogBoxBk.pic", 400, 300, DialogBox},
+        {"menu/icon_money.pic", 20, 20, IconMoney},
+        {"console.pic", 1024, 250, Console},
+    };
+    return recipes;
+}
+
+bool Draw(const PictureRecipe& recipe, const std::filesystem::path& out)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, recipe.width, recipe.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
+    recipe.draw(cr, recipe.width, recipe.height);
+    cairo_destroy(cr);
+    const std::filesystem::path path = out / recipe.path;
+    std::filesystem::create_directories(path.parent_path());
+    const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (!ok)
+        std::fprintf(stderr, "mkpictures: cannot write %s\n", path.c_str());
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {
+        for (const auto& recipe : Recipes())
+            std::printf("%s\n", recipe.path);
+        return 0;
+    }
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: mkpictures OUTDIR [NAME...] | --list\n");
+        return 2;
+    }
+    const std::filesystem::path out(argv[1]);
+    int failures = 0;
+    int drawn = 0;
+    for (const auto& recipe : Recipes()) {
+        bool wanted = argc == 2;
+        for (int i = 2; i < argc; ++i)
+            wanted = wanted || std::strcmp(argv[i], recipe.path) == 0;
+        if (!wanted)
+            continue;
+        ++drawn;
+        if (!Draw(recipe, out))
+            ++failures;
+    }
+    if (drawn == 0 && argc > 2) {
+        std::fprintf(stderr, "mkpictures: no such picture\n");
+        return 1;
+    }
+    return failures == 0 ? 0 : 1;
+}
