@@ -773,9 +773,11 @@ void AddNewspaper::Call(APIContext& c)
 {
     EventEngine& engine = Engine();
     const PersistState* subject = ObjectArg(c, 0);
-    if (::Reply* reply = engine.CurrentReply())
-        engine.GetNewsQueue().AddNews(*reply, IntArg(c, 1), PersistState::IdOf(subject));
+    // The reply stops being current even when queuing it fails (a reply without variants).
+    ::Reply* reply = engine.CurrentReply();
     engine.SetCurrentReply(nullptr);
+    if (reply)
+        engine.GetNewsQueue().AddNews(*reply, IntArg(c, 1), PersistState::IdOf(subject));
 }
 
 // --- Gang war (side true: the player's) ---

@@ -19,6 +19,10 @@ constexpr std::size_t kCallCount = 83;
 // Creates one object of every host call and registers it with the engine's virtual machine, in the
 // fixed order that compiled scripts rely on. Called once by the engine's constructor, before any
 // script is loaded.
+//
+// Besides "tutorial", "GetGameInfo" knows the key "quest" (ignoring case): the identifier of the
+// quest under test, 0 for none, so that a quest's "test" event can mark it with
+// SetProperty(id, "Completed" or "Failed", true).
 void RegisterAll(EventEngine& engine);
 
 // The common base of the 83 calls: the engine whose game they act on, and the one place where

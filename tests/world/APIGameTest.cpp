@@ -6,6 +6,7 @@
 #include "core/Exception.h"
 #include "core/Timer.h"
 #include "world/APITestSupport.h"
+#include "world/GangWar.h"
 #include "world/NewsQueue.h"
 
 using nlohmann::json;
@@ -32,6 +33,8 @@ json TestAct()
     act["wealthItems"] = json::array({{{"ItemName", "Yacht"}, {"order", 2}}, {{"ItemName", "Villa"}, {"order", 1}}});
     act["replies"].push_back({{"name", "News"}, {"variants", json::array({{{"format", "Raid on %s"}}})}});
     act["replies"].push_back({{"name", "Two"}, {"variants", json::array({{{"text", "a"}}, {{"text", "b"}}})}});
+    act["questChains"] = json::array({json::array({{{"key", "q1"}, {"Text", "First job"}, {"script", "q.vsc"}}}),
+                                      json::array(), json::array()});
     act["events"] = json::array({{{"name", "Raid"}, {"mode", 1}, {"runLimit", 1}, {"interval", 1}}});
     return act;
 }
@@ -60,6 +63,7 @@ protected:
         binder = scripts.get();
         binder->functions["rob.vsc"] = enginetest::kActivityEvents;
         binder->functions["adv.vsc"] = enginetest::kCitizenTypeEvents;
+        binder->functions["q.vsc"] = enginetest::kQuestEvents;
         engine->SetBinder(std::move(scripts));
         NewGameSettings settings;
         settings.tutorial = true;
@@ -482,6 +486,20 @@ TEST_F(APIGameTest, GameRecordQueries)
     EXPECT_EQ(Call("GetGameInfo", {""}).Int(), 0);
 }
 
+TEST_F(APIGameTest, AQuestsTestReachesItsQuestByIdentifier)
+{
+    Quest& quest = *engine->Quests().Chain(0).at(0);
+    binder->actions["q.vsc"] = [this](const std::string& fn) {
+        if (fn != "test")
+            return;
+        const std::uint32_t id = Call("GetGameInfo", {"quest"}).value;
+        Call("SetProperty", {id, "Completed", true});
+    };
+    engine->TestQuest(quest);
+    EXPECT_EQ(quest.GetPropertyInt(u"Completed"), 1);
+    EXPECT_EQ(Call("GetGameInfo", {"Quest"}).value, Id(&quest));
+}
+
 TEST_F(APIGameTest, DirectoryAndInventoryRowsGoToTheHost)
 {
     Call("SetDirectoryFilter", {"pol", true});
@@ -493,6 +511,184 @@ TEST_F(APIGameTest, DirectoryAndInventoryRowsGoToTheHost)
     Call("GoToParent");
     EXPECT_EQ(host.calls, (std::vector<std::string>{"filter pol locked", "directory Otto", "clear directory",
                                                     "inventory Van 2", "clear inventory", "parent"}));
+}
+
+} // namespace
+
+namespace {
+
+// A caller script that keeps two values on its stack across one host call on a citizen, then
+// stores them at 4 and 8 of its block; and an inner function that the citizen's type runs while
+// the caller waits: it pushes values, makes a host call and clears what it can of the stack.
+class APINestedTest : public APIGameTest
+{
+protected:
+    void RunNested(const std::string& hostCall, const std::string& extraArg)
+    {
+        vesk::VirtualMachine& vm = engine->VM();
+        vm.LoadProcess(inner,
+                       "@asm_entry 1\r\n@api_import SetGlobalState 0\r\n@func_map \"void inner()\" 1 0\r\n@end\r\n"
+                       "set_stack 5 INT\r\nset_stack 12 INT\r\nset_stack 7 INT\r\nexternal_call 0 2\r\n"
+                       "clear_stack -1\r\nset_stack 0 INT\r\nreturn\r\n",
+                       false, vesk::kSourceMemory);
+        const vesk::Function function = inner.GetFunction("inner");
+        binder->actions["adv.vsc"] = [this, &vm, function](const std::string&) {
+            ++innerRuns;
+            vm.CallFunction(inner, function);
+        };
+        const std::uint32_t citizen = IdOf(u"Ada");
+        vm.LoadProcess(outer, BuildOuter(hostCall, citizen, extraArg), false, vesk::kSourceMemory);
+        vm.Run(outer);
+    }
+
+    static std::string BuildOuter(const std::string& hostCall, std::uint32_t citizen, const std::string& typeKey)
+    {
+        std::string text = "@asm_entry 1\r\n@api_import " + hostCall + " 0\r\n@api_import apiCreateStr 1\r\n";
+        if (!typeKey.empty())
+            text += "@set_mem 100 \"" + typeKey + "\"\r\n";
+        text += "@end\r\nset_stack 111 INT\r\nset_stack 222 INT\r\nset_stack " + std::to_string(citizen) + " INT\r\n";
+        if (typeKey.empty()) {
+            text += "external_call 0 1\r\n";
+        } else {
+            text += "set_stack 100 STR\r\nexternal_call 1 1\r\nexternal_call 0 2\r\n";
+        }
+        text += "clear_stack 1\r\npop_stack 4 INT\r\npop_stack 8 INT\r\nset_stack 0 INT\r\nreturn\r\n";
+        return text;
+    }
+
+    std::int32_t OuterWord(std::int32_t offset)
+    {
+        std::int32_t w = 0;
+        engine->VM().Memory().Read(engine->VM().GetProcess(outer)->block, offset, &w, 4);
+        return w;
+    }
+
+    vesk::Script outer;
+    vesk::Script inner;
+    int innerRuns = 0;
+};
+
+TEST_F(APINestedTest, KillCitizenLeavesTheCallersStackIntact)
+{
+    RunNested("KillCitizen", "");
+    EXPECT_TRUE(host.console.empty()) << host.console.front();
+    EXPECT_EQ(innerRuns, 2); // "contact" and "dead"
+    EXPECT_EQ(engine->GetInt(12), 7);
+    EXPECT_EQ(OuterWord(4), 222);
+    EXPECT_EQ(OuterWord(8), 111);
+    EXPECT_EQ(engine->VM().SharedStack().Size(), 0);
+}
+
+TEST_F(APINestedTest, ChangeCitTypeReopeningTheTalkLeavesTheCallersStackIntact)
+{
+    // A shown talk screen opens the talk again: the new type's "contact" runs inside the call.
+    host.onTypeChanged = [this](Citizen& citizen) { engine->ContactCitizen(citizen); };
+    Named(u"Ada").SetType(engine->Citizens().FindType(u"pol"));
+    RunNested("ChangeCitType", "adv");
+    EXPECT_TRUE(host.console.empty()) << host.console.front();
+    EXPECT_EQ(Named(u"Ada").TypeKey(), u"adv");
+    EXPECT_EQ(innerRuns, 1);
+    EXPECT_EQ(engine->GetInt(12), 7);
+    EXPECT_EQ(OuterWord(4), 222);
+    EXPECT_EQ(OuterWord(8), 111);
+    EXPECT_EQ(engine->VM().SharedStack().Size(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class APIGangWarTest : public APIGameTest
+{
+protected:
+    void SetUp() override
+    {
+        APIGameTest::SetUp();
+        war = std::make_unique<GangWar>(engine.get());
+        host.war = war.get();
+    }
+    void TearDown() override { host.war = nullptr; }
+
+    std::unique_ptr<GangWar> war;
+};
+
+TEST_F(APIGangWarTest, StateNamesSetTheRegisterAndUnknownNamesLeaveIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t state;
+    };
+    const Case cases[] = {
+        {"GWS_START_UP", 0},       {"GWS_END", 1},          {"GWS_SHOW_GANGQUEUE", 2}, {"GWS_SHOW_ATTACKER", 3},
+        {"GWS_PROCESS_AI", 4},     {"GWS_USER", 5},         {"GWS_SWITCHING_GANG", 6}, {"GWS_SWITCH_PLAYER", 7},
+        {"GWS_SWITCH_ENEMY", 8},   {"GWS_MOVE_PLAYER", 9},  {"GWS_MOVE_ENEMY", 10},    {"GWS_PLAYER_HEALTH", 11},
+        {"GWS_ENEMY_HEALTH", 12},  {"GWS_MOVE_ENEMMY", 12}, {"gws_end", 12},           {"", 12},
+    };
+    for (const Case& c : cases) {
+        Call("GWSetState", {c.name});
+        EXPECT_EQ(war->State(), c.state) << c.name;
+    }
+}
+
+TEST_F(APIGangWarTest, SidesQueuesAndTheInformationPanel)
+{
+    const std::uint32_t kim = IdOf(u"Kim");
+    Call("GWSetInfo", {true, "Korvane", IdOf(u"Gina")});
+    Call("GWSetInfo", {false, "Korvane", kim});
+    Call("GWSetInfo", {false, "Boss", IdOf(u"Otto")}); // any other key does nothing
+    EXPECT_EQ(war->Leader(true), &Named(u"Gina"));
+    EXPECT_EQ(war->Leader(false), &Named(u"Kim"));
+
+    Call("GWAddToQueue", {true, IdOf(u"Hal")});
+    Call("GWAddToQueue", {true, IdOf(u"Ivo")});
+    Call("GWAddToQueue", {true, 0u}); // none is ignored
+    struct Case
+    {
+        int row;
+        std::uint32_t citizen;
+    };
+    for (const Case& c : {Case{-1, 0u}, Case{0, IdOf(u"Hal")}, Case{1, IdOf(u"Ivo")}, Case{2, 0u}})
+        EXPECT_EQ(Call("GWGetFromQueue", {true, c.row}).value, c.citizen) << c.row;
+    EXPECT_EQ(Call("GWGetFromQueue", {false, 0}).value, 0u);
+
+    war->ShowAttackerInfo(true, 0);
+    const AttackerInfo& info = war->Info(true);
+    EXPECT_EQ(Call("GWGetAttacker", {true}).value, Id(info.citizen.Get()));
+    EXPECT_EQ(Call("GWGetInfo", {true, "Attacker"}).value, Id(info.citizen.Get()));
+    EXPECT_EQ(Call("GWGetInfo", {true, "Health"}).Int(), info.health);
+    EXPECT_EQ(Call("GWGetInfo", {true, "ShotLeft"}).Int(), info.shots);
+    EXPECT_EQ(Call("GWGetInfo", {true, "Damage"}).Int(), info.damage);
+    EXPECT_FALSE(Call("GWGetInfo", {true, "Speed"}).set); // no result for another key
+
+    Call("GWPrintLog", {"Hal shoots"});
+    ASSERT_FALSE(war->Log().empty());
+    EXPECT_EQ(war->Log().back(), u"Hal shoots");
+}
+
+TEST_F(APIGangWarTest, WithoutAWarModelTheCallsDoNothing)
+{
+    host.war = nullptr;
+    Call("GWSetState", {"GWS_END"});
+    Call("GWPrintLog", {"x"});
+    Call("GWAddToQueue", {true, IdOf(u"Hal")});
+    EXPECT_EQ(Call("GWGetFromQueue", {true, 0}).value, 0u);
+    EXPECT_EQ(Call("GWGetAttacker", {false}).value, 0u);
+    Call("HideUI", {"gangwar"});
+    EXPECT_TRUE(war->Log().empty());
+    EXPECT_EQ(war->State(), kGwsUser);
+}
+
+TEST_F(APIGangWarTest, HidingTheGangWarClosesIt)
+{
+    Call("GWSetInfo", {true, "Korvane", IdOf(u"Gina")});
+    Call("GWSetInfo", {false, "Korvane", IdOf(u"Kim")});
+    Call("GWAddToQueue", {true, IdOf(u"Hal")});
+    Call("GWAddToQueue", {false, IdOf(u"Otto")});
+    war->Open(true);
+    ASSERT_TRUE(war->IsOpen());
+    Call("HideUI", {"gangwar"});
+    EXPECT_FALSE(war->IsOpen());
 }
 
 } // namespace
