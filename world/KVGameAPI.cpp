@@ -144,8 +144,12 @@ bool KeyMatches(std::u16string_view wanted, std::u16string_view actual) { return
 
 // --- GameAPI: the one validation boundary ---------------------------------------------------------
 
+// A text where a number or an identifier belongs reads as 0: its word is a block handle, and taken
+// as an identifier it would name some unrelated object.
 std::int32_t GameAPI::IntArg(const APIContext& c, std::int32_t i)
 {
+    if (IsTextArg(c, i))
+        return 0;
     if (vesk::IsFloatTag(c.GetArgType(i)))
         return vesk::FloatToInt(c.GetArgFloat(i));
     return c.GetArgInt(i);
@@ -153,11 +157,15 @@ std::int32_t GameAPI::IntArg(const APIContext& c, std::int32_t i)
 
 float GameAPI::FloatArg(const APIContext& c, std::int32_t i)
 {
+    if (IsTextArg(c, i))
+        return 0.0f;
     return vesk::ValueAsFloat(c.GetArgWord(i), c.GetArgType(i));
 }
 
 bool GameAPI::BoolArg(const APIContext& c, std::int32_t i)
 {
+    if (IsTextArg(c, i))
+        return false;
     if (vesk::IsFloatTag(c.GetArgType(i)))
         return c.GetArgFloat(i) != 0.0f;
     return c.GetArgWord(i) != 0;

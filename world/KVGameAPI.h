@@ -37,7 +37,7 @@ protected:
     EventEngine& Engine() const { return engine_; }
 
     // Numbers convert by the argument's tag (an integer passed for a float is its value, not its
-    // bits); a missing argument reads as 0.
+    // bits); a missing argument, and a text, read as 0.
     static std::int32_t IntArg(const vesk::APIContext& context, std::int32_t i);
     static float FloatArg(const vesk::APIContext& context, std::int32_t i);
     static bool BoolArg(const vesk::APIContext& context, std::int32_t i);

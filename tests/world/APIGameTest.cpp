@@ -7,6 +7,7 @@
 #include "core/Timer.h"
 #include "world/APITestSupport.h"
 #include "world/GangWar.h"
+#include "world/KVGameAPI.h"
 #include "world/NewsQueue.h"
 
 using nlohmann::json;
@@ -115,6 +116,36 @@ TEST_F(APIGameTest, IdentifiersResolveThroughTheStateManager)
     // An identifier inside the table whose object is of another kind is none.
     const std::uint32_t gun = Id(engine->Items().FindItem(u"Gun"));
     EXPECT_EQ(Call("GetCitType", {gun}).text, "");
+}
+
+TEST_F(APIGameTest, MissingOrForeignArgumentsGiveNothing)
+{
+    // Every call without arguments, and with texts where numbers and identifiers belong: only the
+    // page calls object (an unknown page identifier); nothing else fails, and the texts are never
+    // taken for identifiers.
+    const auto& list = engine->VM().APIList();
+    std::size_t first = 0;
+    while (first < list.size() && list[first]->GetName() != "DOut") // after the standard calls
+        ++first;
+    ASSERT_LE(first + KVGameAPI::kCallCount, list.size());
+    const std::string gina = std::to_string(IdOf(u"Gina"));
+    for (std::size_t i = first; i < first + KVGameAPI::kCallCount; ++i) {
+        const std::string name = list[i]->GetName();
+        SCOPED_TRACE(name);
+        const bool page = name == "ShowUI" || name == "HideUI";
+        for (int round = 0; round < 2; ++round) {
+            auto run = [&] { return round == 0 ? Call(name) : Call(name, {gina, gina, gina, gina}); };
+            if (page) {
+                EXPECT_THROW(run(), Exception);
+                continue;
+            }
+            EXPECT_NO_THROW(run());
+        }
+    }
+    for (const auto& citizen : engine->Citizens().Citizens())
+        for (std::int32_t slot = 0; slot < 4; ++slot)
+            EXPECT_EQ(citizen->GetType(slot), kSlotInt) << platform::Utf16ToUtf8(citizen->citName) << slot;
+    EXPECT_EQ(engine->EndOfGame(), 0);
 }
 
 TEST_F(APIGameTest, StateSlotsKeepTheKindOfEachValue)
