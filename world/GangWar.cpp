@@ -18,9 +18,10 @@
 namespace {
 
 constexpr std::array<const char16_t*, 13> kStateNames = {
-    u"GWS_START_UP",       u"GWS_END",         u"GWS_SHOW_GANGQUEUE", u"GWS_SHOW_ATTACKER", u"GWS_PROCESS_AI",
-    u"GWS_USER",           u"GWS_SWITCHING_GANG", u"GWS_SWITCH_PLAYER", u"GWS_SWITCH_ENEMY", u"GWS_MOVE_PLAYER",
-    u"GWS_MOVE_ENEMY",     u"GWS_PLAYER_HEALTH", u"GWS_ENEMY_HEALTH",
+    u"GWS_START_UP",     u"GWS_END",         u"GWS_SHOW_GANGQUEUE", u"GWS_SHOW_ATTACKER",
+    u"GWS_PROCESS_AI",   u"GWS_USER",        u"GWS_SWITCHING_GANG", u"GWS_SWITCH_PLAYER",
+    u"GWS_SWITCH_ENEMY", u"GWS_MOVE_PLAYER", u"GWS_MOVE_ENEMY",     u"GWS_PLAYER_HEALTH",
+    u"GWS_ENEMY_HEALTH",
 };
 
 constexpr std::array<const char16_t*, 5> kActionNames = {
@@ -36,10 +37,16 @@ enum PlayerAction : std::int32_t
     kActFlee = 4,
 };
 
-std::int32_t PixelOf(std::int32_t cell) { return gangwar::Saturate(std::int64_t{cell} * GangWar::kCellPixels); }
+std::int32_t PixelOf(std::int32_t cell)
+{
+    return gangwar::Saturate(std::int64_t{cell} * GangWar::kCellPixels);
+}
 
 // The health value an information panel shows.
-std::int32_t ShownHealth(std::int32_t hitPoint) { return std::clamp(hitPoint, 0, 100); }
+std::int32_t ShownHealth(std::int32_t hitPoint)
+{
+    return std::clamp(hitPoint, 0, 100);
+}
 
 } // namespace
 
@@ -52,7 +59,10 @@ GangWarWorld& GangWar::RequireWorld() const
     return *world_;
 }
 
-float GangWar::PlayerSkill() const { return RequireWorld().PlayerSkill(); }
+float GangWar::PlayerSkill() const
+{
+    return RequireWorld().PlayerSkill();
+}
 
 // ---- Opening and closing ----
 
@@ -158,9 +168,15 @@ void GangWar::ClearForNewGame()
 
 // ---- Filling the sides ----
 
-void GangWar::SetLeader(bool side, Citizen* citizen) { (side ? playerLeader_ : enemyLeader_).Set(citizen); }
+void GangWar::SetLeader(bool side, Citizen* citizen)
+{
+    (side ? playerLeader_ : enemyLeader_).Set(citizen);
+}
 
-Citizen* GangWar::Leader(bool side) const { return (side ? playerLeader_ : enemyLeader_).Get(); }
+Citizen* GangWar::Leader(bool side) const
+{
+    return (side ? playerLeader_ : enemyLeader_).Get();
+}
 
 void GangWar::AddToQueue(bool side, Citizen* citizen)
 {
@@ -187,7 +203,8 @@ void GangWar::RemoveQueueRow(bool side, const Citizen* citizen)
 {
     std::vector<QueueRow>& rows = side ? playerQueue_ : enemyQueue_;
     const std::int32_t id = PersistState::IdOf(citizen);
-    auto it = std::find_if(rows.begin(), rows.end(), [id](const QueueRow& row) { return row.citizen.Id() == id; });
+    auto it =
+        std::find_if(rows.begin(), rows.end(), [id](const QueueRow& row) { return row.citizen.Id() == id; });
     if (it != rows.end())
         rows.erase(it);
 }
@@ -206,7 +223,10 @@ GangWarEntry* GangWar::Fighter(bool side)
     return (side ? playerFighter_ : enemyFighter_) && !entries.empty() ? &entries.front() : nullptr;
 }
 
-const GangWarEntry* GangWar::Fighter(bool side) const { return const_cast<GangWar*>(this)->Fighter(side); }
+const GangWarEntry* GangWar::Fighter(bool side) const
+{
+    return const_cast<GangWar*>(this)->Fighter(side);
+}
 
 // ---- The state register ----
 
@@ -335,6 +355,9 @@ void GangWar::TickSwitch(bool side)
         return;
     }
     portrait.x = portrait.restingX;
+    // A script may bring the current fighter in again: it went back to the queue on its way out,
+    // and a fighter never waits in its own queue.
+    RemoveQueueRow(side, incoming.GetCitizen());
     ShowAttackerInfo(side, index);
     (side ? playerInfo_ : enemyInfo_).shown = true;
     std::vector<std::int32_t>& flags = Line(side).meleeFlags;
@@ -508,8 +531,8 @@ void GangWar::DecreaseHealth(bool side, std::int32_t hit)
     healthTarget_ = gangwar::Saturate(std::max<std::int64_t>(std::int64_t{citizen->hitPoint} - damage, 0));
 
     if (damage >= 1)
-        PrintLog(platform::FormatWide(side ? "Enemy attacks you and make %d damage" : "You attack enemy and make %d damage",
-                                      damage));
+        PrintLog(platform::FormatWide(
+            side ? "Enemy attacks you and make %d damage" : "You attack enemy and make %d damage", damage));
     else
         PrintLog(side ? u"Enemy miss you" : u"You miss the enemy");
 
@@ -528,10 +551,12 @@ void GangWar::Explosion(bool side, std::int32_t hit)
         Citizen* citizen = entries[i].GetCitizen();
         if (!citizen)
             continue;
-        citizen->hitPoint = gangwar::Saturate(std::max<std::int64_t>(std::int64_t{citizen->hitPoint} - hit, 0));
+        citizen->hitPoint =
+            gangwar::Saturate(std::max<std::int64_t>(std::int64_t{citizen->hitPoint} - hit, 0));
         // Switches reorder the queue rows against the entries: the row is found by its gangster.
         const std::int32_t id = entries[i].CitizenId();
-        auto row = std::find_if(rows.begin(), rows.end(), [id](const QueueRow& r) { return r.citizen.Id() == id; });
+        auto row =
+            std::find_if(rows.begin(), rows.end(), [id](const QueueRow& r) { return r.citizen.Id() == id; });
         if (row != rows.end())
             row->health = citizen->hitPoint;
     }
@@ -541,10 +566,11 @@ void GangWar::Explosion(bool side, std::int32_t hit)
 std::int32_t GangWar::HealthyCount(bool side) const
 {
     const std::vector<GangWarEntry>& entries = Entries(side);
-    return static_cast<std::int32_t>(std::count_if(entries.begin(), entries.end(), [](const GangWarEntry& entry) {
-        const Citizen* citizen = entry.GetCitizen();
-        return citizen && citizen->hitPoint >= kWoundedHealth;
-    }));
+    return static_cast<std::int32_t>(
+        std::count_if(entries.begin(), entries.end(), [](const GangWarEntry& entry) {
+            const Citizen* citizen = entry.GetCitizen();
+            return citizen && citizen->hitPoint >= kWoundedHealth;
+        }));
 }
 
 void GangWar::CheckWounded(bool side)

@@ -58,7 +58,7 @@ enum GangWarState : std::int32_t
     kGwsMoveEnemy = 10,
     kGwsPlayerHealth = 11,
     kGwsEnemyHealth = 12,
-    kGwsInput = 13,           // the player's turn: the main page and action panel take input
+    kGwsInput = 13,            // the player's turn: the main page and action panel take input
     kGwsWaitPlayerAttack = 14, // the player's attack animation plays, then the enemy's health counts
     kGwsWaitEnemyAttack = 15,  // the enemy's attack animation plays, then the player's health counts
     kGwsIdle = 16,
@@ -352,7 +352,10 @@ public:
 
     // ---- What the pages show ----
 
-    const std::vector<GangWarEntry>& Entries(bool side) const { return side ? playerEntries_ : enemyEntries_; }
+    const std::vector<GangWarEntry>& Entries(bool side) const
+    {
+        return side ? playerEntries_ : enemyEntries_;
+    }
     std::vector<GangWarEntry>& Entries(bool side) { return side ? playerEntries_ : enemyEntries_; }
     // The side's current fighter (its entry 0), none before one is brought in.
     GangWarEntry* Fighter(bool side);
@@ -435,10 +438,10 @@ private:
     bool queueInput_ = false;
     AttackerInfo playerInfo_;
     AttackerInfo enemyInfo_;
-    Portrait playerPortrait_{kPlayerPortraitX, kPlayerPortraitX + kPortraitHideOffset,
-                             kPlayerPortraitX + kPortraitHideOffset, {}};
-    Portrait enemyPortrait_{kEnemyPortraitX, kEnemyPortraitX - kPortraitHideOffset,
-                            kEnemyPortraitX - kPortraitHideOffset, {}};
+    Portrait playerPortrait_{
+        kPlayerPortraitX, kPlayerPortraitX + kPortraitHideOffset, kPlayerPortraitX + kPortraitHideOffset, {}};
+    Portrait enemyPortrait_{
+        kEnemyPortraitX, kEnemyPortraitX - kPortraitHideOffset, kEnemyPortraitX - kPortraitHideOffset, {}};
     std::deque<std::u16string> log_;
     bool hintShown_ = false;
     std::int32_t hintAlpha_ = 255;

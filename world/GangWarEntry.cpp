@@ -8,10 +8,16 @@
 
 namespace {
 
-bool IsBossType(const std::u16string& key) { return key == u"ply" || key == u"kv" || key == u"hkv"; }
+bool IsBossType(const std::u16string& key)
+{
+    return key == u"ply" || key == u"kv" || key == u"hkv";
+}
 
 // At least 1 for a hit that lands.
-std::int32_t Landed(std::int64_t damage) { return damage > 0 ? gangwar::Saturate(damage) : 1; }
+std::int32_t Landed(std::int64_t damage)
+{
+    return damage > 0 ? gangwar::Saturate(damage) : 1;
+}
 
 } // namespace
 

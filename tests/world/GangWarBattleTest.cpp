@@ -36,7 +36,8 @@ TEST_F(GangWarBattleTest, AnAttackLogsAndWaitsForTheAttackersAnimation)
         std::int32_t target;
     };
     const Case cases[] = {
-        {kPlayerSide, 10, u"Enemy attacks you and make 10 damage", kGwsWaitEnemyAttack, kStripMeleeAttack, 90},
+        {kPlayerSide, 10, u"Enemy attacks you and make 10 damage", kGwsWaitEnemyAttack, kStripMeleeAttack,
+         90},
         {kPlayerSide, 0, u"Enemy miss you", kGwsWaitEnemyAttack, kStripMeleeAttack, 100},
         {kEnemySide, 150, u"You attack enemy and make 150 damage", kGwsWaitPlayerAttack, kStripGunAttack, 0},
         {kEnemySide, -4, u"You miss the enemy", kGwsWaitPlayerAttack, kStripGunAttack, 100},
@@ -230,8 +231,8 @@ TEST_F(GangWarBattleTest, StepsKeepAGapAndStopBehindTheSafePoint)
         bool allowed;
     };
     const Case cases[] = {
-        {6, 6, 1, true},  {7, 7, 1, true},   {7, 8, 1, false}, {8, 8, 1, false},
-        {6, 6, -1, true}, {0, 6, -1, true},  {-1, 6, -1, false}, {-1, 6, 1, true},
+        {6, 6, 1, true},  {7, 7, 1, true},  {7, 8, 1, false},   {8, 8, 1, false},
+        {6, 6, -1, true}, {0, 6, -1, true}, {-1, 6, -1, false}, {-1, 6, 1, true},
     };
     OneOnOne();
     for (const Case& c : cases) {
@@ -297,8 +298,8 @@ TEST_F(GangWarBattleTest, ActionsByNameAndTheEndOfTheTurn)
         std::int32_t state;
     };
     const Case cases[] = {
-        {u"gav_skip_turn", true, kGwsProcessAi}, {u"GAV_RUN_AWAY", false, kGwsInput},
-        {u"GAV_SURRENDER", false, kGwsInput},    {u"FIGHT", false, kGwsInput},
+        {u"gav_skip_turn", true, kGwsProcessAi},       {u"GAV_RUN_AWAY", false, kGwsInput},
+        {u"GAV_SURRENDER", false, kGwsInput},          {u"FIGHT", false, kGwsInput},
         {u"GAV_SWITCH_GANG", true, kGwsSwitchingGang},
     };
     player = &Gangster(u"p");

@@ -14,7 +14,8 @@ protected:
     GangWarOutcomeTest()
     {
         assistant = &Gangster(u"Assistant", 100, 0.0f, u"adv");
-        for (const char16_t* name : {u"adv_FleeGangWar", u"adv_CasualtyBoth", u"adv_CasualtyPlayer", u"adv_CasualtyEnemy"})
+        for (const char16_t* name :
+             {u"adv_FleeGangWar", u"adv_CasualtyBoth", u"adv_CasualtyPlayer", u"adv_CasualtyEnemy"})
             AddReply(name);
     }
 
@@ -39,7 +40,7 @@ TEST_F(GangWarOutcomeTest, CasualtiesGoToHospitalAndTheOthersMoodFollowsTheirHea
         float synergy;
     };
     const Case cases[] = {
-        {4, true, 0.3f}, {0, true, 0.3f}, {5, false, -1.0f}, {10, false, -1.0f},
+        {4, true, 0.3f},   {0, true, 0.3f},    {5, false, -1.0f},  {10, false, -1.0f},
         {75, false, 0.0f}, {100, false, 1.0f}, {60, false, -0.6f},
     };
     std::vector<Citizen*> gang;
@@ -151,7 +152,10 @@ TEST_F(GangWarOutcomeTest, ThePlayersLeaderDyingEndsTheGame)
         bool gainsExperience;
     };
     const Case cases[] = {
-        {5, 0, 4, false}, {0, 0, 4, false}, {5, 2, 2, false}, {6, 0, 0, true},
+        {5, 0, 4, false},
+        {0, 0, 4, false},
+        {5, 2, 2, false},
+        {6, 0, 0, true},
     };
     for (const Case& c : cases) {
         war.ClearForNewGame();

@@ -21,10 +21,10 @@ TEST_F(GangWarRulesTest, WeaponClassFollowsTypeArmAndShots)
         std::int32_t expected;
     };
     const Case cases[] = {
-        {u"ply", nullptr, -1, kWeaponBoss},     {u"kv", u"rpg", 3, kWeaponBoss},
-        {u"hkv", nullptr, -1, kWeaponBoss},     {u"gang", nullptr, -1, kWeaponMelee},
-        {u"gang", u"pistol", 0, kWeaponMelee},  {u"gang", u"SNIPER", 1, kWeaponSniper},
-        {u"gang", u"Rpg", 2, kWeaponRpg},       {u"gang", u"pistol", 5, kWeaponGun},
+        {u"ply", nullptr, -1, kWeaponBoss},    {u"kv", u"rpg", 3, kWeaponBoss},
+        {u"hkv", nullptr, -1, kWeaponBoss},    {u"gang", nullptr, -1, kWeaponMelee},
+        {u"gang", u"pistol", 0, kWeaponMelee}, {u"gang", u"SNIPER", 1, kWeaponSniper},
+        {u"gang", u"Rpg", 2, kWeaponRpg},      {u"gang", u"pistol", 5, kWeaponGun},
         {u"kv_cgw", u"pistol", 5, kWeaponGun},
     };
     for (const Case& c : cases) {
@@ -63,13 +63,13 @@ TEST_F(GangWarRulesTest, AttackPowerByItemAbilityAndType)
     };
     const Case cases[] = {
         {u"gang", 5.0f, u"", 0.0f, nullptr, 0.0f, true, 2.0f, 6},
-        {u"gang", -5.5f, u"", 0.0f, nullptr, 0.0f, true, 2.0f, -4},        // truncated toward zero
-        {u"gang", 9.0f, u"", 0.0f, u"gun", 4.0f, true, 2.0f, 15},          // 4 x 3.3 + 2
-        {u"gang", 0.0f, u"Gun", 2.0f, u"gun", 4.0f, true, 2.0f, 20},       // + 3 + SkillPoint
-        {u"gang", 0.0f, u"gun", 2.0f, u"gun", 4.0f, true, 2.0f, 15},       // ability compared exactly
-        {u"ply", 0.0f, u"", 0.0f, u"gun", 4.0f, true, 3.5f, 18},           // + the player's Skill
-        {u"kv", 0.0f, u"", 0.0f, u"gun", 4.0f, true, 3.5f, 25},            // boss: + 10
-        {u"gang", 4.0f, u"", 0.0f, u"weapon", 3.0f, false, 2.0f, 11},      // 2 x 3 + 5
+        {u"gang", -5.5f, u"", 0.0f, nullptr, 0.0f, true, 2.0f, -4},         // truncated toward zero
+        {u"gang", 9.0f, u"", 0.0f, u"gun", 4.0f, true, 2.0f, 15},           // 4 x 3.3 + 2
+        {u"gang", 0.0f, u"Gun", 2.0f, u"gun", 4.0f, true, 2.0f, 20},        // + 3 + SkillPoint
+        {u"gang", 0.0f, u"gun", 2.0f, u"gun", 4.0f, true, 2.0f, 15},        // ability compared exactly
+        {u"ply", 0.0f, u"", 0.0f, u"gun", 4.0f, true, 3.5f, 18},            // + the player's Skill
+        {u"kv", 0.0f, u"", 0.0f, u"gun", 4.0f, true, 3.5f, 25},             // boss: + 10
+        {u"gang", 4.0f, u"", 0.0f, u"weapon", 3.0f, false, 2.0f, 11},       // 2 x 3 + 5
         {u"gang", 4.0f, u"Muscle", 1.5f, u"weapon", 3.0f, false, 2.0f, 16}, // + Strength + SkillPoint
         {u"gang", 2.0f, u"", 0.0f, u"armor", 9.0f, false, 2.0f, 3},
         {u"gang", 2.0f, u"", 0.0f, u"Gun", 9.0f, true, 2.0f, 3}, // major type compared exactly
@@ -102,7 +102,7 @@ TEST_F(GangWarRulesTest, HitRollsMissOnTheirDrawAndStayInRange)
     {
         const char16_t* minor; // none: melee
         const char16_t* type;
-        std::int32_t missSpan;  // 0: never misses
+        std::int32_t missSpan; // 0: never misses
         std::int32_t missValue;
         std::int32_t lo, hi; // the hit of a landed roll, [lo, hi)
     };
@@ -110,9 +110,8 @@ TEST_F(GangWarRulesTest, HitRollsMissOnTheirDrawAndStayInRange)
     const Case cases[] = {
         {nullptr, u"gang", 0, 0, 1, 4},     // melee: Strength 0 + 1, + R(0, 3)
         {u"pistol", u"gang", 8, 5, 13, 18}, // gun: 8 + R(5, 10)
-        {u"sniper", u"gang", 4, 2, 50, 80},
-        {u"rpg", u"gang", 8, 5, 8, 9},
-        {u"pistol", u"kv", 8, 5, 18, 19},   // boss: the attack power itself (8 + 10)
+        {u"sniper", u"gang", 4, 2, 50, 80}, {u"rpg", u"gang", 8, 5, 8, 9},
+        {u"pistol", u"kv", 8, 5, 18, 19}, // boss: the attack power itself (8 + 10)
     };
     for (const Case& c : cases) {
         Citizen& citizen = Gangster(u"g", 100, 0.0f, c.type);
@@ -151,8 +150,13 @@ TEST_F(GangWarRulesTest, DamageOfPlainDefenders)
         std::int32_t expected;
     };
     const Case cases[] = {
-        {0, 0.0f, 0},    {-3, 0.0f, 0},  {1, 20.0f, 1},           {10, 10.0f, 1},
-        {30, 5.9f, 25},  {12, 0.0f, 12}, {2147483647, -5.0f, 2147483647}, // saturates
+        {0, 0.0f, 0},
+        {-3, 0.0f, 0},
+        {1, 20.0f, 1},
+        {10, 10.0f, 1},
+        {30, 5.9f, 25},
+        {12, 0.0f, 12},
+        {2147483647, -5.0f, 2147483647}, // saturates
     };
     for (const Case& c : cases) {
         const GangWarEntry defender(&Gangster(u"d", 100, c.strength));

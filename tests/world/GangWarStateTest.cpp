@@ -98,6 +98,26 @@ TEST_F(GangWarStateTest, ThePlayersPickSlidesInAndHandsTheTurnOver)
     EXPECT_EQ(war.Info(kPlayerSide).shots, 8);
 }
 
+TEST_F(GangWarStateTest, BringingTheFighterInAgainKeepsItOutOfTheQueue)
+{
+    Citizen& e0 = Gangster(u"e0");
+    Citizen& e1 = Gangster(u"e1");
+    war.AddToQueue(kPlayerSide, &Gangster(u"p"));
+    war.AddToQueue(kEnemySide, &e0);
+    war.AddToQueue(kEnemySide, &e1);
+    OpenAndBringIn();
+    ASSERT_EQ(war.Fighter(kEnemySide)->GetCitizen(), &e0);
+    war.SwitchEnemyTo(0); // "GWEnableSwitch" false
+    EXPECT_FALSE(war.Info(kEnemySide).shown);
+    TickWhile(kGwsSwitchEnemy);
+    EXPECT_EQ(war.State(), kGwsUser);
+    EXPECT_EQ(war.Fighter(kEnemySide)->GetCitizen(), &e0);
+    ASSERT_EQ(war.Queue(kEnemySide).size(), 1u);
+    EXPECT_EQ(war.GetFromQueue(kEnemySide, 0), &e1);
+    EXPECT_TRUE(war.Info(kEnemySide).shown);
+    EXPECT_EQ(war.PortraitOf(kEnemySide).x, GangWar::kEnemyPortraitX);
+}
+
 TEST_F(GangWarStateTest, AnEmptySidesLeaderFightsAlone)
 {
     Citizen& boss = Gangster(u"boss", 100, 0.0f, u"ply");
@@ -155,12 +175,14 @@ TEST_F(GangWarStateTest, ScriptStateNames)
         std::optional<std::int32_t> state;
     };
     const Case cases[] = {
-        {u"GWS_START_UP", 0},       {u"GWS_END", 1},          {u"GWS_SHOW_GANGQUEUE", 2},
-        {u"GWS_SHOW_ATTACKER", 3},  {u"GWS_PROCESS_AI", 4},   {u"GWS_USER", 5},
-        {u"GWS_SWITCHING_GANG", 6}, {u"GWS_SWITCH_PLAYER", 7}, {u"GWS_SWITCH_ENEMY", 8},
-        {u"GWS_MOVE_PLAYER", 9},    {u"GWS_MOVE_ENEMY", 10},  {u"GWS_PLAYER_HEALTH", 11},
-        {u"GWS_ENEMY_HEALTH", 12},  {u"gws_user", std::nullopt}, {u"GWS_USR", std::nullopt},
-        {u"", std::nullopt},
+        {u"GWS_START_UP", 0},       {u"GWS_END", 1},
+        {u"GWS_SHOW_GANGQUEUE", 2}, {u"GWS_SHOW_ATTACKER", 3},
+        {u"GWS_PROCESS_AI", 4},     {u"GWS_USER", 5},
+        {u"GWS_SWITCHING_GANG", 6}, {u"GWS_SWITCH_PLAYER", 7},
+        {u"GWS_SWITCH_ENEMY", 8},   {u"GWS_MOVE_PLAYER", 9},
+        {u"GWS_MOVE_ENEMY", 10},    {u"GWS_PLAYER_HEALTH", 11},
+        {u"GWS_ENEMY_HEALTH", 12},  {u"gws_user", std::nullopt},
+        {u"GWS_USR", std::nullopt}, {u"", std::nullopt},
     };
     for (const Case& c : cases) {
         war.SetState(kGwsIdle);
