@@ -204,6 +204,10 @@ void StateArray::Load(kfile::FileLoader& file)
         case kSlotText:
             SetString(i, file.ReadString());
             break;
+        case kSlotNone:
+            // A slot that held no value stays empty, so a loaded game saves as it was saved.
+            file.ReadInt();
+            break;
         case kSlotRef: {
             // Each saved slot takes at least two fields, so the count is bounded by the file.
             const std::int32_t c = world::ReadCount(file, 2 * world::kIntFieldBytes, u"StateArray");

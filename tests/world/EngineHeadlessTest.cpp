@@ -1,0 +1,110 @@
+// The sample game played without a screen: it loads, plays deterministically, and its digest of
+// 30 days matches the recorded one.
+#include <filesystem>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "EngineFakes.h"
+#include "core/Timer.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "world/HeadlessHost.h"
+
+namespace {
+
+const std::filesystem::path kGameData = std::filesystem::path(KORV_TEST_BINARY_DIR) / "gamedata";
+const std::filesystem::path kGolden = std::filesystem::path(KORV_TEST_SOURCE_DIR) / "tests/world/golden/Headless30.txt";
+
+// Plays the sample game from the data root of the build tree, with the generator reset.
+class SampleGame : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(kGameData / "GameData/Cities/Tutorial.act"))
+            GTEST_SKIP() << "the sample data is not built";
+        previousRoot = platform::DataRoot();
+        platform::SetDataRoot(kGameData);
+    }
+    void TearDown() override
+    {
+        if (!previousRoot.empty())
+            platform::SetDataRoot(previousRoot);
+    }
+
+    std::string Play(HeadlessOptions options, std::string* console = nullptr)
+    {
+        ResetRandom();
+        std::ostringstream out, err;
+        RunHeadlessGame(options, out, err);
+        if (console)
+            *console = err.str();
+        return out.str();
+    }
+
+    std::filesystem::path previousRoot;
+};
+
+TEST_F(SampleGame, LoadsIntoANewGame)
+{
+    StringTable::Instance().Clear();
+    StringTable::Instance().Load(platform::ResolvePath("eng.lang"));
+    enginetest::RecordingHost host;
+    EventEngine engine(host);
+    NewGameSettings settings;
+    engine.NewGame(u"GameData\\Cities\\Tutorial", settings);
+    EXPECT_NE(engine.Citizens().FindCitizen(u"Assistant"), nullptr);
+    for (const char16_t* key : {u"ply", u"*hgang", u"pol", u"adv", u"kv", u"hptz", u"dead"})
+        EXPECT_EQ(engine.Citizens().FindType(key)->citTypeID, key);
+    EXPECT_GT(engine.PendingCount(), 0);
+    EXPECT_NE(engine.Scenario().FindActivityGroup(u"gangwar"), nullptr);
+    for (const char16_t* reply : {u"NP_Headline", u"NP_Article", u"NP_Advertisement"})
+        EXPECT_NE(engine.Scenario().FindReply(reply), nullptr) << platform::Utf16ToUtf8(reply);
+    // Every scripted object's script loaded and bound its events: nothing on the console.
+    EXPECT_EQ(host.console, std::vector<std::string>{});
+}
+
+TEST_F(SampleGame, ThirtyDaysMatchTheRecordedDigest)
+{
+    HeadlessOptions options;
+    options.turns = 30;
+    std::string console;
+    const std::string digest = Play(options, &console);
+    EXPECT_EQ(digest, Play(options)) << "two runs differ";
+    EXPECT_EQ(console, "");
+    if (const char* record = std::getenv("KORV_RECORD_GOLDEN"); record && *record) {
+        platform::WriteWholeFileAtomically(kGolden, std::vector<std::uint8_t>(digest.begin(), digest.end()));
+        GTEST_SKIP() << "recorded " << kGolden;
+    }
+    const auto golden = platform::ReadWholeFile(kGolden);
+    ASSERT_TRUE(golden.has_value()) << kGolden;
+    EXPECT_EQ(digest, std::string(golden->begin(), golden->end()));
+}
+
+TEST_F(SampleGame, ASavedHeadlessGamePlaysOnAfterALoad)
+{
+    const std::filesystem::path saves = std::filesystem::temp_directory_path() / "korv_engine_headless_saves";
+    std::filesystem::remove_all(saves);
+    std::filesystem::create_directories(saves);
+    ::setenv("KORV_SAVE_DIR", saves.c_str(), 1);
+
+    HeadlessOptions first;
+    first.turns = 12;
+    first.difficulty = -1;
+    first.saveName = u"run";
+    const std::string played = Play(first);
+    EXPECT_NE(played.find("saved run: day 13"), std::string::npos) << played;
+
+    HeadlessOptions second;
+    second.turns = 3;
+    second.loadName = u"run";
+    const std::string continued = Play(second);
+    EXPECT_NE(continued.find("loaded run: day 13, difficulty -1"), std::string::npos) << continued;
+    EXPECT_NE(continued.find("day 15: "), std::string::npos) << continued;
+
+    ::unsetenv("KORV_SAVE_DIR");
+    std::filesystem::remove_all(saves);
+}
+
+} // namespace

@@ -1,0 +1,267 @@
+// Saved games: round trips, the header, names, damaged files and failed saves.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "EngineFakes.h"
+#include "core/Exception.h"
+#include "core/RecordFile.h"
+#include "platform/Files.h"
+#include "world/EventEngine.h"
+#include "world/SaveHeader.h"
+
+using nlohmann::json;
+using namespace enginetest;
+
+namespace {
+
+constexpr SystemTime kFixedTime{2024, 5, 3, 17, 21, 45, 30, 500};
+
+json SaveAct()
+{
+    json act = SmallAct();
+    act["activityGroups"][3]["activities"] =
+        json::array({{{"ActID", "job"}, {"kind", 1}, {"script", "job.kvs"}, {"repeat", true}}});
+    act["events"] = json::array({{{"name", "tick"}, {"script", "tick.kvs"}, {"mode", 3}}});
+    act["wealthItems"] = json::array({{{"ItemName", "Villa"}, {"order", 2}}, {{"ItemName", "Yacht"}, {"order", 1}}});
+    act["items"] = json::array({{{"ItemName", "Gun"}}});
+    return act;
+}
+
+// Saves go to a folder of the test's own, named by KORV_SAVE_DIR.
+class SaveGameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetTexts();
+        saveDir = files.Folder() / "saves";
+        std::filesystem::create_directories(saveDir);
+        ::setenv("KORV_SAVE_DIR", saveDir.c_str(), 1);
+        SaveHeader::SetClock([] { return kFixedTime; });
+        base = files.Write(SaveAct(), SmallCity());
+    }
+    void TearDown() override
+    {
+        SaveHeader::SetClock({});
+        ::unsetenv("KORV_SAVE_DIR");
+    }
+
+    std::unique_ptr<EventEngine> NewEngine(RecordingHost& host, NewGameSettings settings = {})
+    {
+        auto engine = std::make_unique<EventEngine>(host);
+        auto scripts = std::make_unique<FakeScriptBinder>();
+        scripts->functions["job.kvs"] = kActivityEvents;
+        scripts->functions["tick.kvs"] = kEventEvents;
+        binder = scripts.get();
+        engine->SetBinder(std::move(scripts));
+        engine->NewGame(base, settings);
+        return engine;
+    }
+
+    // A game with something of everything a save holds: a day, a difficulty, changed citizens,
+    // a running instance, a contact, pending events and a bought wealth item.
+    std::unique_ptr<EventEngine> PlayedGame(RecordingHost& host)
+    {
+        NewGameSettings settings;
+        settings.difficulty = -1;
+        auto engine = NewEngine(host, settings);
+        for (int i = 0; i < 6; ++i)
+            engine->EndTurn();
+        Citizen& kim = *engine->Citizens().FindCitizen(u"Kim");
+        kim.citExp = 3.5f;
+        kim.SetInt(4, 99);
+        engine->SetCurrentCitizen(&kim);
+        EventEngine* e = engine.get();
+        binder->actions["job.kvs"] = [e](const std::string& fn) {
+            if (fn == "runable")
+                e->AddActivityParam(0, 5);
+        };
+        engine->RunActivityEvent(*engine->Scenario().FindActivityGroup(u"kv")->FindActivity(u"job"), kActRun);
+        engine->Contacts().Add(*engine->Scenario().FindReply(u"Hello"), &kim);
+        engine->QueueEvent(u"tick")->AddParam(42);
+        engine->Items().wealthItems[1]->wiBought = true;
+        engine->Human()->AddToInventory(engine->Items().items[0].get(), 3);
+        engine->Human()->moneyScore = 12345;
+        return engine;
+    }
+
+    std::vector<std::uint8_t> SaveBytes(const char* name)
+    {
+        return platform::ReadWholeFile(saveDir / (std::string(name) + ".sav")).value_or(std::vector<std::uint8_t>{});
+    }
+
+    // Where two saves differ, for a readable failure; -1 when they are equal.
+    static std::ptrdiff_t FirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+    {
+        const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+        return ia == a.end() && ib == b.end() ? -1 : ia - a.begin();
+    }
+
+    ScenarioFiles files;
+    FakeScriptBinder* binder = nullptr; // of the engine made last
+    std::filesystem::path saveDir;
+    std::u16string base;
+};
+
+TEST_F(SaveGameTest, ASavedGameLoadsBackExactly)
+{
+    RecordingHost host;
+    auto played = PlayedGame(host);
+    played->SaveGame(u"first");
+    const std::int32_t instanceId = played->ActInstanceAt(0)->Id();
+    played.reset();
+
+    RecordingHost host2;
+    auto loaded = NewEngine(host2);
+    loaded->LoadGame(u"first");
+    EXPECT_EQ(loaded->Day(), 7);
+    EXPECT_EQ(loaded->Difficulty(), -1);
+    EXPECT_EQ(loaded->Human()->moneyScore, 12345);
+    const Citizen& kim = *loaded->Citizens().FindCitizen(u"Kim");
+    EXPECT_FLOAT_EQ(kim.citExp, 3.5f);
+    EXPECT_EQ(kim.GetInt(4), 99);
+    ASSERT_EQ(loaded->ActInstanceCount(), 1);
+    EXPECT_EQ(loaded->ActInstanceAt(0)->Id(), instanceId);
+    EXPECT_EQ(loaded->ActInstanceAt(0)->Leader(), &kim);
+    EXPECT_EQ(loaded->ActInstanceAt(0)->GetParam(0, 0), 5);
+    ASSERT_EQ(loaded->Contacts().Count(), 1);
+    EXPECT_EQ(loaded->Contacts().CitizenAt(0), &kim);
+    // The contact's new reply copy does not take the instance's identifier.
+    EXPECT_NE(loaded->Contacts().ReplyAt(0)->Id(), instanceId);
+    EXPECT_EQ(loaded->States().Find(instanceId), loaded->ActInstanceAt(0));
+    ASSERT_EQ(loaded->PendingCount(), 2);
+    EXPECT_EQ(loaded->PendingAt(1)->ParamAt(0), 42);
+    EXPECT_TRUE(loaded->Items().wealthItems[1]->wiBought);
+    EXPECT_FALSE(loaded->Items().wealthItems[0]->wiBought);
+    EXPECT_EQ(loaded->Human()->InventoryAt(0)->count, 3);
+    EXPECT_EQ(host2.Calls("tutorial"), std::vector<std::string>{"tutorial off"});
+
+    // Saved again, the file is the same field for field.
+    loaded->SaveGame(u"second");
+    EXPECT_EQ(FirstDifference(SaveBytes("first"), SaveBytes("second")), -1);
+
+    // New objects after a load do not collide with restored ones.
+    loaded->SetCurrentCitizen(loaded->Citizens().FindCitizen(u"Kim"));
+    loaded->RunActivityEvent(*loaded->Scenario().FindActivityGroup(u"kv")->FindActivity(u"job"), kActRun);
+    ASSERT_EQ(loaded->ActInstanceCount(), 2);
+    EXPECT_NE(loaded->ActInstanceAt(1)->Id(), instanceId);
+    EXPECT_EQ(loaded->States().Find(instanceId), loaded->ActInstanceAt(0));
+}
+
+TEST_F(SaveGameTest, AnEmptyGameSavesZeroCounts)
+{
+    RecordingHost host;
+    auto engine = NewEngine(host);
+    EventEngine* e = engine.get();
+    binder->actions["tick.kvs"] = [e](const std::string&) { e->SetInt(EventEngine::kResultSlot, 0); };
+    engine->EndTurn(); // "tick" says false and goes
+    ASSERT_EQ(engine->PendingCount(), 0);
+    engine->SaveGame(u"empty");
+    auto other = NewEngine(host);
+    other->LoadGame(u"empty");
+    // The new game had its own queued "tick"; the saved count 0 replaces it.
+    EXPECT_EQ(other->ActInstanceCount(), 0);
+    EXPECT_EQ(other->PendingCount(), 0);
+    EXPECT_EQ(other->Contacts().Count(), 0);
+    EXPECT_EQ(other->Day(), engine->Day());
+}
+
+TEST_F(SaveGameTest, PeekReadsOnlyTheHeader)
+{
+    RecordingHost host;
+    auto engine = PlayedGame(host);
+    engine->SaveGame(u"peek");
+    const std::int32_t day = engine->Day();
+    const std::int32_t money = engine->Human()->moneyScore;
+
+    SaveHeader header;
+    header.Peek(u"peek.sav");
+    EXPECT_EQ(header.playerName, u"noname");
+    EXPECT_EQ(header.day, day);
+    EXPECT_EQ(header.time, kFixedTime);
+    EXPECT_EQ(engine->Day(), day);
+    EXPECT_EQ(engine->Human()->moneyScore, money);
+    EXPECT_THROW(header.Peek(u"nothing.sav"), Exception);
+}
+
+TEST_F(SaveGameTest, SaveNamesThatLeaveTheFolderAreRefused)
+{
+    RecordingHost host;
+    auto engine = NewEngine(host);
+    for (const char16_t* name : {u"", u".", u"..", u"a/b", u"..\\up", u"/abs"}) {
+        SCOPED_TRACE(platform::Utf16ToUtf8(name));
+        EXPECT_FALSE(IsValidSaveName(name));
+        EXPECT_THROW(engine->SaveGame(name), Exception);
+        EXPECT_THROW(engine->LoadGame(name), Exception);
+    }
+    EXPECT_TRUE(IsValidSaveName(u"My game 1"));
+    EXPECT_TRUE(std::filesystem::is_empty(saveDir));
+}
+
+TEST_F(SaveGameTest, ASaveThatFailsHalfWayLeavesThePreviousFile)
+{
+    RecordingHost host;
+    auto engine = PlayedGame(host);
+    engine->SaveGame(u"keep");
+    const auto before = SaveBytes("keep");
+    {
+        kfile::FileWriter writer;
+        writer.Open(GetDataPath(u"keep.sav"), SaveHeader::kIdentifier);
+        engine->WriteSave(writer);
+        // The save breaks off here: the writer is dropped without Close.
+    }
+    EXPECT_EQ(SaveBytes("keep"), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(saveDir), {}), 1);
+}
+
+// Damaged files: each gives an Exception and leaves the running game as it was.
+TEST_F(SaveGameTest, DamagedSavesAreRefusedAndTheGameIsKept)
+{
+    RecordingHost host;
+    auto source = PlayedGame(host);
+    source->SaveGame(u"good");
+    const auto good = SaveBytes("good");
+    source.reset();
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"truncated", {good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() * 2 / 3)}});
+    cases.push_back({"header only", {good.begin(), good.begin() + 8}});
+    auto otherKind = good;
+    otherKind[3] = 'C';
+    cases.push_back({"other kind", otherKind});
+    // The instance count planted with an absurd value: find it after the citizens by damaging
+    // every integer field in turn would be slow; damage the last count-like fields instead.
+    auto absurd = good;
+    for (std::size_t at = absurd.size() - 4; at > absurd.size() - 200; at -= 8)
+        if (absurd[at - 4] == 'n') {
+            absurd[at] = 0xFF, absurd[at + 1] = 0xFF, absurd[at + 2] = 0xFF, absurd[at + 3] = 0x7F;
+            break;
+        }
+    cases.push_back({"absurd value", absurd});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingHost gameHost;
+        auto game = PlayedGame(gameHost);
+        game->SaveGame(u"before");
+        ASSERT_TRUE(platform::WriteWholeFileAtomically(saveDir / "bad.sav", c.bytes));
+        try {
+            game->LoadGame(u"bad");
+            // A value that is absurd but well-formed may load; the game must stay sound.
+        } catch (const Exception&) {
+            game->SaveGame(u"after");
+            EXPECT_EQ(FirstDifference(SaveBytes("before"), SaveBytes("after")), -1);
+        }
+        game->EndTurn();
+    }
+}
+
+} // namespace

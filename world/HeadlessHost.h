@@ -1,0 +1,66 @@
+// Playing the game without a screen: a host that shows nothing, fights gang wars with the built-in
+// player policy and prints one digest line per day; and the runner of the game's headless mode.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "world/GameHost.h"
+
+class EventEngine;
+class GangWar;
+class GangWarPolicy;
+
+class HeadlessHost : public GameHost
+{
+public:
+    // Console lines go to the error stream, so the digest on the output stays clean.
+    HeadlessHost(std::ostream& out, std::ostream& err);
+    ~HeadlessHost() override;
+
+    // The engine whose game this host plays; set before NewGame.
+    void Attach(EventEngine* engine);
+
+    void ConsoleLine(std::string_view text) override;
+    int OpenGangWar() override;
+    GangWar* GetGangWar() override { return war_.get(); }
+    void ShowEndOfGame(int code) override;
+    void LeaveGame() override { left_ = true; }
+
+    // One line for the day just played: day, scores, money, gang size, pending events, contacts
+    // and newspaper items (the newspaper is read, as its page would be).
+    std::string Digest();
+
+    std::int32_t GangWars() const { return gangWars_; }
+    bool LeftGame() const { return left_; }
+
+private:
+    std::ostream& out_;
+    std::ostream& err_;
+    EventEngine* engine_ = nullptr;
+    std::unique_ptr<GangWar> war_;
+    std::unique_ptr<GangWarPolicy> policy_;
+    std::int32_t gangWars_ = 0;
+    bool left_ = false;
+};
+
+// The choices of "korvane --headless".
+struct HeadlessOptions
+{
+    static constexpr std::int32_t kDefaultTurns = 100;
+
+    std::int32_t turns = kDefaultTurns;
+    std::u16string playerName = u"Boss";
+    std::int32_t difficulty = 0;
+    std::optional<std::u16string> saveName; // saved after the last turn played
+    std::optional<std::u16string> loadName; // loaded before the first turn
+    std::u16string scenario = u"GameData\\Cities\\Tutorial";
+    std::u16string languageFile = u"eng.lang";
+};
+
+// Starts a new game of the scenario with the options, plays it and prints the digest. Game errors
+// (Exception) pass to the caller. Returns the end-of-game code (0 when the game still runs).
+std::int32_t RunHeadlessGame(const HeadlessOptions& options, std::ostream& out, std::ostream& err);
