@@ -84,7 +84,7 @@ void GangWar::Setup()
     enemyQueueY_ = kQueueHiddenY;
     playerInfo_.shown = false;
     enemyInfo_.shown = false;
-    for (Portrait* portrait : {&playerPortrait_, &enemyPortrait_}) {
+    for (GangWarPortrait* portrait : {&playerPortrait_, &enemyPortrait_}) {
         portrait->citizen.Set(nullptr);
         portrait->x = portrait->hiddenX;
     }
@@ -134,13 +134,13 @@ void GangWar::Reset()
 {
     playerQueue_.clear();
     enemyQueue_.clear();
-    for (Portrait* portrait : {&playerPortrait_, &enemyPortrait_}) {
+    for (GangWarPortrait* portrait : {&playerPortrait_, &enemyPortrait_}) {
         portrait->citizen.Set(nullptr);
         portrait->x = portrait->hiddenX;
     }
     log_.clear();
-    playerInfo_ = AttackerInfo{};
-    enemyInfo_ = AttackerInfo{};
+    playerInfo_ = AttackerInfoValues{};
+    enemyInfo_ = AttackerInfoValues{};
     playerEntries_.clear();
     enemyEntries_.clear();
     playerLine_.meleeFlags.clear();
@@ -193,7 +193,7 @@ void GangWar::AddToQueue(bool side, Citizen* citizen)
 
 void GangWar::AddQueueRow(bool side, Citizen* citizen)
 {
-    QueueRow row;
+    GangQueueRow row;
     row.citizen.Set(citizen);
     row.health = citizen->hitPoint;
     (side ? playerQueue_ : enemyQueue_).push_back(row);
@@ -201,17 +201,17 @@ void GangWar::AddQueueRow(bool side, Citizen* citizen)
 
 void GangWar::RemoveQueueRow(bool side, const Citizen* citizen)
 {
-    std::vector<QueueRow>& rows = side ? playerQueue_ : enemyQueue_;
+    std::vector<GangQueueRow>& rows = side ? playerQueue_ : enemyQueue_;
     const std::int32_t id = PersistState::IdOf(citizen);
     auto it =
-        std::find_if(rows.begin(), rows.end(), [id](const QueueRow& row) { return row.citizen.Id() == id; });
+        std::find_if(rows.begin(), rows.end(), [id](const GangQueueRow& row) { return row.citizen.Id() == id; });
     if (it != rows.end())
         rows.erase(it);
 }
 
 Citizen* GangWar::GetFromQueue(bool side, std::int32_t row) const
 {
-    const std::vector<QueueRow>& rows = Queue(side);
+    const std::vector<GangQueueRow>& rows = Queue(side);
     if (row < 0 || row >= static_cast<std::int32_t>(rows.size()))
         return nullptr;
     return rows[row].citizen.Get();
@@ -320,7 +320,7 @@ void GangWar::Tick()
 
 void GangWar::TickSwitch(bool side)
 {
-    Portrait& portrait = side ? playerPortrait_ : enemyPortrait_;
+    GangWarPortrait& portrait = side ? playerPortrait_ : enemyPortrait_;
     bool& hasFighter = side ? playerFighter_ : enemyFighter_;
     std::int32_t& index = side ? playerSwitch_ : enemySwitch_;
     std::vector<GangWarEntry>& entries = Entries(side);
@@ -546,7 +546,7 @@ void GangWar::Explosion(bool side, std::int32_t hit)
 {
     DecreaseHealth(side, hit);
     std::vector<GangWarEntry>& entries = Entries(side);
-    std::vector<QueueRow>& rows = side ? playerQueue_ : enemyQueue_;
+    std::vector<GangQueueRow>& rows = side ? playerQueue_ : enemyQueue_;
     for (std::size_t i = 1; i < entries.size(); ++i) {
         Citizen* citizen = entries[i].GetCitizen();
         if (!citizen)
@@ -556,7 +556,7 @@ void GangWar::Explosion(bool side, std::int32_t hit)
         // Switches reorder the queue rows against the entries: the row is found by its gangster.
         const std::int32_t id = entries[i].CitizenId();
         auto row =
-            std::find_if(rows.begin(), rows.end(), [id](const QueueRow& r) { return r.citizen.Id() == id; });
+            std::find_if(rows.begin(), rows.end(), [id](const GangQueueRow& r) { return r.citizen.Id() == id; });
         if (row != rows.end())
             row->health = citizen->hitPoint;
     }
@@ -876,7 +876,7 @@ void GangWar::ShowAttackerInfo(bool side, std::int32_t i)
     if (i < 0 || i >= static_cast<std::int32_t>(entries.size()))
         return;
     const GangWarEntry& entry = entries[i];
-    AttackerInfo& info = side ? playerInfo_ : enemyInfo_;
+    AttackerInfoValues& info = side ? playerInfo_ : enemyInfo_;
     Citizen* citizen = entry.GetCitizen();
     info.citizen.Set(citizen);
     GameItem* weapon = nullptr;

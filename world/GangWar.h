@@ -145,7 +145,7 @@ struct BattleSide
 };
 
 // A row of a side's queue page: the waiting gangster and the health its bar shows.
-struct QueueRow
+struct GangQueueRow
 {
     ObjectRef<Citizen> citizen;
     std::int32_t health = 0;
@@ -153,7 +153,7 @@ struct QueueRow
 
 // The values a fighter's information panel shows; the script calls "GWGetAttacker" and "GWGetInfo"
 // read them.
-struct AttackerInfo
+struct AttackerInfoValues
 {
     bool shown = false;
     ObjectRef<Citizen> citizen;
@@ -164,8 +164,12 @@ struct AttackerInfo
     std::int32_t health = 0; // 0..100
 };
 
+// The earlier name of AttackerInfoValues, kept until its users move over: the information panel
+// page of the screens is to be called AttackerInfo.
+using AttackerInfo = AttackerInfoValues;
+
 // A fighter's portrait on the main page: where it is and whose large avatar it shows.
-struct Portrait
+struct GangWarPortrait
 {
     std::int32_t restingX = 0;
     std::int32_t hiddenX = 0;
@@ -364,13 +368,13 @@ public:
     BattleSide& Line(bool side) { return side ? playerLine_ : enemyLine_; }
     // 16 - player cell - enemy cell.
     std::int32_t Distance() const { return kLineLength - playerLine_.cell - enemyLine_.cell; }
-    const std::vector<QueueRow>& Queue(bool side) const { return side ? playerQueue_ : enemyQueue_; }
+    const std::vector<GangQueueRow>& Queue(bool side) const { return side ? playerQueue_ : enemyQueue_; }
     std::int32_t QueueY(bool side) const { return side ? playerQueueY_ : enemyQueueY_; }
     std::int32_t QueueX(bool side) const { return side ? kPlayerQueueX : kEnemyQueueX; }
     // The player's queue takes clicks (after BeginPlayerSwitch, until a row is chosen).
     bool QueueAcceptsInput() const { return queueInput_; }
-    const AttackerInfo& Info(bool side) const { return side ? playerInfo_ : enemyInfo_; }
-    const Portrait& PortraitOf(bool side) const { return side ? playerPortrait_ : enemyPortrait_; }
+    const AttackerInfoValues& Info(bool side) const { return side ? playerInfo_ : enemyInfo_; }
+    const GangWarPortrait& PortraitOf(bool side) const { return side ? playerPortrait_ : enemyPortrait_; }
     const std::deque<std::u16string>& Log() const { return log_; }
     bool HintShown() const { return hintShown_; }
     // 255 while hidden, fading to 0 while shown.
@@ -431,16 +435,16 @@ private:
 
     BattleSide playerLine_;
     BattleSide enemyLine_;
-    std::vector<QueueRow> playerQueue_;
-    std::vector<QueueRow> enemyQueue_;
+    std::vector<GangQueueRow> playerQueue_;
+    std::vector<GangQueueRow> enemyQueue_;
     std::int32_t playerQueueY_ = kQueueTargetY;
     std::int32_t enemyQueueY_ = kQueueTargetY;
     bool queueInput_ = false;
-    AttackerInfo playerInfo_;
-    AttackerInfo enemyInfo_;
-    Portrait playerPortrait_{
+    AttackerInfoValues playerInfo_;
+    AttackerInfoValues enemyInfo_;
+    GangWarPortrait playerPortrait_{
         kPlayerPortraitX, kPlayerPortraitX + kPortraitHideOffset, kPlayerPortraitX + kPortraitHideOffset, {}};
-    Portrait enemyPortrait_{
+    GangWarPortrait enemyPortrait_{
         kEnemyPortraitX, kEnemyPortraitX - kPortraitHideOffset, kEnemyPortraitX - kPortraitHideOffset, {}};
     std::deque<std::u16string> log_;
     bool hintShown_ = false;

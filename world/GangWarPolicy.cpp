@@ -9,7 +9,7 @@ void SimpleGangWarPolicy::PickGangster(GangWar& war)
     const float skill = war.PlayerSkill();
     std::int32_t best = -1;
     std::int32_t bestPower = 0;
-    const std::vector<QueueRow>& rows = war.Queue(kPlayerSide);
+    const std::vector<GangQueueRow>& rows = war.Queue(kPlayerSide);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Citizen* citizen = rows[i].citizen.Get();
         if (!citizen || citizen->hitPoint < GangWar::kWoundedHealth)

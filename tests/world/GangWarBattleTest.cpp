@@ -154,7 +154,7 @@ TEST_F(GangWarBattleTest, ExplosionHitsEveryWaitingGangsterOnItsOwnRow)
     EXPECT_EQ(e0.hitPoint, 70);
     EXPECT_EQ(e3.hitPoint, 90); // the fighter's health counts down after the animation
     EXPECT_EQ(war.HealthTarget(), 60);
-    const std::vector<QueueRow>& rows = war.Queue(kEnemySide);
+    const std::vector<GangQueueRow>& rows = war.Queue(kEnemySide);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].citizen.Get(), &e1);
     EXPECT_EQ(rows[0].health, 0);

@@ -72,7 +72,7 @@ TEST_F(GangWarStateTest, ThePlayersPickSlidesInAndHandsTheTurnOver)
     EXPECT_FALSE(war.Entries(kPlayerSide)[1].fought);
     // The melee flags travel with their entries.
     EXPECT_EQ(war.Line(kPlayerSide).meleeFlags, (std::vector<std::int32_t>{1, 0}));
-    const AttackerInfo& info = war.Info(kPlayerSide);
+    const AttackerInfoValues& info = war.Info(kPlayerSide);
     EXPECT_TRUE(info.shown);
     EXPECT_EQ(info.citizen.Get(), &second);
     EXPECT_EQ(info.health, 70);
