@@ -203,8 +203,8 @@ void GangWar::RemoveQueueRow(bool side, const Citizen* citizen)
 {
     std::vector<GangQueueRow>& rows = side ? playerQueue_ : enemyQueue_;
     const std::int32_t id = PersistState::IdOf(citizen);
-    auto it =
-        std::find_if(rows.begin(), rows.end(), [id](const GangQueueRow& row) { return row.citizen.Id() == id; });
+    auto it = std::find_if(rows.begin(), rows.end(),
+                           [id](const GangQueueRow& row) { return row.citizen.Id() == id; });
     if (it != rows.end())
         rows.erase(it);
 }
@@ -329,6 +329,8 @@ void GangWar::TickSwitch(bool side)
     if (side)
         hintShown_ = false;
 
+    if (hasFighter && entries.empty())
+        hasFighter = false;
     if (hasFighter) {
         const std::int32_t next = portrait.x + out;
         if (side ? next >= portrait.hiddenX : next <= portrait.hiddenX) {
@@ -555,8 +557,8 @@ void GangWar::Explosion(bool side, std::int32_t hit)
             gangwar::Saturate(std::max<std::int64_t>(std::int64_t{citizen->hitPoint} - hit, 0));
         // Switches reorder the queue rows against the entries: the row is found by its gangster.
         const std::int32_t id = entries[i].CitizenId();
-        auto row =
-            std::find_if(rows.begin(), rows.end(), [id](const GangQueueRow& r) { return r.citizen.Id() == id; });
+        auto row = std::find_if(rows.begin(), rows.end(),
+                                [id](const GangQueueRow& r) { return r.citizen.Id() == id; });
         if (row != rows.end())
             row->health = citizen->hitPoint;
     }

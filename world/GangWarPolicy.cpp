@@ -11,10 +11,10 @@ void SimpleGangWarPolicy::PickGangster(GangWar& war)
     std::int32_t bestPower = 0;
     const std::vector<GangQueueRow>& rows = war.Queue(kPlayerSide);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Citizen* citizen = rows[i].citizen.Get();
+        Citizen* citizen = rows[i].citizen.Get();
         if (!citizen || citizen->hitPoint < GangWar::kWoundedHealth)
             continue;
-        const std::int32_t power = GangWarEntry(const_cast<Citizen*>(citizen)).GetAttackPower(skill);
+        const std::int32_t power = GangWarEntry(citizen).GetAttackPower(skill);
         if (best < 0 || power > bestPower) {
             best = static_cast<std::int32_t>(i);
             bestPower = power;

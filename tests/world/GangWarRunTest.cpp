@@ -44,6 +44,59 @@ TEST_F(GangWarRunTest, TheBetterArmedGangWinsAndTheChangesApply)
     }
 }
 
+TEST_F(GangWarRunTest, ThePolicysChoicesInATurn)
+{
+    struct Case
+    {
+        const char* what;
+        float range;          // of the player's gun
+        std::int32_t health;  // of the player's fighter
+        std::int32_t cell;    // of the player's fighter
+        std::int32_t enemies; // strong gunmen on the enemy side
+        std::int32_t state;
+        std::int32_t target; // for a step
+    };
+    const Case cases[] = {
+        {"in range: attack", 4.0f, 100, 6, 1, kGwsWaitPlayerAttack, 0},
+        {"out of range: step forward", 2.0f, 100, 6, 1, kGwsMovePlayer, 7},
+        {"wounded: switch", 4.0f, 20, 6, 1, kGwsSwitchingGang, 0},
+        {"hopeless: fall back", 4.0f, 100, 3, 6, kGwsMovePlayer, 2},
+        {"hopeless at the safe point: flee", 4.0f, 100, 0, 6, kGwsIdle, 0},
+    };
+    for (const Case& c : cases) {
+        war.ClearForNewGame();
+        war.AddToQueue(kPlayerSide, &Gunman(u"p", 100, 1.0f, c.range, 10));
+        war.AddToQueue(kPlayerSide, &Gangster(u"mate", 90));
+        for (int i = 0; i < c.enemies; ++i)
+            war.AddToQueue(kEnemySide, &Gunman(u"e", 100, 10.0f, 4.0f, 10));
+        OpenAndBringIn();
+        war.Fighter(kPlayerSide)->GetCitizen()->hitPoint = c.health;
+        war.MoveAttacker(kPlayerSide, c.cell, true);
+        policy.PlayTurn(war);
+        EXPECT_EQ(war.State(), c.state) << c.what;
+        if (c.state == kGwsMovePlayer) {
+            EXPECT_EQ(war.TargetCell(), c.target) << c.what;
+        }
+        if (c.state == kGwsIdle) {
+            EXPECT_EQ(war.Result(), kWarPlayerFled) << c.what;
+        }
+    }
+}
+
+TEST_F(GangWarRunTest, ThePolicyPicksTheStrongestHealthyGangster)
+{
+    war.AddToQueue(kPlayerSide, &Gangster(u"weak", 100, 1.0f));
+    war.AddToQueue(kPlayerSide, &Gangster(u"strong but hurt", 4, 50.0f));
+    war.AddToQueue(kPlayerSide, &Gangster(u"strong", 60, 9.0f));
+    war.AddToQueue(kPlayerSide, &Gangster(u"as strong", 90, 9.0f));
+    war.AddToQueue(kEnemySide, &Gangster(u"e"));
+    war.Open(true);
+    TickWhile(kGwsShowGangQueue);
+    war.Tick();
+    policy.PickGangster(war);
+    EXPECT_EQ(war.SwitchIndex(kPlayerSide), 2);
+}
+
 TEST_F(GangWarRunTest, TheSameGeneratorFightsTheSameWar)
 {
     std::vector<std::int32_t> results;
