@@ -38,6 +38,46 @@ int HeadlessHost::OpenGangWar()
 
 void HeadlessHost::ShowEndOfGame(int code) { out_ << "end of game: " << EndOfGameName(code) << '\n'; }
 
+namespace {
+
+// The first visible and enabled activity of the group, looking one sub-group deep.
+Activity* FirstPlayable(EventEngine& engine, ActivityGroup& group, int depth)
+{
+    for (const auto& activity : group.activities) {
+        if (!activity->IsVisible(engine) || !activity->IsEnabled(engine))
+            continue;
+        if (!activity->subGroup)
+            return activity.get();
+        if (depth > 0)
+            if (Activity* inner = FirstPlayable(engine, *activity->subGroup, depth - 1))
+                return inner;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::u16string HeadlessHost::PlayDay()
+{
+    if (!engine_ || !engine_->HasGame())
+        return {};
+    CitizenList& citizens = engine_->Citizens();
+    const std::int32_t count = citizens.CitizenCount();
+    for (std::int32_t k = 0; k < count; ++k) {
+        Citizen* citizen = citizens.CitizenAt((engine_->Day() + k) % count);
+        CitizenType* type = citizen ? citizen->Type() : nullptr;
+        if (!type || citizen->IsBoss() || !type->activityGroup || type->activityGroup->activities.empty())
+            continue;
+        engine_->ContactCitizen(*citizen);
+        Activity* activity = FirstPlayable(*engine_, *type->activityGroup, 1);
+        if (!activity)
+            continue;
+        engine_->RunActivityEvent(*activity, kActRun);
+        return citizen->citName + u": " + activity->actID;
+    }
+    return {};
+}
+
 std::string HeadlessHost::Digest()
 {
     if (!engine_ || !engine_->HasGame())
@@ -81,6 +121,11 @@ std::int32_t RunHeadlessGame(const HeadlessOptions& options, std::ostream& out, 
 
     std::int32_t result = kGameGoesOn;
     for (std::int32_t turn = 0; turn < options.turns; ++turn) {
+        if (options.autoPlay) {
+            const std::u16string move = host.PlayDay();
+            if (!move.empty())
+                out << "play " << platform::Utf16ToUtf8(move) << '\n';
+        }
         engine.EndTurn();
         out << host.Digest() << '\n';
         if (engine.CheckEndOfGame()) {

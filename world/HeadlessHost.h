@@ -30,6 +30,11 @@ public:
     void ShowEndOfGame(int code) override;
     void LeaveGame() override { left_ = true; }
 
+    // The built-in player's move before a turn ends: it talks to one citizen (the day picks which,
+    // in list order) and starts the first activity of its type's group, or of a sub-group, that is
+    // visible and enabled. Gives the activity's name, empty when it did nothing.
+    std::u16string PlayDay();
+
     // One line for the day just played: day, scores, money, gang size, pending events, contacts
     // and newspaper items (the newspaper is read, as its page would be).
     std::string Digest();
@@ -59,6 +64,8 @@ struct HeadlessOptions
     std::optional<std::u16string> loadName; // loaded before the first turn
     std::u16string scenario = u"GameData\\Cities\\Tutorial";
     std::u16string languageFile = u"eng.lang";
+    // The built-in player acts every day; off, the city plays on by itself.
+    bool autoPlay = true;
 };
 
 // Starts a new game of the scenario with the options, plays it and prints the digest. Game errors

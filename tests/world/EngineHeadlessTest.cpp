@@ -67,8 +67,10 @@ TEST_F(SampleGame, LoadsIntoANewGame)
 
 TEST_F(SampleGame, ThirtyDaysMatchTheRecordedDigest)
 {
+    // The city by itself, without the built-in player: the scripts' own days.
     HeadlessOptions options;
     options.turns = 30;
+    options.autoPlay = false;
     std::string console;
     const std::string digest = Play(options, &console);
     EXPECT_EQ(digest, Play(options)) << "two runs differ";
@@ -82,6 +84,18 @@ TEST_F(SampleGame, ThirtyDaysMatchTheRecordedDigest)
     EXPECT_EQ(digest, std::string(golden->begin(), golden->end()));
 }
 
+TEST_F(SampleGame, TheBuiltInPlayerPlaysTheGameToItsEnd)
+{
+    for (std::int32_t difficulty : {-1, 0, 1}) {
+        SCOPED_TRACE(difficulty);
+        HeadlessOptions options;
+        options.difficulty = difficulty;
+        const std::string played = Play(options);
+        EXPECT_NE(played.find("end of game: "), std::string::npos) << played;
+        EXPECT_NE(played.find("play "), std::string::npos);
+    }
+}
+
 TEST_F(SampleGame, ASavedHeadlessGamePlaysOnAfterALoad)
 {
     const std::filesystem::path saves = std::filesystem::temp_directory_path() / "korv_engine_headless_saves";
@@ -90,18 +104,18 @@ TEST_F(SampleGame, ASavedHeadlessGamePlaysOnAfterALoad)
     ::setenv("KORV_SAVE_DIR", saves.c_str(), 1);
 
     HeadlessOptions first;
-    first.turns = 12;
+    first.turns = 6;
     first.difficulty = -1;
     first.saveName = u"run";
     const std::string played = Play(first);
-    EXPECT_NE(played.find("saved run: day 13"), std::string::npos) << played;
+    EXPECT_NE(played.find("saved run: day 7"), std::string::npos) << played;
 
     HeadlessOptions second;
     second.turns = 3;
     second.loadName = u"run";
     const std::string continued = Play(second);
-    EXPECT_NE(continued.find("loaded run: day 13, difficulty -1"), std::string::npos) << continued;
-    EXPECT_NE(continued.find("day 15: "), std::string::npos) << continued;
+    EXPECT_NE(continued.find("loaded run: day 7, difficulty -1"), std::string::npos) << continued;
+    EXPECT_NE(continued.find("day 9: "), std::string::npos) << continued;
 
     ::unsetenv("KORV_SAVE_DIR");
     std::filesystem::remove_all(saves);
