@@ -1,5 +1,16 @@
 // The interpreter: one dispatch loop over the forty instructions of a process's script.
+//
+// A script's instructions are decoded once (and again whenever they change) into slots that
+// hold the handler and the operands resolved. Common sequences of instructions are executed by
+// one fused handler: "push a; push b; add; pop c" is one step, "push a; push b; less_than;
+// ifn_goto L" another. A fused handler first checks everything the single instructions would
+// check (bounds, stack room, a zero divisor, reference-counted tags); when anything would fail
+// or differ, it runs the first instruction alone instead, so errors, their labels and every
+// effect stay those of the single instructions. A jump into the middle of a fused sequence
+// lands on that instruction's own slot. Tracing runs every instruction alone.
+#include <bit>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "script/APICall.h"
@@ -14,12 +25,200 @@ namespace vesk {
 
 namespace {
 
-// Memory words are little-endian whatever the host.
+// Where a fused handler takes an operand from.
+enum OperandKind : std::uint8_t
+{
+    kFromTop = 0, // the entry already on top of the stack (the left operand only)
+    kFromVar,     // a 4-byte word of the process block (push_stack)
+    kFromImm,     // the instruction's operand (set_stack)
+    kFromArg,     // a stack entry below the frame base (get_stack)
+};
+
+// The operand fetchers of fused handlers, one per pair of kinds (left first).
+#define VESK_FETCHERS(X)                                                                                               \
+    X(TopVar, TOP, VAR) X(TopImm, TOP, IMM) X(TopArg, TOP, ARG) X(VarVar, VAR, VAR) X(VarImm, VAR, IMM)                \
+        X(VarArg, VAR, ARG) X(ImmVar, IMM, VAR) X(ImmImm, IMM, IMM) X(ImmArg, IMM, ARG) X(ArgVar, ARG, VAR)            \
+            X(ArgImm, ARG, IMM) X(ArgArg, ARG, ARG)
+constexpr int kFetcherCount = 12;
+constexpr int FetcherOf(int kindA, int kindB) { return kindA * 3 + kindB - 1; }
+
+// The binary operations of the fused handlers: those whose result depends on the right tag's
+// kind come in an integer (I) and a float (F) form.
+#define VESK_FUSED_OPS(X)                                                                                              \
+    X(AddI) X(AddF) X(SubI) X(SubF) X(MulI) X(MulF) X(DivI) X(DivF) X(Mod) X(GtI) X(GtF) X(GeI) X(GeF) X(EqI) X(EqF)    \
+        X(NeI) X(NeF) X(LtI) X(LtF) X(LeI) X(LeF) X(Or) X(And) X(Xor)
+
+enum FusedOp : int
+{
+#define VESK_ENUM(name) k##name,
+    VESK_FUSED_OPS(VESK_ENUM)
+#undef VESK_ENUM
+        kFusedOpCount
+};
+
+// Each operation's result from the operands a and b, and the check that sends a zero divisor
+// to the single instruction (which raises the error).
+#define VESK_I(v) static_cast<float>(static_cast<std::int32_t>(v))
+#define VESK_F(v) WordToFloat(v)
+#define VESK_B(v) ((v) ? 1u : 0u)
+#define VESK_EXPR_AddI (a + b)
+#define VESK_EXPR_AddF FloatToWord(VESK_F(a) + VESK_F(b))
+#define VESK_EXPR_SubI (a - b)
+#define VESK_EXPR_SubF FloatToWord(VESK_F(a) - VESK_F(b))
+#define VESK_EXPR_MulI (a * b)
+#define VESK_EXPR_MulF FloatToWord(VESK_F(a) * VESK_F(b))
+#define VESK_EXPR_DivI DivideValues(a, b, ValueType::INT)
+#define VESK_EXPR_DivF FloatToWord(VESK_F(a) / VESK_F(b))
+#define VESK_EXPR_Mod ModulusValues(a, b)
+#define VESK_EXPR_GtI VESK_B(VESK_I(a) > VESK_I(b))
+#define VESK_EXPR_GtF VESK_B(VESK_F(a) > VESK_F(b))
+#define VESK_EXPR_GeI VESK_B(VESK_I(a) >= VESK_I(b))
+#define VESK_EXPR_GeF VESK_B(VESK_F(a) >= VESK_F(b))
+#define VESK_EXPR_EqI VESK_B(VESK_I(a) == VESK_I(b))
+#define VESK_EXPR_EqF VESK_B(VESK_F(a) == VESK_F(b))
+#define VESK_EXPR_NeI VESK_B(VESK_I(a) != VESK_I(b))
+#define VESK_EXPR_NeF VESK_B(VESK_F(a) != VESK_F(b))
+#define VESK_EXPR_LtI VESK_B(VESK_I(a) < VESK_I(b))
+#define VESK_EXPR_LtF VESK_B(VESK_F(a) < VESK_F(b))
+#define VESK_EXPR_LeI VESK_B(VESK_I(a) <= VESK_I(b))
+#define VESK_EXPR_LeF VESK_B(VESK_F(a) <= VESK_F(b))
+#define VESK_EXPR_Or VESK_B(a != 0 || b != 0)
+#define VESK_EXPR_And VESK_B(a != 0 && b != 0)
+#define VESK_EXPR_Xor VESK_B((a != 0) != (b != 0))
+#define VESK_NONZERO_DIVISOR                                                                                           \
+    if (b == 0) [[unlikely]]                                                                                           \
+    goto* o.plain
+#define VESK_GUARD_DivI VESK_NONZERO_DIVISOR
+#define VESK_GUARD_DivF VESK_NONZERO_DIVISOR
+#define VESK_GUARD_Mod VESK_NONZERO_DIVISOR
+#define VESK_GUARD_AddI
+#define VESK_GUARD_AddF
+#define VESK_GUARD_SubI
+#define VESK_GUARD_SubF
+#define VESK_GUARD_MulI
+#define VESK_GUARD_MulF
+#define VESK_GUARD_GtI
+#define VESK_GUARD_GtF
+#define VESK_GUARD_GeI
+#define VESK_GUARD_GeF
+#define VESK_GUARD_EqI
+#define VESK_GUARD_EqF
+#define VESK_GUARD_NeI
+#define VESK_GUARD_NeF
+#define VESK_GUARD_LtI
+#define VESK_GUARD_LtF
+#define VESK_GUARD_LeI
+#define VESK_GUARD_LeF
+#define VESK_GUARD_Or
+#define VESK_GUARD_And
+#define VESK_GUARD_Xor
+
+// The most frequent fused forms get one handler each (fetch, operation and tail in one step):
+// loop conditions, increments, argument arithmetic. The others fetch, then jump on.
+#define VESK_SINGLE_OPS(Z, K, A, B)                                                                                    \
+    Z(K, A, B, AddI, Push) Z(K, A, B, AddI, Store) Z(K, A, B, AddF, Push) Z(K, A, B, AddF, Store)                      \
+        Z(K, A, B, SubI, Push) Z(K, A, B, SubI, Store) Z(K, A, B, SubF, Push) Z(K, A, B, SubF, Store)                  \
+            Z(K, A, B, MulI, Push) Z(K, A, B, MulI, Store) Z(K, A, B, MulF, Push) Z(K, A, B, MulF, Store)              \
+                Z(K, A, B, GtI, Branch) Z(K, A, B, GtF, Branch) Z(K, A, B, GeI, Branch) Z(K, A, B, GeF, Branch)        \
+                    Z(K, A, B, EqI, Branch) Z(K, A, B, EqF, Branch) Z(K, A, B, NeI, Branch) Z(K, A, B, NeF, Branch)    \
+                        Z(K, A, B, LtI, Branch) Z(K, A, B, LtF, Branch) Z(K, A, B, LeI, Branch)                        \
+                            Z(K, A, B, LeF, Branch)
+#define VESK_SINGLES(Z)                                                                                                \
+    VESK_SINGLE_OPS(Z, VarVar, VAR, VAR)                                                                               \
+    VESK_SINGLE_OPS(Z, VarImm, VAR, IMM)                                                                               \
+    VESK_SINGLE_OPS(Z, ArgImm, ARG, IMM)                                                                               \
+    VESK_SINGLE_OPS(Z, ArgArg, ARG, ARG)                                                                               \
+    VESK_SINGLE_OPS(Z, TopImm, TOP, IMM)                                                                               \
+    VESK_SINGLE_OPS(Z, TopVar, TOP, VAR)
+
+enum FusedTail : int
+{
+    kTailPush = 0, // the result stays on the stack
+    kTailStore,    // pop_stack into the process block
+    kTailBranch,   // if_goto / ifn_goto
+    kTailCount
+};
+
+// Handler numbers: the opcodes first, then the interpreter's own.
+enum HandlerId : int
+{
+    kHandlerUnknown = kOpcodeCount,
+    kHandlerFinished,
+    kHandlerTrace,
+    kHandlerPush2,
+    kHandlerFetch,                            // + FetcherOf(kindA, kindB)
+    kHandlerFused = kHandlerFetch + kFetcherCount, // + op * kTailCount + tail
+    kHandlerSingle = kHandlerFused + static_cast<int>(kFusedOpCount) * static_cast<int>(kTailCount), // + kSingles index
+};
+
+constexpr std::uint8_t kFrom_TOP = kFromTop;
+constexpr std::uint8_t kFrom_VAR = kFromVar;
+constexpr std::uint8_t kFrom_IMM = kFromImm;
+constexpr std::uint8_t kFrom_ARG = kFromArg;
+
+struct SingleForm
+{
+    int fetcher;
+    int op;
+    int tail;
+};
+#define VESK_SINGLE_ENTRY(K, A, B, op, tail) {FetcherOf(kFrom_##A, kFrom_##B), k##op, kTail##tail},
+constexpr SingleForm kSingles[] = {VESK_SINGLES(VESK_SINGLE_ENTRY)};
+#undef VESK_SINGLE_ENTRY
+constexpr int kSingleCount = static_cast<int>(sizeof kSingles / sizeof kSingles[0]);
+constexpr int kHandlerCount = kHandlerSingle + kSingleCount;
+
+} // namespace
+
+// One decoded instruction. Slot n is instruction n; slots 0 and count + 1 end the run.
+struct DecodedOp
+{
+    const void* plain = nullptr; // the handler of this instruction alone
+    const void* next = nullptr;  // fused: what runs once the operands are fetched
+    int nextId = 0;
+    Word operand = 0;
+    std::int32_t type = 0;
+    ValueType tag = ValueType::NA;
+    // Fused handlers: left and right operand, then the store offset or the branch target.
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t z = 0;
+    ValueType tagA = ValueType::NA;
+    ValueType tagB = ValueType::NA;
+    ValueType resultTag = ValueType::NA;
+    std::uint8_t width = 4; // bytes moved by this instruction's tag
+    std::uint8_t kindA = 0;
+    std::uint8_t kindB = 0;
+    std::uint8_t storeWidth = 4;
+    std::uint8_t length = 1; // instructions a fused handler covers
+    bool jumpIfTrue = false;
+    bool thenGoto = false;   // a store followed by goto: jumps to the target after it
+    std::int32_t target = 0;
+};
+
+struct DecodedProgram
+{
+    std::vector<Instruction> code; // what was decoded, to notice a change
+    std::vector<DecodedOp> ops;
+    std::vector<const void*> fast;   // handler per slot in normal runs
+    std::vector<const void*> traced; // handler per slot while tracing
+};
+
+namespace {
+
+// Memory words are little-endian whatever the host. A word is moved in one access: a word
+// stored byte by byte and read back at once would stall the read until the bytes land.
 inline Word LoadBytes(const std::uint8_t* p, int width)
 {
-    if (width == 4) [[likely]]
+    if (width == 4) [[likely]] {
+        if constexpr (std::endian::native == std::endian::little) {
+            Word w;
+            std::memcpy(&w, p, 4);
+            return w;
+        }
         return static_cast<Word>(p[0]) | (static_cast<Word>(p[1]) << 8) | (static_cast<Word>(p[2]) << 16) |
                (static_cast<Word>(p[3]) << 24);
+    }
     switch (width) {
     case 1: return p[0];
     case 2: return static_cast<Word>(p[0] | (p[1] << 8));
@@ -30,6 +229,12 @@ inline Word LoadBytes(const std::uint8_t* p, int width)
 
 inline void StoreBytes(std::uint8_t* p, int width, Word v)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (width >= 4) [[likely]] {
+            std::memcpy(p, &v, 4);
+            return;
+        }
+    }
     p[0] = static_cast<std::uint8_t>(v);
     if (width >= 2)
         p[1] = static_cast<std::uint8_t>(v >> 8);
@@ -89,20 +294,41 @@ struct BlockCache
     std::uint8_t* data = nullptr;
     std::int64_t size = 0;
 
+    // False when the handle names no block.
+    bool Refresh(const MemoryManager& memory, std::int32_t h)
+    {
+        if (h < 0 || h >= memory.Capacity())
+            return false;
+        const MemoryBlock* b = memory.Lookup(h);
+        if (!b)
+            return false;
+        generation = memory.Generation();
+        handle = h;
+        data = b->data.get();
+        size = b->size;
+        return true;
+    }
     [[gnu::always_inline]] std::uint8_t* Address(const MemoryManager& memory, std::int32_t h, std::int64_t offset,
                                                  int width)
     {
         if (generation != memory.Generation() || handle != h) [[unlikely]] {
-            const MemoryBlock* b = memory.Lookup(h);
-            if (!b)
+            if (!Refresh(memory, h))
                 throw RunTimeError(E25);
-            generation = memory.Generation();
-            handle = h;
-            data = b->data.get();
-            size = b->size;
         }
         if (offset < 0 || offset + width > size) [[unlikely]]
             throw RunTimeError(E25);
+        return data + offset;
+    }
+    // As Address, but null where Address throws.
+    [[gnu::always_inline]] std::uint8_t* TryAddress(const MemoryManager& memory, std::int32_t h, std::int64_t offset,
+                                                    int width)
+    {
+        if (generation != memory.Generation() || handle != h) [[unlikely]] {
+            if (!Refresh(memory, h))
+                return nullptr;
+        }
+        if (offset < 0 || offset + width > size) [[unlikely]]
+            return nullptr;
         return data + offset;
     }
 };
@@ -112,143 +338,460 @@ inline std::int64_t Offset(std::int32_t base, Word operand)
     return static_cast<std::int64_t>(base) + static_cast<std::int32_t>(operand);
 }
 
+bool IsOpcode(const Instruction& in, Opcode op) { return in.opcode == static_cast<std::int32_t>(op); }
+
+// push_stack of a 4-byte word, set_stack or get_stack, none with a REF or out-of-table tag: an
+// operand a fused handler can take without touching a reference count.
+bool SimplePush(const Instruction& in, std::uint8_t& kind, std::int32_t& value, ValueType& tag)
+{
+    if (in.type < 0 || in.type >= kTypeCount || in.type == TagToInt(ValueType::REF))
+        return false;
+    tag = TagFromInt(in.type);
+    value = static_cast<std::int32_t>(in.operand);
+    if (IsOpcode(in, Opcode::PushStack) && ValueTypeSize(tag) == 4)
+        kind = kFromVar;
+    else if (IsOpcode(in, Opcode::SetStack))
+        kind = kFromImm;
+    else if (IsOpcode(in, Opcode::GetStack))
+        kind = kFromArg;
+    else
+        return false;
+    return true;
+}
+
+// The fused form of a binary instruction whose right operand has the tag, or -1.
+int FusedBinary(const Instruction& in, ValueType right)
+{
+    const int f = IsFloatTag(right) ? 1 : 0;
+    switch (static_cast<Opcode>(in.opcode)) {
+    case Opcode::Add: return kAddI + f;
+    case Opcode::Subtract: return kSubI + f;
+    case Opcode::Multiply: return kMulI + f;
+    case Opcode::Divide: return kDivI + f;
+    case Opcode::Modulus: return kMod;
+    case Opcode::GreaterThan: return kGtI + f;
+    case Opcode::GreaterEqual: return kGeI + f;
+    case Opcode::Equal: return kEqI + f;
+    case Opcode::NotEqual: return kNeI + f;
+    case Opcode::LessThan: return kLtI + f;
+    case Opcode::LessEqual: return kLeI + f;
+    case Opcode::Or: return kOr;
+    case Opcode::And: return kAnd;
+    case Opcode::Xor: return kXor;
+    default: return -1;
+    }
+}
+
+bool IsArithmetic(int op) { return op <= kMod; }
+
+// What consumes a fused result: pop_stack into the process block (not REF, not offset 0, which
+// only discards) or a conditional jump. kTailPush when neither.
+int FusedTailOf(const Instruction& in, DecodedOp& o)
+{
+    if (IsOpcode(in, Opcode::PopStack) && in.operand != 0 && in.type != TagToInt(ValueType::REF)) {
+        o.z = static_cast<std::int32_t>(in.operand);
+        o.storeWidth = static_cast<std::uint8_t>(ValueTypeSize(TagFromInt(in.type)));
+        return kTailStore;
+    }
+    if (IsOpcode(in, Opcode::IfGoto) || IsOpcode(in, Opcode::IfnGoto)) {
+        o.z = static_cast<std::int32_t>(in.operand);
+        o.jumpIfTrue = IsOpcode(in, Opcode::IfGoto);
+        return kTailBranch;
+    }
+    return kTailPush;
+}
+
+// The fused handler starting at instruction i (1-based), or -1 when it starts none.
+int Fuse(const std::vector<Instruction>& code, std::size_t i, DecodedOp& o)
+{
+    const std::size_t n = code.size();
+    const auto at = [&](std::size_t k) -> const Instruction* { return i + k <= n ? &code[i + k - 1] : nullptr; };
+    std::uint8_t kindA = 0;
+    std::uint8_t kindB = 0;
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    ValueType tagA{};
+    ValueType tagB{};
+    std::size_t used = 0;
+    if (!SimplePush(*at(0), kindA, a, tagA))
+        return -1;
+    const Instruction* second = at(1);
+    if (second && SimplePush(*second, kindB, b, tagB)) {
+        used = 2;
+    } else {
+        // The left operand is the entry already on the stack.
+        kindB = kindA;
+        b = a;
+        tagB = tagA;
+        kindA = kFromTop;
+        a = 0;
+        used = 1;
+    }
+    const Instruction* operation = at(used);
+    const int op = operation ? FusedBinary(*operation, tagB) : -1;
+    if (op < 0) {
+        if (used != 2)
+            return -1;
+        o.kindA = kindA;
+        o.kindB = kindB;
+        o.x = a;
+        o.y = b;
+        o.tagA = tagA;
+        o.tagB = tagB;
+        o.length = 2;
+        o.nextId = kHandlerPush2;
+        return kHandlerFetch + FetcherOf(kindA, kindB);
+    }
+    o.kindA = kindA;
+    o.kindB = kindB;
+    o.x = a;
+    o.y = b;
+    o.tagA = tagA;
+    o.tagB = tagB;
+    o.resultTag = IsArithmetic(op) ? tagB : ValueType::BOOL;
+    const Instruction* consumer = at(used + 1);
+    const int tail = consumer ? FusedTailOf(*consumer, o) : kTailPush;
+    o.length = static_cast<std::uint8_t>(used + (tail == kTailPush ? 1 : 2));
+    if (tail == kTailStore) {
+        if (const Instruction* after = at(o.length); after && IsOpcode(*after, Opcode::Goto)) {
+            o.thenGoto = true;
+            o.target = static_cast<std::int32_t>(after->operand);
+        }
+    }
+    const int fetcher = FetcherOf(kindA, kindB);
+    for (int k = 0; k < kSingleCount; ++k) {
+        if (kSingles[k].fetcher == fetcher && kSingles[k].op == op && kSingles[k].tail == tail)
+            return kHandlerSingle + k;
+    }
+    o.nextId = kHandlerFused + op * kTailCount + tail;
+    return kHandlerFetch + fetcher;
+}
+
+std::shared_ptr<const DecodedProgram> Decode(const std::vector<Instruction>& code, const void* const* labels)
+{
+    auto program = std::make_shared<DecodedProgram>();
+    const std::size_t n = code.size();
+    program->code = code;
+    program->ops.resize(n + 2);
+    program->fast.assign(n + 2, labels[kHandlerFinished]);
+    program->traced.assign(n + 2, labels[kHandlerFinished]);
+    program->ops[0].plain = labels[kHandlerFinished];
+    program->ops[n + 1].plain = labels[kHandlerFinished];
+    for (std::size_t i = 1; i <= n; ++i) {
+        const Instruction& in = code[i - 1];
+        DecodedOp& o = program->ops[i];
+        o.operand = in.operand;
+        o.type = in.type;
+        o.tag = TagFromInt(in.type);
+        o.width = static_cast<std::uint8_t>(ValueTypeSize(o.tag));
+        o.plain = labels[static_cast<std::uint32_t>(in.opcode) < kOpcodeCount ? in.opcode : kHandlerUnknown];
+        const int fused = Fuse(code, i, o);
+        program->fast[i] = fused >= 0 ? labels[fused] : o.plain;
+        o.next = labels[o.nextId];
+        program->traced[i] = labels[kHandlerTrace];
+    }
+    return program;
+}
+
+bool SameCode(const std::vector<Instruction>& a, const std::vector<Instruction>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Instruction)) == 0);
+}
+
 } // namespace
 
 Word Process::Interpret(std::int32_t baseHeight)
 {
+    // Threaded dispatch: every handler ends in its own indirect jump to the next handler, which
+    // the branch predictor learns per instruction pair.
+#define VESK_FETCHER_LABELS(name, a, b) &&L_Fetch##name,
+#define VESK_SINGLE_LABELS(K, A, B, op, tail) &&L_S_##K##_##op##_##tail,
+#define VESK_FUSED_LABELS(name) &&L_##name##_Push, &&L_##name##_Store, &&L_##name##_Branch,
+    static const void* const kHandlers[kHandlerCount] = {
+        &&L_PushStack, &&L_PopStack, &&L_GetStack, &&L_PutStack, &&L_SetStack, &&L_ClearStack, &&L_AddStack,
+        &&L_Call, &&L_VirtualCall, &&L_ExternalCall, &&L_Return, &&L_Goto, &&L_IfGoto, &&L_IfnGoto, &&L_Add,
+        &&L_Subtract, &&L_Multiply, &&L_Divide, &&L_Modulus, &&L_GreaterThan, &&L_GreaterEqual, &&L_Equal,
+        &&L_NotEqual, &&L_LessThan, &&L_LessEqual, &&L_Or, &&L_And, &&L_Xor, &&L_Not, &&L_Resize, &&L_Alloc,
+        &&L_Free, &&L_SetRef, &&L_PushRef, &&L_PopRef, &&L_ClearAdd, &&L_IncAdd, &&L_DecAdd, &&L_Dout, &&L_Sleep,
+        &&L_Unknown, &&L_Finished, &&L_Trace, &&L_Push2, VESK_FETCHERS(VESK_FETCHER_LABELS)
+        VESK_FUSED_OPS(VESK_FUSED_LABELS) VESK_SINGLES(VESK_SINGLE_LABELS)};
+#undef VESK_SINGLE_LABELS
+#undef VESK_FETCHER_LABELS
+#undef VESK_FUSED_LABELS
+
+    if (!decoded_ || !SameCode(decoded_->code, script_->instructions))
+        decoded_ = Decode(script_->instructions, kHandlers);
+    const std::shared_ptr<const DecodedProgram> program = decoded_;
+    const DecodedOp* const ops = program->ops.data();
+    const auto count = static_cast<std::int32_t>(program->code.size());
+
     Stack& stack = ActiveStack();
     MemoryManager& memory = vm_->Memory();
     std::vector<std::int32_t>& frames = stack.SavedFrames();
     const std::size_t framesBase = frames.size();
-    const Instruction* const code = script_->instructions.data();
-    const auto count = static_cast<std::int32_t>(script_->instructions.size());
-    std::int32_t trace = GetTraceBits();
+    std::int32_t trace = 0;
+    const void* const* table = nullptr;
+    bool stackTraceOn = false;
+    bool stackLinePending = false; // the stack line of the last instruction is still to be written
+    const auto readTrace = [&] {
+        trace = GetTraceBits();
+        table = (trace & (kTraceStack | kTraceInstruction)) ? program->traced.data() : program->fast.data();
+        stackTraceOn = (trace & kTraceStack) != 0;
+    };
+    readTrace();
     std::int32_t depth = 1;
     std::int32_t at = entryAddress;
     Word result = 0;
     BlockCache processBlock;
     BlockCache objectBlock;
 
-    const auto traceStack = [&] {
-        if (trace & kTraceStack) [[unlikely]]
-            GetConsoleStream()->WriteLine(stack.TraceLine());
+    // The process block as the fused handlers read it; looked up again whenever a block's
+    // storage went away. A missing block reads as size 0, so that every access takes the single
+    // instruction's path and its error.
+    // Host calls may change anything: the view is made again after each one.
+    std::uint64_t varGeneration = ~0ull;
+    std::uint8_t* varData = nullptr;
+    std::int64_t varSize = 0;
+    std::int64_t varLimit = 0; // the last offset a word can be read at
+    // False when the block is missing or smaller than a word; the next access looks again.
+    const auto refreshVars = [&]() __attribute__((noinline)) -> bool {
+        varGeneration = ~0ull;
+        if (block < 0 || block >= memory.Capacity())
+            return false;
+        const MemoryBlock* b = memory.Lookup(block);
+        if (!b || b->size < 4)
+            return false;
+        varGeneration = memory.Generation();
+        varData = b->data.get();
+        varSize = b->size;
+        varLimit = varSize - 4;
+        return true;
     };
+    Word fa = 0; // the fused handlers' operands
+    Word fb = 0;
 
-    // Threaded dispatch: every handler ends in its own indirect jump to the next handler, which
-    // the branch predictor learns per instruction pair. Opcodes outside 0..39 go to L_Unknown.
-    static const void* const kHandlers[kOpcodeCount + 1] = {
-        &&L_PushStack, &&L_PopStack, &&L_GetStack, &&L_PutStack, &&L_SetStack, &&L_ClearStack, &&L_AddStack,
-        &&L_Call, &&L_VirtualCall, &&L_ExternalCall, &&L_Return, &&L_Goto, &&L_IfGoto, &&L_IfnGoto, &&L_Add,
-        &&L_Subtract, &&L_Multiply, &&L_Divide, &&L_Modulus, &&L_GreaterThan, &&L_GreaterEqual, &&L_Equal,
-        &&L_NotEqual, &&L_LessThan, &&L_LessEqual, &&L_Or, &&L_And, &&L_Xor, &&L_Not, &&L_Resize, &&L_Alloc,
-        &&L_Free, &&L_SetRef, &&L_PushRef, &&L_PopRef, &&L_ClearAdd, &&L_IncAdd, &&L_DecAdd, &&L_Dout, &&L_Sleep,
-        &&L_Unknown};
-    const Instruction* in = nullptr;
-    ValueType tag = ValueType::NA;
-
-#define DISPATCH()                                                                                                     \
-    do {                                                                                                               \
-        if (at < 1 || at > count) [[unlikely]]                                                                         \
-            goto finished;                                                                                             \
-        in = code + (at - 1);                                                                                          \
-        if (trace & kTraceInstruction) [[unlikely]]                                                                    \
-            TraceInstruction(*in, at);                                                                                 \
-        tag = TagFromInt(in->type);                                                                                    \
-        goto* kHandlers[static_cast<std::uint32_t>(in->opcode) < kOpcodeCount ? in->opcode : kOpcodeCount];            \
-    } while (0)
+#define DISPATCH() goto* table[at]
 #define NEXT()                                                                                                         \
     do {                                                                                                               \
         ++at;                                                                                                          \
         DISPATCH();                                                                                                    \
     } while (0)
+#define JUMP(target)                                                                                                   \
+    do {                                                                                                               \
+        at = (target);                                                                                                 \
+        if (static_cast<std::uint32_t>(at) - 1u >= static_cast<std::uint32_t>(count)) [[unlikely]]                    \
+            goto finished;                                                                                             \
+        DISPATCH();                                                                                                    \
+    } while (0)
+#define STACK_TRACED() stackLinePending = stackTraceOn
+
+// Fused handlers run in two steps: a fetcher checks and loads both operands, then the
+// operation with its tail uses them. Any check that fails runs the first instruction alone.
+#define VESK_VARS_CURRENT()                                                                                            \
+    if (memory.Generation() != varGeneration) [[unlikely]] {                                                          \
+        if (!refreshVars())                                                                                            \
+            goto* o.plain;                                                                                             \
+    }
+#define VESK_FETCH_VAR(dst, X)                                                                                         \
+    {                                                                                                                  \
+        const std::int64_t off = static_cast<std::int64_t>(baseRegister) + (X);                                        \
+        if (static_cast<std::uint64_t>(off) > static_cast<std::uint64_t>(varLimit)) [[unlikely]]                      \
+            goto* o.plain;                                                                                             \
+        dst = LoadBytes(varData + off, 4);                                                                             \
+    }
+#define VESK_FETCH_IMM(dst, X) dst = static_cast<Word>(X);
+#define VESK_FETCH_ARG(dst, X)                                                                                         \
+    {                                                                                                                  \
+        const std::int32_t frame = stack.FrameBase();                                                                  \
+        const std::int64_t pos = static_cast<std::int64_t>(frame) - (X) - 1;                                           \
+        const std::int32_t size = stack.Size();                                                                        \
+        if (frame < 0 || pos < stack.Floor() || pos >= size) [[unlikely]]                                              \
+            goto* o.plain;                                                                                             \
+        dst = stack.TopSlot()[pos - (size - 1)].value;                                                                 \
+    }
+#define VESK_FETCH_TOP(dst, X)                                                                                         \
+    {                                                                                                                  \
+        const std::int32_t size = stack.Size();                                                                        \
+        if (size <= stack.Floor() || size >= stack.Capacity() || stack.TopSlot()->type == ValueType::REF) [[unlikely]] \
+            goto* o.plain;                                                                                             \
+        dst = stack.TopSlot()->value;                                                                                  \
+    }
+#define VESK_ROOM_TOP
+#define VESK_ROOM_OTHER                                                                                                \
+    if (stack.Size() + 2 > stack.Capacity()) [[unlikely]]                                                              \
+        goto* o.plain;
+#define VESK_ROOM_VAR VESK_ROOM_OTHER
+#define VESK_ROOM_IMM VESK_ROOM_OTHER
+#define VESK_ROOM_ARG VESK_ROOM_OTHER
+#define VESK_FETCHER(name, A, B)                                                                                       \
+    L_Fetch##name: {                                                                                                   \
+        const DecodedOp& o = ops[at];                                                                                  \
+        VESK_VARS_CURRENT();                                                                                           \
+        VESK_ROOM_##A VESK_FETCH_##A(fa, o.x) VESK_FETCH_##B(fb, o.y) goto* o.next;                                   \
+    }
+
+#define VESK_IS_TOP_TOP true
+#define VESK_IS_TOP_VAR false
+#define VESK_IS_TOP_IMM false
+#define VESK_IS_TOP_ARG false
+#define VESK_TAIL_Push(IS_TOP)                                                                                         \
+    if (IS_TOP)                                                                                                        \
+        *stack.TopSlot() = {r, o.resultTag};                                                                           \
+    else                                                                                                               \
+        stack.Push(r, o.resultTag);                                                                                    \
+    at += o.length;                                                                                                    \
+    DISPATCH();
+#define VESK_TAIL_Store(IS_TOP)                                                                                        \
+    {                                                                                                                  \
+        /* the fetch made the process block current */                                                                 \
+        const std::int64_t off = static_cast<std::int64_t>(baseRegister) + o.z;                                        \
+        if (off < 0 || off + o.storeWidth > varSize) [[unlikely]]                                                      \
+            goto* o.plain;                                                                                             \
+        if (IS_TOP)                                                                                                    \
+            stack.DropTop();                                                                                           \
+        StoreBytes(varData + off, o.storeWidth, r);                                                                    \
+        if (o.thenGoto)                                                                                                \
+            JUMP(o.target);                                                                                            \
+        at += o.length;                                                                                                \
+        DISPATCH();                                                                                                    \
+    }
+#define VESK_TAIL_Branch(IS_TOP)                                                                                       \
+    if (IS_TOP)                                                                                                        \
+        stack.DropTop();                                                                                               \
+    if ((r != 0) == o.jumpIfTrue)                                                                                      \
+        JUMP(o.z);                                                                                                     \
+    at += o.length;                                                                                                    \
+    DISPATCH();
+
+// The second step of a fetched fused form.
+#define VESK_STAGE2(name, tail)                                                                                        \
+    L_##name##_##tail: {                                                                                               \
+        const DecodedOp& o = ops[at];                                                                                  \
+        const Word a = fa;                                                                                             \
+        const Word b = fb;                                                                                             \
+        VESK_GUARD_##name;                                                                                             \
+        const Word r = VESK_EXPR_##name;                                                                               \
+        VESK_TAIL_##tail(o.kindA == kFromTop)                                                                          \
+    }
+#define VESK_FUSED_HANDLERS(name) VESK_STAGE2(name, Push) VESK_STAGE2(name, Store) VESK_STAGE2(name, Branch)
+#define VESK_SINGLE_HANDLER(K, A, B, name, tail)                                                                       \
+    L_S_##K##_##name##_##tail: {                                                                                       \
+        const DecodedOp& o = ops[at];                                                                                  \
+        VESK_VARS_CURRENT();                                                                                           \
+        VESK_ROOM_##A Word a;                                                                                          \
+        Word b;                                                                                                        \
+        VESK_FETCH_##A(a, o.x) VESK_FETCH_##B(b, o.y) VESK_GUARD_##name;                                               \
+        const Word r = VESK_EXPR_##name;                                                                               \
+        VESK_TAIL_##tail(VESK_IS_TOP_##A)                                                                              \
+    }
+
 
     try {
         {
-            DISPATCH();
+            JUMP(at);
+            L_Finished: goto finished;
+            L_Trace:
+                if (stackLinePending) {
+                    stackLinePending = false;
+                    GetConsoleStream()->WriteLine(stack.TraceLine());
+                }
+                if (trace & kTraceInstruction)
+                    TraceInstruction(program->code[static_cast<std::size_t>(at - 1)], at);
+                goto* ops[at].plain;
             L_PushStack:
             L_PushRef: {
-                const int width = ValueTypeSize(tag);
-                const std::int64_t offset = Offset(baseRegister, in->operand);
-                const Word v = LoadBytes(in->opcode == 0 ? processBlock.Address(memory, block, offset, width)
-                                                         : objectBlock.Address(memory, objectRegister, offset, width),
+                const DecodedOp& o = ops[at];
+                const int width = o.width;
+                const std::int64_t offset = Offset(baseRegister, o.operand);
+                const Word v = LoadBytes(o.plain == &&L_PushStack
+                                             ? processBlock.Address(memory, block, offset, width)
+                                             : objectBlock.Address(memory, objectRegister, offset, width),
                                          width);
-                PushOwned(stack, memory, v, tag);
-                traceStack();
+                PushOwned(stack, memory, v, o.tag);
+                STACK_TRACED();
                 NEXT();
             }
             L_PopStack:
             L_PopRef: {
-                if (in->opcode == 1 && in->operand == 0) {
+                const DecodedOp& o = ops[at];
+                const bool process = o.plain == &&L_PopStack;
+                if (process && o.operand == 0) {
                     Drop(memory, stack.Pop());
-                    traceStack();
+                    STACK_TRACED();
                     NEXT();
                 }
-                const int width = ValueTypeSize(tag);
-                const std::int64_t offset = Offset(baseRegister, in->operand);
-                std::uint8_t* p = in->opcode == 1 ? processBlock.Address(memory, block, offset, width)
-                                                  : objectBlock.Address(memory, objectRegister, offset, width);
+                const int width = o.width;
+                const std::int64_t offset = Offset(baseRegister, o.operand);
+                std::uint8_t* p = process ? processBlock.Address(memory, block, offset, width)
+                                          : objectBlock.Address(memory, objectRegister, offset, width);
                 const StackEntry e = stack.Pop();
-                if (tag == ValueType::REF) {
+                if (o.tag == ValueType::REF) {
                     const Word old = LoadBytes(p, 4);
                     StoreBytes(p, 4, e.value);
                     memory.Release(old);
                 } else {
                     StoreBytes(p, width, e.value);
                 }
-                traceStack();
+                STACK_TRACED();
                 NEXT();
             }
             L_GetStack: {
-                const StackEntry e = stack.At(static_cast<std::int32_t>(in->operand));
-                PushOwned(stack, memory, e.value, tag);
-                traceStack();
+                const DecodedOp& o = ops[at];
+                const StackEntry e = stack.At(static_cast<std::int32_t>(o.operand));
+                PushOwned(stack, memory, e.value, o.tag);
+                STACK_TRACED();
                 NEXT();
             }
             L_PutStack: {
+                const DecodedOp& o = ops[at];
                 const StackEntry e = stack.Pop();
-                StackEntry* slot = stack.Slot(static_cast<std::int32_t>(in->operand));
+                StackEntry* slot = stack.Slot(static_cast<std::int32_t>(o.operand));
                 if (!slot) {
                     Drop(memory, e);
                 } else {
                     const StackEntry old = *slot;
-                    if (tag == ValueType::REF && e.type != ValueType::REF)
+                    if (o.tag == ValueType::REF && e.type != ValueType::REF)
                         memory.AddRef(e.value);
-                    *slot = {e.value, tag};
-                    if (tag != ValueType::REF)
+                    *slot = {e.value, o.tag};
+                    if (o.tag != ValueType::REF)
                         Drop(memory, e);
                     Drop(memory, old);
                 }
-                traceStack();
+                STACK_TRACED();
                 NEXT();
             }
-            L_SetStack:
-                PushOwned(stack, memory, in->operand, tag);
-                traceStack();
+            L_SetStack: {
+                const DecodedOp& o = ops[at];
+                PushOwned(stack, memory, o.operand, o.tag);
+                STACK_TRACED();
                 NEXT();
+            }
             L_ClearStack:
-                stack.PopMany(static_cast<std::int32_t>(in->operand), memory);
-                traceStack();
+                stack.PopMany(static_cast<std::int32_t>(ops[at].operand), memory);
+                STACK_TRACED();
                 NEXT();
             L_AddStack:
-                stack.PushZeros(static_cast<std::int32_t>(in->operand));
-                traceStack();
+                stack.PushZeros(static_cast<std::int32_t>(ops[at].operand));
+                STACK_TRACED();
                 NEXT();
-            L_Call:
+            L_Call: {
+                const DecodedOp& o = ops[at];
                 frames.push_back(stack.FrameBase());
-                stack.Push(static_cast<Word>(in->type), ValueType::NA);
+                stack.Push(static_cast<Word>(o.type), ValueType::NA);
                 stack.Push(static_cast<Word>(at), ValueType::NA);
                 stack.SetFrameBase(stack.Size() - 2);
                 ++depth;
-                at = static_cast<std::int32_t>(in->operand);
-                DISPATCH();
+                JUMP(static_cast<std::int32_t>(o.operand));
+            }
             L_ExternalCall: {
-                if (in->operand >= apiTable.size())
+                const DecodedOp& o = ops[at];
+                if (o.operand >= apiTable.size())
                     throw RunTimeError(E29);
-                APICall* api = apiTable[in->operand];
-                const std::int32_t n = in->type < 0 ? 0 : in->type;
+                APICall* api = apiTable[o.operand];
+                const std::int32_t n = o.type < 0 ? 0 : o.type;
                 frames.push_back(stack.FrameBase());
                 stack.Push(static_cast<Word>(n), ValueType::NA);
-                stack.Push(in->operand, ValueType::NA);
+                stack.Push(o.operand, ValueType::NA);
                 stack.SetFrameBase(stack.Size() - 2);
                 pc = at;
                 StackEntry r;
@@ -261,7 +804,8 @@ Word Process::Interpret(std::int32_t baseHeight)
                 stack.SetFrameBase(frames.back());
                 frames.pop_back();
                 stack.Push(r);
-                trace = GetTraceBits(); // the host call may have reconfigured the machine
+                readTrace(); // the host call may have reconfigured the machine
+                varGeneration = ~0ull;
                 NEXT();
             }
             L_Return: {
@@ -273,7 +817,7 @@ Word Process::Interpret(std::int32_t baseHeight)
                     result = returned.value;
                     goto finished;
                 }
-                at = static_cast<std::int32_t>(stack.Pop().value);
+                const auto back = static_cast<std::int32_t>(stack.Pop().value);
                 const auto argCount = static_cast<std::int32_t>(stack.Pop().value);
                 stack.PopMany(argCount < 0 ? 0 : argCount, memory);
                 if (frames.size() > framesBase) {
@@ -283,17 +827,17 @@ Word Process::Interpret(std::int32_t baseHeight)
                     stack.ResetFrame(depth <= 1);
                 }
                 stack.Push(returned);
+                at = back;
                 NEXT();
             }
-            L_Goto: at = static_cast<std::int32_t>(in->operand); DISPATCH();
+            L_Goto: JUMP(static_cast<std::int32_t>(ops[at].operand));
             L_IfGoto:
             L_IfnGoto: {
+                const DecodedOp& o = ops[at];
                 const StackEntry e = stack.Pop();
                 Drop(memory, e);
-                if ((e.value != 0) == (in->opcode == 12)) {
-                    at = static_cast<std::int32_t>(in->operand);
-                    DISPATCH();
-                }
+                if ((e.value != 0) == (o.plain == &&L_IfGoto))
+                    JUMP(static_cast<std::int32_t>(o.operand));
                 NEXT();
             }
             L_Add:
@@ -370,15 +914,16 @@ Word Process::Interpret(std::int32_t baseHeight)
                 NEXT();
             }
             L_Resize: {
+                const DecodedOp& o = ops[at];
                 const StackEntry e = stack.Pop();
-                const ValueType to = tag;
-                PushOwned(stack, memory, ConvertValue(e.value, TagFromInt(static_cast<std::int32_t>(in->operand)), to),
+                const ValueType to = o.tag;
+                PushOwned(stack, memory, ConvertValue(e.value, TagFromInt(static_cast<std::int32_t>(o.operand)), to),
                           to);
                 Drop(memory, e);
                 NEXT();
             }
             L_Alloc: {
-                const std::int32_t handle = memory.Allocate(static_cast<std::int32_t>(in->operand));
+                const std::int32_t handle = memory.Allocate(static_cast<std::int32_t>(ops[at].operand));
                 PushOwned(stack, memory, static_cast<Word>(handle), ValueType::REF);
                 NEXT();
             }
@@ -396,14 +941,15 @@ Word Process::Interpret(std::int32_t baseHeight)
                 const StackEntry e = stack.Pop();
                 Drop(memory, e);
                 const Word base = static_cast<Word>(baseRegister);
-                baseRegister = static_cast<std::int32_t>(in->opcode == 36 ? base + e.value : base - e.value);
+                baseRegister =
+                    static_cast<std::int32_t>(ops[at].plain == &&L_IncAdd ? base + e.value : base - e.value);
                 NEXT();
             }
             L_Dout: {
                 const StackEntry e = stack.Pop();
                 std::string text;
-                if ((e.type == ValueType::STR || e.type == ValueType::REF) && e.value < static_cast<Word>(memory.Capacity()) &&
-                    memory.Lookup(static_cast<std::int32_t>(e.value)))
+                if ((e.type == ValueType::STR || e.type == ValueType::REF) &&
+                    e.value < static_cast<Word>(memory.Capacity()) && memory.Lookup(static_cast<std::int32_t>(e.value)))
                     text = memory.ReadString(static_cast<std::int32_t>(e.value));
                 else
                     FormatValue(text, e.value, e.type);
@@ -419,10 +965,21 @@ Word Process::Interpret(std::int32_t baseHeight)
                     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
                 NEXT();
             }
+            L_Push2: {
+                const DecodedOp& o = ops[at];
+                stack.Push(fa, o.tagA);
+                stack.Push(fb, o.tagB);
+                at += 2;
+                DISPATCH();
+            }
+            VESK_FETCHERS(VESK_FETCHER)
+
+            VESK_FUSED_OPS(VESK_FUSED_HANDLERS)
+            VESK_SINGLES(VESK_SINGLE_HANDLER)
+
         L_VirtualCall:
         L_Unknown:
             throw RunTimeError(E31);
-            
         }
     } catch (RunTimeError& error) {
         if (error.label == 0)
@@ -436,10 +993,31 @@ Word Process::Interpret(std::int32_t baseHeight)
         throw;
     }
 
+#undef VESK_SINGLE_HANDLER
+#undef VESK_FUSED_HANDLERS
+#undef VESK_STAGE2
+#undef VESK_TAIL_Branch
+#undef VESK_TAIL_Store
+#undef VESK_TAIL_Push
+#undef VESK_FETCHER
+#undef VESK_ROOM_ARG
+#undef VESK_ROOM_IMM
+#undef VESK_ROOM_VAR
+#undef VESK_ROOM_OTHER
+#undef VESK_ROOM_TOP
+#undef VESK_FETCH_TOP
+#undef VESK_FETCH_ARG
+#undef VESK_FETCH_IMM
+#undef VESK_FETCH_VAR
+#undef VESK_VARS_CURRENT
+#undef STACK_TRACED
+#undef JUMP
 #undef NEXT
 #undef DISPATCH
 
 finished:
+    if (stackLinePending)
+        GetConsoleStream()->WriteLine(stack.TraceLine());
     pc = at;
     frames.resize(framesBase);
     return result;

@@ -12,6 +12,7 @@
 namespace vesk {
 
 class APICall;
+struct DecodedProgram;
 class Script;
 class Tokenizer;
 class VirtualMachine;
@@ -85,6 +86,10 @@ private:
 
     [[noreturn]] void ThrowDirectiveError(std::int32_t code, const Tokenizer& t) const;
     void TraceInstruction(const struct Instruction& in, std::int32_t at) const;
+
+    // The script's instructions decoded for the interpreter; rebuilt when they change. Runs hold
+    // their own reference, so a run started from a host call may rebuild it safely.
+    std::shared_ptr<const DecodedProgram> decoded_;
 
     VirtualMachine* vm_;
     Script* script_;

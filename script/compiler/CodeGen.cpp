@@ -4,8 +4,10 @@
 #include <new>
 
 #include "platform/Format.h"
+#include "script/LangAPI.h"
 #include "script/compiler/CompileError.h"
 #include "script/compiler/Compiler.h"
+#include "script/compiler/SourceFiles.h"
 
 namespace vesk::vesk_compile {
 
@@ -40,7 +42,7 @@ Declaration& CodeGen::DeclList::Add(std::string name, int line)
 
 CodeGen::CodeGen(const Compiler& compiler) : compiler_(compiler) {}
 
-void CodeGen::DeclareVariable(const std::string& name, Tag type, int line, tagSymbolCode access)
+void CodeGen::DeclareVariable(const std::string& name, ValueType type, int line, tagSymbolCode access)
 {
     if (properties_.Find(name))
         throw CompileError(platform::Format("Variable name '%s' already exists.", name.c_str()), line);
@@ -67,7 +69,7 @@ void CodeGen::DeclareAPI(const std::string& name, int line)
     decl.address = index;
 }
 
-void CodeGen::DeclareMethod(const std::string& name, Tag returnType, tagSymbolCode access, int line)
+void CodeGen::DeclareMethod(const std::string& name, ValueType returnType, tagSymbolCode access, int line)
 {
     if (methods_.Find(name))
         throw CompileError(platform::Format("Method name '%s' already declared", name.c_str()), line);
@@ -77,14 +79,14 @@ void CodeGen::DeclareMethod(const std::string& name, Tag returnType, tagSymbolCo
     decl.address = InstructionCount() + 1;
 }
 
-void CodeGen::DeclareParameter(const std::string& method, const std::string& name, Tag type, int line)
+void CodeGen::DeclareParameter(const std::string& method, const std::string& name, ValueType type, int line)
 {
     Declaration* owner = methods_.Find(method);
     if (!owner)
         throw CompileError("Internal Compiler Error: invalid method name.", line);
     if (!owner->text.empty())
         owner->text += ", ";
-    owner->text += SourceTypeName(type);
+    owner->text += GetSourceTypeName(type);
     if (parameters_.Find(name))
         throw CompileError(platform::Format("Parameter name '%s' already declared", name.c_str()), line);
     Declaration& decl = parameters_.Add(name, line);
@@ -119,7 +121,7 @@ void CodeGen::PostLabel(const std::string& label)
     decl->address = InstructionCount() + 1;
 }
 
-void CodeGen::Emit(Op op, std::string operand, std::string type, int line)
+void CodeGen::Emit(Opcode op, std::string operand, std::string type, int line)
 {
     if (InstructionCount() >= kMaxInstructions)
         throw CompileError("Script too long: too many instructions.", line);
@@ -130,13 +132,13 @@ void CodeGen::Link()
 {
     // The standard calls follow the script's own imports; importing one of them again is a
     // duplicate.
-    for (int i = 0; i < kStandardApiCount; ++i)
-        DeclareAPI(std::string(StandardApiName(i)), 0);
+    for (int i = 0; i < LangAPI::kCount; ++i)
+        DeclareAPI(std::string(LangAPI::GetStandardName(i)), 0);
 
     nextOffset_ = 4;
     for (const auto& prop : properties_.items) {
         prop->address = nextOffset_;
-        nextOffset_ += TypeWidth(prop->type);
+        nextOffset_ += ValueTypeSize(prop->type);
     }
     for (const auto& literal : strings_.items) {
         literal->address = nextOffset_;
@@ -149,41 +151,41 @@ void CodeGen::Link()
 void CodeGen::ResolveOperand(CodeRecord& record) const
 {
     switch (record.op) {
-    case Op::PushStack:
-    case Op::PopStack: {
+    case Opcode::PushStack:
+    case Opcode::PopStack: {
         const Declaration* prop = properties_.Find(record.operand);
         if (!prop)
             throw CompileError(platform::Format("Variable '%s' not defined", record.operand.c_str()), 0);
         record.operand = platform::Format("%d", prop->address);
-        record.type = std::string(AssemblyTypeName(prop->type));
+        record.type = std::string(GetTypeTagName(prop->type));
         break;
     }
-    case Op::SetStack:
+    case Opcode::SetStack:
         if (!record.operand.empty() && record.operand[0] == 'S') {
             const Declaration* literal = strings_.Find(record.operand);
             if (!literal)
                 throw CompileError("Internal Compiler Error: no address defined for string literal", 0);
             record.operand = platform::Format("%d", literal->address);
-            record.type = std::string(AssemblyTypeName(Tag::STR));
+            record.type = std::string(GetTypeTagName(ValueType::STR));
         }
         break;
-    case Op::Call: {
+    case Opcode::Call: {
         const Declaration* method = methods_.Find(record.operand);
         if (!method)
             throw CompileError(platform::Format("Method '%s' not defined", record.operand.c_str()), 0);
         record.operand = platform::Format("%d", method->address);
         break;
     }
-    case Op::ExternalCall: {
+    case Opcode::ExternalCall: {
         const Declaration* api = apis_.Find(record.operand);
         if (!api)
             throw CompileError(platform::Format("API '%s' not defined", record.operand.c_str()), 0);
         record.operand = platform::Format("%d", api->address);
         break;
     }
-    case Op::Goto:
-    case Op::IfGoto:
-    case Op::IfnGoto: {
+    case Opcode::Goto:
+    case Opcode::IfGoto:
+    case Opcode::IfnGoto: {
         const Declaration* label = labels_.Find(record.operand);
         if (!label)
             throw CompileError("Internal Compiler Error: unknown label found", 0);
@@ -220,19 +222,19 @@ std::string CodeGen::AssemblyText() const
             if (prop->access != tagSymbolCode::Public)
                 continue;
             out += platform::Format("@var_map\t\t\t%s\t\t%d\t\t%s\r\n", prop->name.c_str(), prop->address,
-                                    std::string(AssemblyTypeName(prop->type)).c_str());
+                                    std::string(GetTypeTagName(prop->type)).c_str());
         }
         for (const auto& method : methods_.items) {
             if (method->access != tagSymbolCode::Public)
                 continue;
             out += platform::Format("@func_map\t\t\t\"%s %s(%s)\"\t\t%.3d\t\t%d\r\n",
-                                    std::string(SourceTypeName(method->type)).c_str(), method->name.c_str(),
+                                    std::string(GetSourceTypeName(method->type)).c_str(), method->name.c_str(),
                                     method->text.c_str(), method->address, method->count);
         }
         out += "@end\r\n\r\n";
         int number = 0;
         for (const CodeRecord& record : code_) {
-            const std::string mnemonic(Mnemonic(record.op));
+            const std::string mnemonic(GetMnemonic(static_cast<std::int32_t>(record.op)));
             ++number;
             if (record.operand.empty())
                 out += platform::Format("%.3d  %s\r\n", number, mnemonic.c_str());

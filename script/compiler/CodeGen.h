@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "script/compiler/EngineLink.h"
+#include "script/Instruction.h"
 #include "script/compiler/Symbols.h"
 
 namespace vesk::vesk_compile {
@@ -25,14 +25,14 @@ struct Declaration
     int address = 0;
     tagSymbolCode access = tagSymbolCode::Private;
     int count = 0;      // a method's parameters
-    Tag type = Tag::NA; // a method's return type (NA for void)
+    ValueType type = ValueType::NA; // a method's return type (NA for void)
 };
 
 // One emitted instruction. Before Link the operand names a property, label, literal, method or
 // host call; after Link it is the number the loader reads.
 struct CodeRecord
 {
-    Op op;
+    Opcode op;
     std::string operand;
     std::string type; // a type name, or the argument count of a call
 };
@@ -47,10 +47,10 @@ public:
 
     explicit CodeGen(const Compiler& compiler);
 
-    void DeclareVariable(const std::string& name, Tag type, int line, tagSymbolCode access);
+    void DeclareVariable(const std::string& name, ValueType type, int line, tagSymbolCode access);
     void DeclareAPI(const std::string& name, int line);
-    void DeclareMethod(const std::string& name, Tag returnType, tagSymbolCode access, int line);
-    void DeclareParameter(const std::string& method, const std::string& name, Tag type, int line);
+    void DeclareMethod(const std::string& name, ValueType returnType, tagSymbolCode access, int line);
+    void DeclareParameter(const std::string& method, const std::string& name, ValueType type, int line);
     void SetClassName(const std::string& name) { className_ = name; }
     const std::string& ClassName() const { return className_; }
 
@@ -61,7 +61,7 @@ public:
     std::string NewStringLabel(const std::string& literal, int line);
     void PostLabel(const std::string& label);
 
-    void Emit(Op op, std::string operand = {}, std::string type = {}, int line = 0);
+    void Emit(Opcode op, std::string operand = {}, std::string type = {}, int line = 0);
     int InstructionCount() const { return static_cast<int>(code_.size()); }
     const std::vector<CodeRecord>& Code() const { return code_; }
 

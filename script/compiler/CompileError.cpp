@@ -2,7 +2,7 @@
 #include "script/compiler/CompileError.h"
 
 #include "platform/Format.h"
-#include "script/compiler/EngineLink.h"
+#include "script/Streams.h"
 
 namespace vesk::vesk_compile {
 
@@ -21,7 +21,7 @@ std::string CompileError::ReportLine() const
 void CompileError::Report() const
 {
     try {
-        WriteConsoleLine(ReportLine());
+        GetConsoleStream()->WriteLine(ReportLine());
     } catch (...) {
         // A console that fails cannot be told about it either.
     }

@@ -6,7 +6,8 @@
 
 #include "platform/Format.h"
 #include "script/compiler/CodeGen.h"
-#include "script/compiler/EngineLink.h"
+#include "script/Exceptions.h"
+#include "script/Streams.h"
 #include "script/compiler/Lexer.h"
 #include "script/compiler/Parser.h"
 
@@ -72,7 +73,7 @@ bool Compiler::Run(const std::string& sourcePath, const std::string* sourceText,
     Lexer lexer(keywords_);
     CodeGen gen(*this);
     try {
-        WriteConsoleLine(platform::Format("--> Compiling Script: %s", sourcePath.c_str()));
+        GetConsoleStream()->WriteLine(platform::Format("--> Compiling Script: %s", sourcePath.c_str()));
         if (sourceText)
             lexer.TokenizeText(*sourceText);
         else

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "script/compiler/CompileError.h"
-#include "script/compiler/EngineLink.h"
+#include "script/compiler/SourceFiles.h"
 
 namespace vesk::vesk_compile {
 

@@ -56,23 +56,23 @@ void Parser::ExpectError(const std::string& what) const
     throw CompileError(platform::Format("Expected %s", what.c_str()), Line());
 }
 
-Tag Parser::ParseDataType() const
+ValueType Parser::ParseDataType() const
 {
     switch (Current().code) {
     case tagSymbolCode::Int:
-        return Tag::INT;
+        return ValueType::INT;
     case tagSymbolCode::Float:
-        return Tag::FLT;
+        return ValueType::FLT;
     case tagSymbolCode::Bool:
-        return Tag::BOOL;
+        return ValueType::BOOL;
     case tagSymbolCode::Char:
-        return Tag::CHAR;
+        return ValueType::CHAR;
     case tagSymbolCode::Byte:
-        return Tag::BYTE;
+        return ValueType::BYTE;
     case tagSymbolCode::String:
-        return Tag::STR;
+        return ValueType::STR;
     case tagSymbolCode::Object:
-        return Tag::REF;
+        return ValueType::REF;
     default:
         ExpectError("Valid Data Type");
     }
@@ -147,7 +147,7 @@ void Parser::ParseMember()
     }
     if (IsSymbol(tagSymbolCode::Property)) {
         NextToken();
-        const Tag type = ParseDataType();
+        const ValueType type = ParseDataType();
         NextToken();
         const int line = Line();
         const std::string name = TakeIdentifier("Valid property identifier");
@@ -155,7 +155,7 @@ void Parser::ParseMember()
         Expect(tagSymbolCode::Semicolon);
     } else if (IsSymbol(tagSymbolCode::Method)) {
         NextToken();
-        const Tag type = IsSymbol(tagSymbolCode::Void) ? Tag::NA : ParseDataType();
+        const ValueType type = IsSymbol(tagSymbolCode::Void) ? ValueType::NA : ParseDataType();
         NextToken();
         const int line = Line();
         const std::string name = TakeIdentifier("Valid method identifier");
@@ -167,8 +167,8 @@ void Parser::ParseMember()
         ParseStatement();
         // Every method ends with a return of its own, so that control never falls through into
         // the method written after it.
-        gen_.Emit(Op::SetStack, "0", "INT", Line());
-        gen_.Emit(Op::Return, {}, {}, Line());
+        gen_.Emit(Opcode::SetStack, "0", "INT", Line());
+        gen_.Emit(Opcode::Return, {}, {}, Line());
     } else {
         Current();
         ExpectError("Property or method declaration");
@@ -180,7 +180,7 @@ void Parser::ParseParameters(const std::string& method)
     if (IsSymbol(tagSymbolCode::RParen))
         return;
     for (;;) {
-        const Tag type = ParseDataType();
+        const ValueType type = ParseDataType();
         NextToken();
         const int line = Line();
         const std::string name = TakeIdentifier("Valid identifier");
@@ -228,11 +228,11 @@ void Parser::ParseIf()
     ParseExpression();
     Expect(tagSymbolCode::RParen);
     const std::string elseLabel = gen_.NewLabel(Line());
-    gen_.Emit(Op::IfnGoto, elseLabel, {}, Line());
+    gen_.Emit(Opcode::IfnGoto, elseLabel, {}, Line());
     ParseStatement();
     if (IsSymbol(tagSymbolCode::Else)) {
         const std::string endLabel = gen_.NewLabel(Line());
-        gen_.Emit(Op::Goto, endLabel, {}, Line());
+        gen_.Emit(Opcode::Goto, endLabel, {}, Line());
         gen_.PostLabel(elseLabel);
         NextToken();
         ParseStatement();
@@ -251,11 +251,11 @@ void Parser::ParseWhile()
     ParseExpression();
     Expect(tagSymbolCode::RParen);
     const std::string exitLabel = gen_.NewLabel(Line());
-    gen_.Emit(Op::IfnGoto, exitLabel, {}, Line());
+    gen_.Emit(Opcode::IfnGoto, exitLabel, {}, Line());
     const std::string outer = std::exchange(breakLabel_, exitLabel);
     ParseBlock();
     breakLabel_ = outer;
-    gen_.Emit(Op::Goto, topLabel, {}, Line());
+    gen_.Emit(Opcode::Goto, topLabel, {}, Line());
     gen_.PostLabel(exitLabel);
 }
 
@@ -272,7 +272,7 @@ void Parser::ParseRepeat()
     Expect(tagSymbolCode::LParen);
     ParseExpression();
     Expect(tagSymbolCode::RParen);
-    gen_.Emit(Op::IfnGoto, topLabel, {}, Line());
+    gen_.Emit(Opcode::IfnGoto, topLabel, {}, Line());
 }
 
 void Parser::ParseSimpleStatement()
@@ -281,23 +281,23 @@ void Parser::ParseSimpleStatement()
     if (IsKind(TokenKind::Identifier) && PeekToken().kind == TokenKind::Symbol &&
         PeekToken().code == tagSymbolCode::LParen) {
         ParseCall();
-        gen_.Emit(Op::ClearStack, "1", {}, line);
+        gen_.Emit(Opcode::ClearStack, "1", {}, line);
     } else if (IsSymbol(tagSymbolCode::Return)) {
         NextToken();
         // A bare return still leaves a value, so that a caller's return finds its frame.
         if (IsSymbol(tagSymbolCode::Semicolon))
-            gen_.Emit(Op::SetStack, "0", "INT", line);
+            gen_.Emit(Opcode::SetStack, "0", "INT", line);
         else
             ParseValue();
-        gen_.Emit(Op::Return, {}, {}, line);
+        gen_.Emit(Opcode::Return, {}, {}, line);
     } else if (IsSymbol(tagSymbolCode::Debug)) {
         NextToken();
         ParseValue();
-        gen_.Emit(Op::Dout, {}, {}, line);
+        gen_.Emit(Opcode::Dout, {}, {}, line);
     } else if (IsSymbol(tagSymbolCode::Break)) {
         if (breakLabel_.empty())
             throw CompileError("Invalid Break statement.", line);
-        gen_.Emit(Op::Goto, breakLabel_, {}, line);
+        gen_.Emit(Opcode::Goto, breakLabel_, {}, line);
         NextToken();
     } else if (IsSymbol(tagSymbolCode::For)) {
         throw CompileError("The 'for' statement is not supported; use while.", line);
@@ -313,36 +313,36 @@ void Parser::ParseAssignment()
 {
     const int line = Line();
     const std::string name = TakeIdentifier("Valid variable identifier");
-    Op op = Op::Add;
+    Opcode op = Opcode::Add;
     switch (Current().kind == TokenKind::Symbol ? current_->code : tagSymbolCode::None) {
     case tagSymbolCode::Assign:
         NextToken();
         ParseValue();
-        gen_.Emit(Op::PopStack, name, {}, line);
+        gen_.Emit(Opcode::PopStack, name, {}, line);
         return;
     case tagSymbolCode::StarAssign:
-        op = Op::Multiply;
+        op = Opcode::Multiply;
         break;
     case tagSymbolCode::SlashAssign:
-        op = Op::Divide;
+        op = Opcode::Divide;
         break;
     case tagSymbolCode::PercentAssign:
-        op = Op::Modulus;
+        op = Opcode::Modulus;
         break;
     case tagSymbolCode::PlusAssign:
-        op = Op::Add;
+        op = Opcode::Add;
         break;
     case tagSymbolCode::MinusAssign:
-        op = Op::Subtract;
+        op = Opcode::Subtract;
         break;
     default:
         ExpectError("Valid assignment operator");
     }
-    gen_.Emit(Op::PushStack, name, {}, line);
+    gen_.Emit(Opcode::PushStack, name, {}, line);
     NextToken();
     ParseValue();
     gen_.Emit(op, {}, {}, line);
-    gen_.Emit(Op::PopStack, name, {}, line);
+    gen_.Emit(Opcode::PopStack, name, {}, line);
 }
 
 void Parser::ParseValue()
@@ -357,8 +357,8 @@ void Parser::ParseStringLiteral()
 {
     const int line = Line();
     const std::string label = gen_.NewStringLabel(current_->text, line);
-    gen_.Emit(Op::SetStack, label, {}, line);
-    gen_.Emit(Op::ExternalCall, "apiCreateStr", "1", line);
+    gen_.Emit(Opcode::SetStack, label, {}, line);
+    gen_.Emit(Opcode::ExternalCall, "apiCreateStr", "1", line);
     NextToken();
 }
 
@@ -367,7 +367,7 @@ void Parser::ParseExpression()
     const Nest nest(*this);
     ParseLogicTerm();
     while (IsSymbol(tagSymbolCode::OrOr) || IsSymbol(tagSymbolCode::XorXor)) {
-        const Op op = current_->code == tagSymbolCode::OrOr ? Op::Or : Op::Xor;
+        const Opcode op = current_->code == tagSymbolCode::OrOr ? Opcode::Or : Opcode::Xor;
         const int line = Line();
         NextToken();
         ParseLogicTerm();
@@ -382,7 +382,7 @@ void Parser::ParseLogicTerm()
         const int line = Line();
         NextToken();
         ParseLogicFactor();
-        gen_.Emit(Op::And, {}, {}, line);
+        gen_.Emit(Opcode::And, {}, {}, line);
     }
 }
 
@@ -393,13 +393,13 @@ void Parser::ParseLogicFactor()
     if (negate)
         NextToken();
     if (IsSymbol(tagSymbolCode::True) || IsSymbol(tagSymbolCode::False)) {
-        gen_.Emit(Op::SetStack, IsSymbol(tagSymbolCode::True) ? "true" : "false", "BOOL", line);
+        gen_.Emit(Opcode::SetStack, IsSymbol(tagSymbolCode::True) ? "true" : "false", "BOOL", line);
         NextToken();
     } else {
         ParseRelation();
     }
     if (negate)
-        gen_.Emit(Op::Not, {}, {}, line);
+        gen_.Emit(Opcode::Not, {}, {}, line);
 }
 
 void Parser::ParseRelation()
@@ -407,25 +407,25 @@ void Parser::ParseRelation()
     ParseAdditive();
     if (!current_ || current_->kind != TokenKind::Symbol)
         return;
-    Op op;
+    Opcode op;
     switch (current_->code) {
     case tagSymbolCode::Less:
-        op = Op::LessThan;
+        op = Opcode::LessThan;
         break;
     case tagSymbolCode::LessEqual:
-        op = Op::LessEqual;
+        op = Opcode::LessEqual;
         break;
     case tagSymbolCode::Greater:
-        op = Op::GreaterThan;
+        op = Opcode::GreaterThan;
         break;
     case tagSymbolCode::GreaterEqual:
-        op = Op::GreaterEqual;
+        op = Opcode::GreaterEqual;
         break;
     case tagSymbolCode::EqualEqual:
-        op = Op::Equal;
+        op = Opcode::Equal;
         break;
     case tagSymbolCode::NotEqual:
-        op = Op::NotEqual;
+        op = Opcode::NotEqual;
         break;
     default:
         return;
@@ -440,7 +440,7 @@ void Parser::ParseAdditive()
 {
     ParseTerm();
     while (IsSymbol(tagSymbolCode::Plus) || IsSymbol(tagSymbolCode::Minus)) {
-        const Op op = current_->code == tagSymbolCode::Plus ? Op::Add : Op::Subtract;
+        const Opcode op = current_->code == tagSymbolCode::Plus ? Opcode::Add : Opcode::Subtract;
         const int line = Line();
         NextToken();
         ParseTerm();
@@ -452,13 +452,13 @@ void Parser::ParseTerm()
 {
     ParseSigned();
     for (;;) {
-        Op op;
+        Opcode op;
         if (IsSymbol(tagSymbolCode::Star))
-            op = Op::Multiply;
+            op = Opcode::Multiply;
         else if (IsSymbol(tagSymbolCode::Slash))
-            op = Op::Divide;
+            op = Opcode::Divide;
         else if (IsSymbol(tagSymbolCode::Percent))
-            op = Op::Modulus;
+            op = Opcode::Modulus;
         else
             return;
         const int line = Line();
@@ -476,9 +476,9 @@ void Parser::ParseSigned()
     const bool negate = IsSymbol(tagSymbolCode::Minus);
     if (negate)
         NextToken();
-    gen_.Emit(Op::SetStack, "0", "INT", line);
+    gen_.Emit(Opcode::SetStack, "0", "INT", line);
     ParseFactor();
-    gen_.Emit(negate ? Op::Subtract : Op::Add, {}, {}, line);
+    gen_.Emit(negate ? Opcode::Subtract : Opcode::Add, {}, {}, line);
 }
 
 void Parser::ParseFactor()
@@ -496,11 +496,11 @@ void Parser::ParseFactor()
         if (PeekToken().kind == TokenKind::Symbol && PeekToken().code == tagSymbolCode::LParen) {
             ParseCall();
         } else {
-            gen_.Emit(Op::PushStack, token.text, {}, line);
+            gen_.Emit(Opcode::PushStack, token.text, {}, line);
             NextToken();
         }
     } else if (token.kind == TokenKind::Number) {
-        gen_.Emit(Op::SetStack, token.text, std::string(AssemblyTypeName(GuessNumberType(token.text))), line);
+        gen_.Emit(Opcode::SetStack, token.text, std::string(GetTypeTagName(GuessLiteralType(token.text))), line);
         NextToken();
     } else {
         ExpectError(std::string(SymbolText(tagSymbolCode::LParen)));
@@ -516,7 +516,7 @@ void Parser::ParseCall()
     Expect(tagSymbolCode::LParen);
     const int count = ParseArguments();
     Expect(tagSymbolCode::RParen);
-    gen_.Emit(method ? Op::Call : Op::ExternalCall, name, CountText(count), line);
+    gen_.Emit(method ? Opcode::Call : Opcode::ExternalCall, name, CountText(count), line);
 }
 
 int Parser::ParseArguments()

@@ -39,7 +39,7 @@ private:
     const Token& PeekToken() const;
     void Expect(tagSymbolCode code);
     [[noreturn]] void ExpectError(const std::string& what) const;
-    Tag ParseDataType() const;
+    ValueType ParseDataType() const;
 
     bool IsSymbol(tagSymbolCode code) const;
     bool IsKind(TokenKind kind) const;

@@ -1,11 +1,14 @@
-// The command-line script host: load an assembly file, run it, call its functions by name.
+// The command-line script host: load an assembly file (or compile a script source in memory),
+// run it, call its functions by name.
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "script/Streams.h"
 #include "script/VirtualMachine.h"
+#include "script/compiler/Compiler.h"
 
 namespace {
 
@@ -24,10 +27,49 @@ private:
     vesk::CStream input_;
 };
 
+// The compiler's own console lines go to standard error, so that standard output carries only
+// what the script writes.
+class StderrConsole : public vesk::ConsoleStream
+{
+public:
+    void ReadLine(char* buffer, std::size_t size) override
+    {
+        if (size > 0)
+            buffer[0] = '\0';
+    }
+    void WriteLine(std::string_view text) override
+    {
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        if (text.empty() || text.back() != '\n')
+            std::fputc('\n', stderr);
+    }
+};
+
+bool IsSource(const std::string& file) { return file.size() > 4 && file.ends_with(".src"); }
+
+// Compiles a script source to assembly text in memory; on a compile error prints
+// "FILE:LINE: message" on standard error and gives nullopt.
+std::optional<std::string> CompileSource(const std::string& file, vesk::ConsoleStream& scriptConsole)
+{
+    StderrConsole compilerConsole;
+    vesk::SetConsoleStream(&compilerConsole);
+    vesk::vesk_compile::Compiler compiler;
+    std::string text;
+    const bool compiled = compiler.Compile(file, nullptr, &text, false);
+    vesk::SetConsoleStream(&scriptConsole);
+    if (compiled)
+        return text;
+    const auto& error = compiler.LastError();
+    std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), error ? error->Line() : 0,
+                 error ? error->Text().c_str() : "compilation failed");
+    return std::nullopt;
+}
+
 int Usage()
 {
-    std::fputs("usage: vesk FILE.asm [--call NAME]...\n"
-               "  Loads FILE.asm, runs it from its entry address, then calls each NAME in order.\n"
+    std::fputs("usage: vesk FILE.asm|FILE.src [--call NAME]...\n"
+               "  Loads FILE.asm (or compiles FILE.src in memory), runs it from its entry address,\n"
+               "  then calls each NAME in order. A compile error is reported as FILE:LINE: message.\n"
                "  Script output goes to standard output; a script error goes to standard error\n"
                "  and ends the program with exit code 1.\n",
                stderr);
@@ -59,7 +101,14 @@ int main(int argc, char** argv)
         vesk::VMSettings settings; // reportOnly off: every engine error reaches the catch below
         vesk::VirtualMachine vm(settings);
         vesk::Script script;
-        vm.LoadProcess(script, file, false, vesk::kSourceFile);
+        if (IsSource(file)) {
+            const std::optional<std::string> text = CompileSource(file, console);
+            if (!text)
+                return 1;
+            vm.LoadProcess(script, *text, false, vesk::kSourceMemory);
+        } else {
+            vm.LoadProcess(script, file, false, vesk::kSourceFile);
+        }
         vm.Run(script);
         for (const std::string& name : calls)
             vm.CallFunction(script, script.GetFunction(name));

@@ -1,8 +1,7 @@
-// The compiler's view of the script engine: standard host-call names and the installed streams.
-#include "script/compiler/EngineLink.h"
+// Reading sources and writing assembly files through the installed file stream.
+#include "script/compiler/SourceFiles.h"
 
 #include "script/Exceptions.h"
-#include "script/LangAPI.h"
 #include "script/Streams.h"
 #include "script/compiler/CompileError.h"
 
@@ -31,12 +30,6 @@ private:
 
 } // namespace
 
-std::string_view StandardApiName(int index)
-{
-    const char* name = LangAPI::GetStandardName(index);
-    return name ? std::string_view(name) : std::string_view();
-}
-
 std::string ReadSourceFile(const std::string& path, std::size_t maxBytes)
 {
     OpenFile file(path, FileStream::kRead);
@@ -55,16 +48,6 @@ void WriteOutputFile(const std::string& path, std::string_view text)
     OpenFile file(path, FileStream::kWrite);
     if (file.Files().Write(file.Handle(), text.data(), text.size()) != text.size())
         throw VMExcep(E1);
-}
-
-void WriteConsoleLine(const std::string& line)
-{
-    GetConsoleStream()->WriteLine(line);
-}
-
-bool SetRethrow(bool on)
-{
-    return vesk::SetRethrow(on);
 }
 
 } // namespace vesk::vesk_compile

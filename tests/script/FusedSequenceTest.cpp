@@ -1,0 +1,172 @@
+// Sequences that the interpreter runs as one step must behave exactly as their instructions run
+// one by one (which is how they run while tracing): same stack, result, error and label, and the
+// same process block, also at every edge where the combined step hands over to the single one.
+#include <climits>
+#include <optional>
+
+#include "ScriptTestSupport.h"
+
+namespace vesk::test {
+namespace {
+
+using O = Opcode;
+constexpr ValueType I = ValueType::INT;
+constexpr ValueType F = ValueType::FLT;
+
+struct Outcome
+{
+    std::vector<StackEntry> stack;
+    std::optional<Word> result;
+    int error = -1;
+    int label = 0;
+    std::vector<std::uint8_t> block;
+};
+
+struct Case
+{
+    const char* name;
+    std::vector<Instruction> program;
+    int error = -1; // expected in both runs
+    int label = 0;
+};
+
+Outcome RunOnce(const std::vector<Instruction>& program, bool singleSteps, bool withFrame)
+{
+    VMSettings settings;
+    settings.reportOnly = 0;
+    settings.traceFlags = singleSteps ? kTraceStack : 0;
+    VirtualMachine vm(settings);
+    Script script;
+    vm.LoadProcess(script, "@end", false, kSourceMemory);
+    script.instructions = program;
+    Process* process = vm.GetProcess(script);
+    process->entryAddress = 1;
+    Stack& stack = vm.SharedStack();
+    if (withFrame) {
+        // Two arguments and the call record, as a call leaves them.
+        stack.Push(11, I);
+        stack.Push(22, I);
+        stack.Push(2, ValueType::NA);
+        stack.Push(0, ValueType::NA);
+    }
+    stack.SetFrameBase(withFrame ? stack.Size() - 2 : -1);
+    Outcome out;
+    try {
+        out.result = process->Interpret(0);
+    } catch (const RunTimeError& e) {
+        out.error = e.code;
+        out.label = e.label;
+    }
+    for (std::int32_t i = 0; i < stack.Size(); ++i)
+        out.stack.push_back(stack.EntryAt(i));
+    const MemoryBlock* block = vm.Memory().Lookup(process->block);
+    if (block)
+        out.block.assign(block->data.get(), block->data.get() + std::min(block->size, 64));
+    stack.TruncateTo(0, vm.Memory());
+    stack.SavedFrames().clear();
+    return out;
+}
+
+std::vector<Case> Cases()
+{
+    const auto big = static_cast<std::int64_t>(16777217); // equal to 16777216 as a float
+    return {
+        {"var plus var into var", {Op(O::SetStack, 5, I), Op(O::PopStack, 4, I), Op(O::PushStack, 4, I),
+                                   Op(O::PushStack, 4, I), Op(O::Add), Op(O::PopStack, 8, I)}},
+        {"increment and jump back",
+         {Op(O::PushStack, 4, I), Op(O::SetStack, 1, I), Op(O::Add), Op(O::PopStack, 4, I), Op(O::PushStack, 4, I),
+          Op(O::SetStack, 3, I), Op(O::LessThan), Op(O::IfGoto, 1), Op(O::PushStack, 4, I), Op(O::Return)}},
+        {"jump into the middle of a sequence",
+         {Op(O::Goto, 3), Op(O::PushStack, 4, I), Op(O::SetStack, 9, I), Op(O::Add), Op(O::PopStack, 8, I)}},
+        {"compare as floats", {Op(O::SetStack, big, I), Op(O::SetStack, 16777216, I), Op(O::Equal), Op(O::IfnGoto, 9),
+                               Op(O::SetStack, 1, I), Op(O::Return)}},
+        {"float arithmetic", {Op(O::SetStack, Bits(2.5f), F), Op(O::PopStack, 4, F), Op(O::PushStack, 4, F),
+                              Op(O::SetStack, Bits(0.5f), F), Op(O::Multiply), Op(O::SetStack, Bits(1.25f), F),
+                              Op(O::Add), Op(O::PopStack, 8, F)}},
+        {"the right tag decides", {Op(O::SetStack, 3, I), Op(O::SetStack, Bits(0.5f), F), Op(O::Add)}},
+        {"store of one byte", {Op(O::SetStack, 0x1ff, I), Op(O::SetStack, 1, I), Op(O::Add),
+                               Op(O::PopStack, 4, ValueType::BOOL)}},
+        {"read beyond the block", {Op(O::SetStack, 1, I), Op(O::PushStack, 1 << 20, I), Op(O::Add)}, E25, 2},
+        {"negative offset", {Op(O::PushStack, -4, I), Op(O::SetStack, 1, I), Op(O::Add)}, E25, 1},
+        {"store beyond the block",
+         {Op(O::SetStack, 1, I), Op(O::SetStack, 2, I), Op(O::Add), Op(O::PopStack, 1 << 20, I)}, E25, 4},
+        {"divide by a zero variable", {Op(O::SetStack, 7, I), Op(O::PushStack, 12, I), Op(O::Divide)}, E30, 3},
+        {"modulus by zero then store",
+         {Op(O::SetStack, 7, I), Op(O::SetStack, 0, I), Op(O::Modulus), Op(O::PopStack, 4, I)}, E30, 3},
+        {"float divide by zero word", {Op(O::SetStack, Bits(1.0f), F), Op(O::SetStack, 0, F), Op(O::Divide)}, E30, 3},
+        {"minimum over minus one", {Op(O::SetStack, INT_MIN, I), Op(O::SetStack, -1, I), Op(O::Divide),
+                                    Op(O::SetStack, INT_MIN, I), Op(O::SetStack, -1, I), Op(O::Modulus)}},
+        {"left operand missing at the floor", {Op(O::SetStack, 4, I), Op(O::Subtract)}},
+        {"left operand is a REF", {Op(O::Alloc, 8), Op(O::SetStack, 1, I), Op(O::Add)}},
+        {"arguments without a frame", {Op(O::SetStack, 1, I), Op(O::GetStack, 0, I), Op(O::GetStack, 0, I),
+                                       Op(O::Add)}},
+        {"base register moves variables", {Op(O::SetStack, 8, I), Op(O::IncAdd), Op(O::SetStack, 3, I),
+                                           Op(O::SetStack, 4, I), Op(O::Add), Op(O::PopStack, 0x10, I),
+                                           Op(O::ClearAdd), Op(O::PushStack, 0x18, I)}},
+        {"pop_stack 0 discards", {Op(O::SetStack, 3, I), Op(O::SetStack, 4, I), Op(O::Add), Op(O::PopStack, 0, I)}},
+        {"branch past the end", {Op(O::SetStack, 1, I), Op(O::SetStack, 2, I), Op(O::LessThan), Op(O::IfGoto, 99)}},
+        {"two pushes then an unknown opcode", {Op(O::SetStack, 1, I), Op(O::PushStack, 4, I), {77, 0, 0}}, E31, 3},
+        {"logic", {Op(O::SetStack, 2, I), Op(O::SetStack, 0, I), Op(O::Or), Op(O::SetStack, 0, I),
+                   Op(O::SetStack, 5, I), Op(O::And), Op(O::SetStack, 1, I), Op(O::SetStack, 1, I), Op(O::Xor)}},
+    };
+}
+
+TEST(FusedSequence, BehavesAsItsInstructionsOneByOne)
+{
+    CaptureConsole console; // the single-step runs write their stack lines here
+    ResetStreams();
+    SetConsoleStream(&console);
+    for (const Case& row : Cases()) {
+        for (const bool withFrame : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (withFrame ? " (in a frame)" : ""));
+            const Outcome fused = RunOnce(row.program, false, withFrame);
+            const Outcome single = RunOnce(row.program, true, withFrame);
+            EXPECT_EQ(fused.error, row.error);
+            EXPECT_EQ(single.error, row.error);
+            if (row.error >= 0) {
+                EXPECT_EQ(fused.label, row.label);
+                EXPECT_EQ(single.label, row.label);
+            }
+            EXPECT_EQ(fused.result, single.result);
+            ASSERT_EQ(fused.stack.size(), single.stack.size());
+            for (std::size_t i = 0; i < fused.stack.size(); ++i) {
+                EXPECT_EQ(fused.stack[i].value, single.stack[i].value) << "entry " << i;
+                EXPECT_EQ(fused.stack[i].type, single.stack[i].type) << "entry " << i;
+            }
+            EXPECT_EQ(fused.block, single.block);
+        }
+    }
+    ResetStreams();
+    SetTraceBits(0);
+    SetRethrow(true);
+}
+
+TEST(FusedSequence, ArgumentsInAFrameAreOperands)
+{
+    // get_stack 1, get_stack 0, add: the two arguments 11 and 22 of the frame.
+    const Outcome out = RunOnce({Op(O::GetStack, 1, I), Op(O::GetStack, 0, I), Op(O::Add), Op(O::SetStack, 1, I),
+                                 Op(O::Subtract), Op(O::Return)},
+                                false, true);
+    EXPECT_EQ(out.result, std::optional<Word>(32));
+}
+
+TEST(FusedSequence, ChangedInstructionsAreDecodedAgain)
+{
+    VMSettings settings;
+    settings.reportOnly = 0;
+    VirtualMachine vm(settings);
+    Script script;
+    vm.LoadProcess(script, "@end", false, kSourceMemory);
+    script.instructions = {Op(O::SetStack, 2, I), Op(O::SetStack, 3, I), Op(O::Add), Op(O::Return)};
+    Process* process = vm.GetProcess(script);
+    process->entryAddress = 1;
+    EXPECT_EQ(process->Interpret(0), 5u);
+    script.instructions[2] = Op(O::Multiply);
+    EXPECT_EQ(process->Interpret(0), 6u);
+    script.instructions.insert(script.instructions.begin(), Op(O::Goto, 2));
+    script.instructions[2] = Op(O::SetStack, 10, I);
+    EXPECT_EQ(process->Interpret(0), 20u);
+}
+
+} // namespace
+} // namespace vesk::test
