@@ -33,7 +33,12 @@ endforeach()
 
 set(korv_pictures
     cursors/arrow.pic cursors/hand.pic cursors/wait.pic cursors/move.pic cursors/forbid.pic
-    menu/Back.pic menu/DialogBoxBk.pic menu/icon_money.pic console.pic)
+    menu/Back.pic menu/DialogBoxBk.pic menu/icon_money.pic console.pic
+    # the interface controls and the message box
+    menu/button.pic menu/check.pic menu/textbox.pic menu/listbox.pic menu/status_bar.pic
+    menu/spinner.pic menu/hspinner.pic menu/ScrollArrow.pic menu/ScrollArrowh.pic menu/scroll.pic
+    menu/small_scrollbk.pic menu/small_scroll.pic menu/scrollbkh.pic menu/scrollh.pic menu/tooltip.pic
+    GameData/TaskIcons/ok.pic GameData/TaskIcons/close.pic)
 set(korv_picture_files)
 foreach(picture ${korv_pictures})
     list(APPEND korv_picture_files ${KORV_GAMEDATA}/${picture})

@@ -6,6 +6,7 @@
 // A dark city-night palette: deep blue-black grounds, warm window lights, brass and amber accents.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -224,6 +225,215 @@ void IconMoney(cairo_t* cr, int w, int h)
     cairo_stroke(cr);
 }
 
+// ---- the interface controls' pictures: strips of frames side by side, laid out as the controls
+// cut them (buttons 4 frames, check boxes 5, bars 2 rows, arrow pairs in the upper and lower half).
+
+// The look of a control in one state of its strip.
+enum class Look
+{
+    Normal,
+    Hover,
+    Pressed,
+    Disabled
+};
+
+Colour Lit(Colour c, double by) { return Colour{std::min(1.0, c.r * by), std::min(1.0, c.g * by), std::min(1.0, c.b * by), c.a}; }
+
+void Plate(cairo_t* cr, double x, double y, double w, double h, double r, Look look)
+{
+    const Colour top = look == Look::Disabled ? Colour{0.30, 0.30, 0.32}
+                       : look == Look::Pressed ? Colour{0.10, 0.11, 0.20}
+                       : look == Look::Hover   ? Colour{0.28, 0.26, 0.40}
+                                               : Colour{0.20, 0.20, 0.34};
+    const Colour bottom = look == Look::Pressed ? Colour{0.20, 0.20, 0.34} : Lit(top, 0.5);
+    RoundedRect(cr, x + 1, y + 1, w - 2, h - 2, r);
+    cairo_pattern_t* fill = cairo_pattern_create_linear(0, y, 0, y + h);
+    cairo_pattern_add_color_stop_rgb(fill, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(fill, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, fill);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(fill);
+    cairo_set_line_width(cr, 2);
+    Set(cr, look == Look::Disabled ? Colour{0.45, 0.45, 0.45} : look == Look::Hover ? kAmber : kBrass);
+    cairo_stroke(cr);
+}
+
+constexpr Look kLooks[4] = {Look::Normal, Look::Hover, Look::Pressed, Look::Disabled};
+
+void ButtonStrip(cairo_t* cr, int w, int h)
+{
+    const double fw = w / 4.0;
+    for (int f = 0; f < 4; ++f)
+        Plate(cr, f * fw, 0, fw, h, 8, kLooks[f]);
+}
+
+// A triangle pointing up (0), right (1), down (2) or left (3), centred in a cell.
+void ArrowHead(cairo_t* cr, double x, double y, double size, int direction, Colour c)
+{
+    cairo_save(cr);
+    cairo_translate(cr, x + size / 2, y + size / 2);
+    cairo_rotate(cr, direction * M_PI / 2);
+    cairo_move_to(cr, 0, -size * 0.28);
+    cairo_line_to(cr, size * 0.28, size * 0.18);
+    cairo_line_to(cr, -size * 0.28, size * 0.18);
+    cairo_close_path(cr);
+    Set(cr, c);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+// Four frames; the upper half holds the first arrow, the lower half the second.
+void ArrowPair(cairo_t* cr, int w, int h, int firstDirection, int secondDirection)
+{
+    const double fw = w / 4.0;
+    const double half = h / 2.0;
+    for (int f = 0; f < 4; ++f) {
+        const Colour mark = kLooks[f] == Look::Disabled ? Colour{0.6, 0.6, 0.6} : kPaper;
+        Plate(cr, f * fw, 0, fw, half, 3, kLooks[f]);
+        ArrowHead(cr, f * fw, 0, std::min(fw, half), firstDirection, mark);
+        Plate(cr, f * fw, half, fw, half, 3, kLooks[f]);
+        ArrowHead(cr, f * fw, half, std::min(fw, half), secondDirection, mark);
+    }
+}
+
+void VerticalArrows(cairo_t* cr, int w, int h) { ArrowPair(cr, w, h, 0, 2); }
+void HorizontalArrows(cairo_t* cr, int w, int h) { ArrowPair(cr, w, h, 3, 1); }
+
+// Five frames: unchecked, checked, hover unchecked, hover checked, disabled.
+void CheckStrip(cairo_t* cr, int w, int h)
+{
+    const double fw = w / 5.0;
+    const Look looks[5] = {Look::Normal, Look::Normal, Look::Hover, Look::Hover, Look::Disabled};
+    const bool ticks[5] = {false, true, false, true, false};
+    for (int f = 0; f < 5; ++f) {
+        Plate(cr, f * fw + 2, 2, fw - 4, h - 4, 4, looks[f]);
+        if (!ticks[f])
+            continue;
+        cairo_set_line_width(cr, 3);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        Set(cr, kAmber);
+        cairo_move_to(cr, f * fw + fw * 0.25, h * 0.52);
+        cairo_line_to(cr, f * fw + fw * 0.43, h * 0.72);
+        cairo_line_to(cr, f * fw + fw * 0.76, h * 0.28);
+        cairo_stroke(cr);
+    }
+}
+
+void Well(cairo_t* cr, int w, int h)
+{
+    RoundedRect(cr, 1, 1, w - 2, h - 2, 4);
+    Set(cr, Colour{0.90, 0.88, 0.82, 0.95});
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 2);
+    Set(cr, kBrass);
+    cairo_stroke(cr);
+}
+
+void ListWell(cairo_t* cr, int w, int h)
+{
+    RoundedRect(cr, 1, 1, w - 2, h - 2, 6);
+    Set(cr, Colour{0.05, 0.06, 0.12, 0.85});
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 2);
+    Set(cr, kBrass);
+    cairo_stroke(cr);
+}
+
+// Two rows: the empty bar on top, the fill (white, tinted when drawn) below.
+void StatusBarRows(cairo_t* cr, int w, int h)
+{
+    const double row = h / 2.0;
+    RoundedRect(cr, 1, 1, w - 2, row - 2, row / 3);
+    Set(cr, Colour{0.06, 0.06, 0.10});
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 1.5);
+    Set(cr, kBrass);
+    cairo_stroke(cr);
+    cairo_pattern_t* fill = cairo_pattern_create_linear(0, row, 0, h);
+    cairo_pattern_add_color_stop_rgb(fill, 0, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgb(fill, 1, 0.72, 0.72, 0.72);
+    cairo_set_source(cr, fill);
+    RoundedRect(cr, 2, row + 2, w - 4, row - 4, row / 4);
+    cairo_fill(cr);
+    cairo_pattern_destroy(fill);
+}
+
+void TrackVertical(cairo_t* cr, int w, int h)
+{
+    RoundedRect(cr, w * 0.25, 0.5, w * 0.5, h - 1, w * 0.2);
+    Set(cr, Colour{0.06, 0.06, 0.10, 0.9});
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 1);
+    Set(cr, kBrass);
+    cairo_stroke(cr);
+}
+
+void TrackHorizontal(cairo_t* cr, int w, int h)
+{
+    RoundedRect(cr, 0.5, h * 0.25, w - 1, h * 0.5, h * 0.2);
+    Set(cr, Colour{0.06, 0.06, 0.10, 0.9});
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 1);
+    Set(cr, kBrass);
+    cairo_stroke(cr);
+}
+
+// Thumbs: enabled and disabled, side by side (vertical bars) or stacked (horizontal bars).
+void ThumbPair(cairo_t* cr, int w, int h)
+{
+    const double fw = w / 2.0;
+    Plate(cr, 0, 0, fw, h, 4, Look::Hover);
+    Plate(cr, fw, 0, fw, h, 4, Look::Disabled);
+}
+
+void ThumbPairStacked(cairo_t* cr, int w, int h)
+{
+    const double fh = h / 2.0;
+    Plate(cr, 0, 0, w, fh, 4, Look::Hover);
+    Plate(cr, 0, fh, w, fh, 4, Look::Disabled);
+}
+
+void Tooltip(cairo_t* cr, int w, int h)
+{
+    RoundedRect(cr, 1, 1, w - 2, h - 2, 6);
+    Set(cr, Colour{0.08, 0.08, 0.14, 0.92});
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 1.5);
+    Set(cr, kAmber);
+    cairo_stroke(cr);
+}
+
+// The message box's buttons: a four-frame strip with a tick or a cross on every frame.
+void IconButtonStrip(cairo_t* cr, int w, int h, bool tick)
+{
+    const double fw = w / 4.0;
+    for (int f = 0; f < 4; ++f) {
+        Plate(cr, f * fw, 0, fw, h, 8, kLooks[f]);
+        const double cx = f * fw + fw / 2;
+        const double cy = h / 2.0;
+        const double r = h * 0.28;
+        cairo_set_line_width(cr, 4);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        Set(cr, kLooks[f] == Look::Disabled ? Colour{0.6, 0.6, 0.6}
+                : tick                      ? Colour{0.45, 0.85, 0.40}
+                                            : Colour{0.90, 0.30, 0.25});
+        if (tick) {
+            cairo_move_to(cr, cx - r, cy);
+            cairo_line_to(cr, cx - r * 0.3, cy + r * 0.7);
+            cairo_line_to(cr, cx + r, cy - r * 0.7);
+        } else {
+            cairo_move_to(cr, cx - r * 0.8, cy - r * 0.8);
+            cairo_line_to(cr, cx + r * 0.8, cy + r * 0.8);
+            cairo_move_to(cr, cx + r * 0.8, cy - r * 0.8);
+            cairo_line_to(cr, cx - r * 0.8, cy + r * 0.8);
+        }
+        cairo_stroke(cr);
+    }
+}
+
+void OkButton(cairo_t* cr, int w, int h) { IconButtonStrip(cr, w, h, true); }
+void CloseButton(cairo_t* cr, int w, int h) { IconButtonStrip(cr, w, h, false); }
+
 struct PictureRecipe
 {
     const char* path; // under the data root, '/' separated
@@ -243,6 +453,23 @@ const std::vector<PictureRecipe>& Recipes()
         {"menu/DialogBoxBk.pic", 400, 300, DialogBox},
         {"menu/icon_money.pic", 20, 20, IconMoney},
         {"console.pic", 1024, 250, Console},
+        {"menu/button.pic", 600, 40, ButtonStrip},
+        {"menu/check.pic", 120, 24, CheckStrip},
+        {"menu/textbox.pic", 260, 34, Well},
+        {"menu/listbox.pic", 250, 300, ListWell},
+        {"menu/status_bar.pic", 200, 32, StatusBarRows},
+        {"menu/spinner.pic", 80, 40, VerticalArrows},
+        {"menu/hspinner.pic", 80, 40, HorizontalArrows},
+        {"menu/ScrollArrow.pic", 64, 32, VerticalArrows},
+        {"menu/ScrollArrowh.pic", 64, 32, HorizontalArrows},
+        {"menu/scroll.pic", 32, 40, ThumbPair},
+        {"menu/small_scrollbk.pic", 16, 200, TrackVertical},
+        {"menu/small_scroll.pic", 32, 30, ThumbPair},
+        {"menu/scrollbkh.pic", 200, 16, TrackHorizontal},
+        {"menu/scrollh.pic", 40, 32, ThumbPairStacked},
+        {"menu/tooltip.pic", 210, 60, Tooltip},
+        {"GameData/TaskIcons/ok.pic", 400, 40, OkButton},
+        {"GameData/TaskIcons/close.pic", 400, 40, CloseButton},
     };
     return recipes;
 }
