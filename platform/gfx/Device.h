@@ -2,9 +2,12 @@
 // conventions, and implemented on OpenGL (a window or a headless EGL context) or by a recorder.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::gfx {
@@ -154,6 +157,52 @@ private:
     int height_;
 };
 
+// ---- Post-processing: render-target textures and full-screen GLSL passes ----
+
+// A vertex of a full-screen pass: screen pixels as ScreenVertex, then two texture coordinate
+// pairs. 32 bytes.
+struct PostVertex
+{
+    float x, y, z, rhw;
+    float s0, t0;
+    float s1, t1;
+};
+static_assert(sizeof(PostVertex) == 32);
+
+// Render targets that can be bound at once (colour, normal, position and one more).
+constexpr int kMaxRenderTargets = 4;
+
+struct PostCaps
+{
+    bool shaders = false;        // full-screen GLSL passes and render-target textures work
+    int simultaneousTargets = 1; // render targets one draw can write, 1..kMaxRenderTargets
+};
+
+// A linked pass program, made by the device that draws with it.
+class PostProgram
+{
+public:
+    PostProgram() = default;
+    PostProgram(const PostProgram&) = delete;
+    PostProgram& operator=(const PostProgram&) = delete;
+    virtual ~PostProgram() = default;
+};
+
+// A sampler uniform of a pass and the texture it reads (null reads nothing: black).
+struct PostTextureBinding
+{
+    std::string_view name;
+    Texture* texture = nullptr;
+};
+
+// A float uniform of 1..4 components.
+struct PostConstant
+{
+    std::string_view name;
+    int size = 4;
+    std::array<float, 4> value = {0, 0, 0, 0};
+};
+
 // The device. Only the main thread calls it. Textures it creates must be destroyed before it.
 class Device
 {
@@ -188,6 +237,53 @@ public:
     // Draws primitiveCount primitives from vertices in caller memory.
     virtual void DrawScreenPrimitive(PrimitiveType type, int primitiveCount,
                                      std::span<const ScreenVertex> vertices) = 0;
+
+    // ---- Post-processing. A device without it (PostCaps::shaders false) makes no render target
+    // and no program, and draws no pass.
+    virtual PostCaps GetPostCaps() const { return {}; }
+    // A texture that can be drawn into and then read like any other. Its rows are stored top
+    // first, as those of CreateTexture, and it shares the back buffer's D24S8 depth-stencil, so
+    // the size must not exceed the back buffer. Null when it cannot be made.
+    virtual std::unique_ptr<Texture> CreateRenderTarget(int width, int height)
+    {
+        (void)width, (void)height;
+        return nullptr;
+    }
+    // Binds target index 0..kMaxRenderTargets-1; null at index 0 draws into the back buffer again,
+    // null elsewhere unbinds. Binding index 0 resets the viewport to the whole target, as
+    // Direct3D does. Every draw, clear and pass goes to the bound targets. A target that
+    // is destroyed while bound is unbound first.
+    virtual void SetRenderTarget(int index, Texture* target) { (void)index, (void)target; }
+    // Null for the back buffer or an unbound index.
+    virtual Texture* GetRenderTarget(int index) const
+    {
+        (void)index;
+        return nullptr;
+    }
+    // Compiles and links a GLSL 3.30 fragment shader whose inputs are "in vec2 TEXCOORD0" and
+    // "in vec2 TEXCOORD1"; null with the compiler's message in error when it fails.
+    virtual std::unique_ptr<PostProgram> CreatePostProgram(const std::string& fragmentSource, std::string* error)
+    {
+        (void)fragmentSource;
+        if (error)
+            *error = "the device has no post-processing";
+        return nullptr;
+    }
+    // Draws with the program into the bound targets, without depth, stencil, blending, alpha
+    // test or viewport clipping; the 2D state is as before afterwards. Uniforms the program does
+    // not use are ignored.
+    virtual void DrawPostPass(PostProgram& program, std::span<const PostTextureBinding> textures,
+                              std::span<const PostConstant> constants, PrimitiveType type, int primitiveCount,
+                              std::span<const PostVertex> vertices)
+    {
+        (void)program, (void)textures, (void)constants, (void)type, (void)primitiveCount, (void)vertices;
+    }
+    // A render target's pixels as 32-bit ARGB, top row first; empty for any other texture.
+    virtual std::vector<std::uint32_t> ReadRenderTarget(Texture* target)
+    {
+        (void)target;
+        return {};
+    }
 
     // Waits until every call so far has been drawn (for measurements and read-backs).
     virtual void WaitIdle() {}

@@ -23,6 +23,7 @@ layout(location = 0) in vec4 aPosition; // x, y in Direct3D pixels, z 0..1, rhw
 layout(location = 1) in vec4 aColour;
 layout(location = 2) in vec2 aUv;
 uniform vec2 uScreen;
+uniform float uFlipY; // -1 while drawing into a render-target texture, whose rows are top first
 out vec4 vColour;
 out vec2 vUv;
 void main()
@@ -30,7 +31,7 @@ void main()
     // Direct3D puts pixel centres on integer coordinates, GL half a pixel further on.
     vec2 p = (aPosition.xy + 0.5) / uScreen;
     float w = aPosition.w > 0.0 ? 1.0 / aPosition.w : 1.0;
-    gl_Position = vec4(p.x * 2.0 - 1.0, 1.0 - p.y * 2.0, aPosition.z * 2.0 - 1.0, 1.0) * w;
+    gl_Position = vec4(p.x * 2.0 - 1.0, (1.0 - p.y * 2.0) * uFlipY, aPosition.z * 2.0 - 1.0, 1.0) * w;
     vColour = aColour;
     vUv = aUv;
 }
@@ -77,6 +78,27 @@ void main()
 }
 )";
 
+// The vertex shader of every full-screen pass: the same pixel mapping, two coordinate pairs.
+const char* const kPostVertexShader = R"(#version 330 core
+layout(location = 0) in vec4 aPosition;
+layout(location = 1) in vec2 aTex0;
+layout(location = 2) in vec2 aTex1;
+uniform vec2 uScreen;
+uniform float uFlipY;
+out vec2 TEXCOORD0;
+out vec2 TEXCOORD1;
+void main()
+{
+    vec2 p = (aPosition.xy + 0.5) / uScreen;
+    gl_Position = vec4(p.x * 2.0 - 1.0, (1.0 - p.y * 2.0) * uFlipY, 0.0, 1.0);
+    TEXCOORD0 = aTex0;
+    TEXCOORD1 = aTex1;
+}
+)";
+
+// Texture units a pass can read.
+constexpr int kPostTextureUnits = 8;
+
 GLenum GlCompare(std::uint32_t value)
 {
     static const GLenum table[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
@@ -91,16 +113,29 @@ GLenum GlBlend(std::uint32_t value)
     return value < 8 ? table[value] : GL_ONE;
 }
 
+// Told when a render-target texture goes, so that it is unbound first.
+class TargetOwner
+{
+public:
+    virtual void TargetDestroyed(GLuint name) = 0;
+
+protected:
+    ~TargetOwner() = default;
+};
+
 class GlTexture : public Texture
 {
 public:
-    GlTexture(int width, int height, GLuint name, std::uint64_t* allocated, GLuint* bound)
-        : Texture(width, height), name(name), allocated_(allocated), bound_(bound)
+    GlTexture(int width, int height, GLuint name, std::uint64_t* allocated, GLuint* bound,
+              TargetOwner* targetOwner = nullptr)
+        : Texture(width, height), name(name), targetOwner(targetOwner), allocated_(allocated), bound_(bound)
     {
         *allocated_ += Bytes();
     }
     ~GlTexture() override
     {
+        if (targetOwner)
+            targetOwner->TargetDestroyed(name);
         // GL unbinds a deleted texture; the device must not bind its name again.
         if (*bound_ == name)
             *bound_ = 0; // the shader's flag is corrected at the next SetTexture
@@ -110,6 +145,7 @@ public:
     std::uint64_t Bytes() const { return std::uint64_t(Width()) * Height() * 4; }
 
     GLuint name;
+    TargetOwner* targetOwner; // null for a texture that is never drawn into
 
 private:
     std::uint64_t* allocated_;
@@ -134,7 +170,15 @@ GLuint Compile(GLenum type, const char* source, std::string* error)
     return shader;
 }
 
-class GlDevice : public Device
+class GlPostProgram : public PostProgram
+{
+public:
+    explicit GlPostProgram(GLuint name) : name(name) {}
+    ~GlPostProgram() override { glDeleteProgram(name); }
+    GLuint name;
+};
+
+class GlDevice : public Device, private TargetOwner
 {
 public:
     explicit GlDevice(std::unique_ptr<GlSurface> surface) : surface_(std::move(surface)) {}
@@ -161,12 +205,26 @@ public:
     std::vector<std::uint32_t> ReadBackBuffer() override;
     void WaitIdle() override { glFinish(); }
 
+    PostCaps GetPostCaps() const override { return postCaps_; }
+    std::unique_ptr<Texture> CreateRenderTarget(int width, int height) override;
+    void SetRenderTarget(int index, Texture* target) override;
+    Texture* GetRenderTarget(int index) const override;
+    std::unique_ptr<PostProgram> CreatePostProgram(const std::string& fragmentSource, std::string* error) override;
+    void DrawPostPass(PostProgram& program, std::span<const PostTextureBinding> textures,
+                      std::span<const PostConstant> constants, PrimitiveType type, int primitiveCount,
+                      std::span<const PostVertex> vertices) override;
+    std::vector<std::uint32_t> ReadRenderTarget(Texture* target) override;
+
 protected:
     void PresentFrame() override;
 
 private:
     void ApplyScissor();
     void ApplyStageUniforms();
+    bool InitPost(std::string* error);
+    void TargetDestroyed(GLuint name) override;
+    // Binds the back buffer or the render-target textures, and tells both programs which.
+    void BindTargets();
 
     // Declared first so that it is destroyed last: the context outlives every GL object.
     std::unique_ptr<GlSurface> surface_;
@@ -184,11 +242,22 @@ private:
     std::uint32_t stage_[static_cast<int>(TextureStageState::Count)] = {2, 0, 1, 2, 0, 1};
     std::uint32_t alphaTest_ = 0, alphaFunc_ = 7, alphaRef_ = 0;
     bool stageDirty_ = true;
+    // Post-processing: the pass vertex shader and layout, the targets' framebuffer and sampler.
+    PostCaps postCaps_;
+    GLuint postVertexShader_ = 0, postVao_ = 0, postVbo_ = 0, postSampler_ = 0, targetFbo_ = 0;
+    GLint uFlipY_ = -1;
+    GlTexture* targets_[kMaxRenderTargets] = {};
+    bool targetFlip_ = false; // drawing into render targets
     std::chrono::steady_clock::time_point lastPresent_ = std::chrono::steady_clock::now();
 };
 
 GlDevice::~GlDevice()
 {
+    glDeleteShader(postVertexShader_);
+    glDeleteVertexArrays(1, &postVao_);
+    glDeleteBuffers(1, &postVbo_);
+    glDeleteSamplers(1, &postSampler_);
+    glDeleteFramebuffers(1, &targetFbo_);
     glDeleteProgram(program_);
     glDeleteVertexArrays(1, &vao_);
     glDeleteBuffers(1, &vbo_);
@@ -235,6 +304,8 @@ bool GlDevice::Init(std::string* error)
     uAlphaTest_ = glGetUniformLocation(program_, "uAlphaTest");
     uAlphaFunc_ = glGetUniformLocation(program_, "uAlphaFunc");
     uAlphaRef_ = glGetUniformLocation(program_, "uAlphaRef");
+    uFlipY_ = glGetUniformLocation(program_, "uFlipY");
+    glUniform1f(uFlipY_, 1.0f);
     glUniform1i(uHasTexture_, 0);
 
     glGenVertexArrays(1, &vao_);
@@ -287,7 +358,221 @@ bool GlDevice::Init(std::string* error)
     glBlendFunc(GL_ONE, GL_ZERO);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return InitPost(error);
+}
+
+bool GlDevice::InitPost(std::string* error)
+{
+    postVertexShader_ = Compile(GL_VERTEX_SHADER, kPostVertexShader, error);
+    if (!postVertexShader_)
+        return false;
+    glGenVertexArrays(1, &postVao_);
+    glBindVertexArray(postVao_);
+    glGenBuffers(1, &postVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, postVbo_);
+    glBufferData(GL_ARRAY_BUFFER, 64 * sizeof(PostVertex), nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(PostVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(PostVertex),
+                          reinterpret_cast<const void*>(offsetof(PostVertex, s0)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(PostVertex),
+                          reinterpret_cast<const void*>(offsetof(PostVertex, s1)));
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+
+    glGenSamplers(1, &postSampler_);
+    glSamplerParameteri(postSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(postSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(postSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(postSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    // Every colour target shares the back buffer's depth-stencil, so a stencil written while the
+    // scene is captured is still there for the passes and the interface.
+    glGenFramebuffers(1, &targetFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+
+    GLint drawBuffers = 1;
+    glGetIntegerv(GL_MAX_DRAW_BUFFERS, &drawBuffers);
+    postCaps_.shaders = true;
+    postCaps_.simultaneousTargets = std::clamp(drawBuffers, 1, kMaxRenderTargets);
     return true;
+}
+
+std::unique_ptr<Texture> GlDevice::CreateRenderTarget(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > kBackBufferWidth || height > kBackBufferHeight)
+        return nullptr;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    glBindTexture(GL_TEXTURE_2D, boundName_);
+    TargetOwner* owner = this;
+    return std::make_unique<GlTexture>(width, height, name, &allocated_, &boundName_, owner);
+}
+
+void GlDevice::SetRenderTarget(int index, Texture* target)
+{
+    if (index < 0 || index >= kMaxRenderTargets)
+        return;
+    auto* gl = static_cast<GlTexture*>(target);
+    // Only textures made by CreateRenderTarget can be drawn into.
+    targets_[index] = gl && gl->targetOwner ? gl : nullptr;
+    if (index == 0)
+        viewport_ = targets_[0] ? Viewport{0, 0, targets_[0]->Width(), targets_[0]->Height()} : Viewport{};
+    BindTargets();
+}
+
+Texture* GlDevice::GetRenderTarget(int index) const
+{
+    return index >= 0 && index < kMaxRenderTargets ? targets_[index] : nullptr;
+}
+
+void GlDevice::TargetDestroyed(GLuint name)
+{
+    bool changed = false;
+    for (GlTexture*& target : targets_)
+        if (target && target->name == name) {
+            target = nullptr;
+            changed = true;
+        }
+    if (changed)
+        BindTargets();
+}
+
+void GlDevice::BindTargets()
+{
+    targetFlip_ = targets_[0] != nullptr;
+    if (!targetFlip_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+        GLenum buffers[kMaxRenderTargets];
+        for (int i = 0; i < kMaxRenderTargets; ++i) {
+            const GLuint name = targets_[i] ? targets_[i]->name : 0;
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + i), GL_TEXTURE_2D, name, 0);
+            buffers[i] = name && i < postCaps_.simultaneousTargets ? GLenum(GL_COLOR_ATTACHMENT0 + i) : GL_NONE;
+        }
+        glDrawBuffers(postCaps_.simultaneousTargets, buffers);
+    }
+    glUniform1f(uFlipY_, targetFlip_ ? -1.0f : 1.0f);
+    ApplyScissor();
+}
+
+std::unique_ptr<PostProgram> GlDevice::CreatePostProgram(const std::string& fragmentSource, std::string* error)
+{
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource.c_str(), error);
+    if (!fs)
+        return nullptr;
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, postVertexShader_);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDetachShader(program, postVertexShader_);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        if (error)
+            *error = std::string("link: ") + log;
+        glDeleteProgram(program);
+        return nullptr;
+    }
+    glUseProgram(program);
+    glUniform2f(glGetUniformLocation(program, "uScreen"), float(kBackBufferWidth), float(kBackBufferHeight));
+    glUseProgram(program_);
+    return std::make_unique<GlPostProgram>(program);
+}
+
+void GlDevice::DrawPostPass(PostProgram& program, std::span<const PostTextureBinding> textures,
+                            std::span<const PostConstant> constants, PrimitiveType type, int primitiveCount,
+                            std::span<const PostVertex> vertices)
+{
+    if (primitiveCount <= 0)
+        return;
+    const std::size_t needed =
+        type == PrimitiveType::TriangleList ? std::size_t(primitiveCount) * 3 : std::size_t(primitiveCount) + 2;
+    if (vertices.size() < needed || needed > 64)
+        return;
+    const GLuint name = static_cast<GlPostProgram&>(program).name;
+    glUseProgram(name);
+    glUniform1f(glGetUniformLocation(name, "uFlipY"), targetFlip_ ? -1.0f : 1.0f);
+    int unit = 0;
+    for (const PostTextureBinding& binding : textures) {
+        const GLint location = glGetUniformLocation(name, std::string(binding.name).c_str());
+        if (location < 0 || unit >= kPostTextureUnits)
+            continue;
+        auto* gl = static_cast<GlTexture*>(binding.texture);
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, gl ? gl->name : 0);
+        glBindSampler(GLuint(unit), postSampler_);
+        glUniform1i(location, unit);
+        ++unit;
+    }
+    for (const PostConstant& constant : constants) {
+        const GLint location = glGetUniformLocation(name, std::string(constant.name).c_str());
+        if (location < 0)
+            continue;
+        const float* v = constant.value.data();
+        switch (constant.size) {
+        case 1: glUniform1fv(location, 1, v); break;
+        case 2: glUniform2fv(location, 1, v); break;
+        case 3: glUniform3fv(location, 1, v); break;
+        default: glUniform4fv(location, 1, v); break;
+        }
+    }
+    const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), blend = glIsEnabled(GL_BLEND),
+                    stencil = glIsEnabled(GL_STENCIL_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(postVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, postVbo_);
+    glBufferData(GL_ARRAY_BUFFER, 64 * sizeof(PostVertex), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(needed * sizeof(PostVertex)), vertices.data());
+    glDrawArrays(type == PrimitiveType::TriangleList ? GL_TRIANGLES : GL_TRIANGLE_STRIP, 0, GLsizei(needed));
+
+    // Back to the 2D state: its program, buffer, stage 0 and enables.
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    for (int i = unit - 1; i >= 0; --i) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + i));
+        glBindTexture(GL_TEXTURE_2D, i == 0 ? boundName_ : 0);
+        glBindSampler(GLuint(i), i == 0 ? sampler_ : 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(program_);
+    glEnable(GL_SCISSOR_TEST);
+    if (depth)
+        glEnable(GL_DEPTH_TEST);
+    if (blend)
+        glEnable(GL_BLEND);
+    if (stencil)
+        glEnable(GL_STENCIL_TEST);
+}
+
+std::vector<std::uint32_t> GlDevice::ReadRenderTarget(Texture* target)
+{
+    auto* gl = static_cast<GlTexture*>(target);
+    if (!gl || !gl->targetOwner)
+        return {};
+    std::vector<std::uint32_t> pixels(std::size_t(gl->Width()) * std::size_t(gl->Height()));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, gl->name);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, boundName_);
+    return pixels;
 }
 
 std::unique_ptr<Texture> GlDevice::CreateTexture(int width, int height, std::span<const std::uint32_t> pixels)
@@ -389,9 +674,9 @@ void GlDevice::SetViewport(const Viewport& viewport)
 
 void GlDevice::ApplyScissor()
 {
-    // GL counts rows from the bottom.
-    glScissor(viewport_.x, kBackBufferHeight - (viewport_.y + viewport_.height), std::max(0, viewport_.width),
-              std::max(0, viewport_.height));
+    // GL counts rows from the bottom; render targets store the top row first.
+    const int y = targetFlip_ ? viewport_.y : kBackBufferHeight - (viewport_.y + viewport_.height);
+    glScissor(viewport_.x, y, std::max(0, viewport_.width), std::max(0, viewport_.height));
 }
 
 void GlDevice::ApplyStageUniforms()
@@ -496,7 +781,7 @@ void GlDevice::PresentFrame()
     glBlitFramebuffer(0, 0, kBackBufferWidth, kBackBufferHeight, place.x, height - (place.y + place.height),
                       place.x + place.width, height - place.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     surface_->SwapBuffers();
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    BindTargets();
     glEnable(GL_SCISSOR_TEST);
     if (!surface_->HasVSync()) {
         // Many animations step once per frame: without a swap interval, keep to 60 frames a second.

@@ -113,6 +113,82 @@ std::vector<std::uint32_t> RecordingDevice::ReadBackBuffer()
 
 void RecordingDevice::PresentFrame() { calls.push_back(Make(RecordedCall::Kind::Present)); }
 
+std::unique_ptr<Texture> RecordingDevice::CreateRenderTarget(int width, int height)
+{
+    if (!postCaps.shaders || width <= 0 || height <= 0 || width > kBackBufferWidth || height > kBackBufferHeight)
+        return nullptr;
+    auto texture = std::make_unique<RecordedTexture>(
+        width, height, std::vector<std::uint32_t>(std::size_t(width) * std::size_t(height), 0), nextSerial_++);
+    RecordedCall call = Make(RecordedCall::Kind::CreateRenderTarget);
+    call.texture = texture.get();
+    call.textureSerial = texture->serial;
+    call.width = width;
+    call.height = height;
+    calls.push_back(std::move(call));
+    return texture;
+}
+
+void RecordingDevice::SetRenderTarget(int index, Texture* target)
+{
+    if (index < 0 || index >= kMaxRenderTargets)
+        return;
+    targets_[index] = target;
+    if (index == 0)
+        viewport_ = target ? Viewport{0, 0, target->Width(), target->Height()} : Viewport{};
+    RecordedCall call = Make(RecordedCall::Kind::SetRenderTarget);
+    call.stage = index;
+    call.texture = target;
+    call.textureSerial = SerialOf(target);
+    calls.push_back(std::move(call));
+}
+
+Texture* RecordingDevice::GetRenderTarget(int index) const
+{
+    return index >= 0 && index < kMaxRenderTargets ? targets_[index] : nullptr;
+}
+
+std::unique_ptr<PostProgram> RecordingDevice::CreatePostProgram(const std::string& fragmentSource,
+                                                                std::string* error)
+{
+    RecordedCall call = Make(RecordedCall::Kind::CreatePostProgram);
+    call.source = fragmentSource;
+    const bool fails = !postCaps.shaders ||
+                       (!failingProgramText.empty() && fragmentSource.find(failingProgramText) != std::string::npos);
+    call.program = fails ? 0 : nextProgram_;
+    calls.push_back(std::move(call));
+    if (fails) {
+        if (error)
+            *error = "0:1: recorded compile failure";
+        return nullptr;
+    }
+    return std::make_unique<RecordedProgram>(nextProgram_++);
+}
+
+void RecordingDevice::DrawPostPass(PostProgram& program, std::span<const PostTextureBinding> textures,
+                                   std::span<const PostConstant> constants, PrimitiveType type,
+                                   int primitiveCount, std::span<const PostVertex> vertices)
+{
+    RecordedCall call = Make(RecordedCall::Kind::PostPass);
+    const auto* recorded = dynamic_cast<const RecordedProgram*>(&program);
+    call.program = recorded ? recorded->serial : 0;
+    for (const PostTextureBinding& binding : textures)
+        call.postTextures.emplace_back(std::string(binding.name), SerialOf(binding.texture));
+    for (const PostConstant& constant : constants)
+        call.postConstants.emplace_back(std::string(constant.name), constant.value);
+    call.primitive = type;
+    call.primitiveCount = primitiveCount;
+    call.postVertices.assign(vertices.begin(), vertices.end());
+    call.texture = targets_[0];
+    call.textureSerial = SerialOf(targets_[0]);
+    calls.push_back(std::move(call));
+}
+
+std::vector<std::uint32_t> RecordingDevice::ReadRenderTarget(Texture* target)
+{
+    const auto* recorded = dynamic_cast<const RecordedTexture*>(target);
+    return recorded ? recorded->pixels : std::vector<std::uint32_t>{};
+}
+
 std::vector<const RecordedCall*> RecordingDevice::CallsOf(RecordedCall::Kind kind) const
 {
     std::vector<const RecordedCall*> out;

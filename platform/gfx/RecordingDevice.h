@@ -34,6 +34,10 @@ struct RecordedCall
         EndScene,
         Draw,
         Present,
+        CreateRenderTarget,
+        SetRenderTarget,
+        CreatePostProgram,
+        PostPass,
     };
 
     Kind kind;
@@ -42,13 +46,28 @@ struct RecordedCall
     std::uint32_t value = 0;    // state value, clear flags
     std::uint32_t colour = 0;   // clear colour
     float z = 0.0f;             // clear depth
-    const Texture* texture = nullptr;
+    const Texture* texture = nullptr; // set or created; for a PostPass the render target 0 drawn into
     int textureSerial = 0;      // of the texture set or created, 0 for none
     int width = 0, height = 0;  // of a created texture
     Viewport viewport;
     PrimitiveType primitive = PrimitiveType::TriangleList;
     int primitiveCount = 0;
     std::vector<ScreenVertex> vertices;
+    // Post-processing: the program's serial (CreatePostProgram, PostPass), its source, the pass's
+    // textures by uniform name (serial 0 for none), its constants and vertices.
+    int program = 0;
+    std::string source;
+    std::vector<std::pair<std::string, int>> postTextures;
+    std::vector<std::pair<std::string, std::array<float, 4>>> postConstants;
+    std::vector<PostVertex> postVertices;
+};
+
+// A program of the recording device: its serial, 1 for the first.
+class RecordedProgram : public PostProgram
+{
+public:
+    explicit RecordedProgram(int serial) : serial(serial) {}
+    int serial;
 };
 
 class RecordingDevice : public Device
@@ -71,6 +90,17 @@ public:
                              std::span<const ScreenVertex> vertices) override;
     std::vector<std::uint32_t> ReadBackBuffer() override;
 
+    PostCaps GetPostCaps() const override { return postCaps; }
+    std::unique_ptr<Texture> CreateRenderTarget(int width, int height) override;
+    void SetRenderTarget(int index, Texture* target) override;
+    Texture* GetRenderTarget(int index) const override;
+    std::unique_ptr<PostProgram> CreatePostProgram(const std::string& fragmentSource, std::string* error) override;
+    void DrawPostPass(PostProgram& program, std::span<const PostTextureBinding> textures,
+                      std::span<const PostConstant> constants, PrimitiveType type, int primitiveCount,
+                      std::span<const PostVertex> vertices) override;
+    // A render target's recorded pixels (all 0: nothing is drawn).
+    std::vector<std::uint32_t> ReadRenderTarget(Texture* target) override;
+
     // The calls of one kind, in order.
     std::vector<const RecordedCall*> CallsOf(RecordedCall::Kind kind) const;
     std::size_t Count(RecordedCall::Kind kind) const { return CallsOf(kind).size(); }
@@ -79,6 +109,9 @@ public:
     Caps caps;
     std::uint64_t availableMemory = 256u << 20;
     std::vector<RecordedCall> calls;
+    PostCaps postCaps{true, 4};
+    // A program whose source contains this text fails to compile (empty: none fails).
+    std::string failingProgramText;
 
 protected:
     void PresentFrame() override;
@@ -87,6 +120,8 @@ private:
     Viewport viewport_;
     std::uint32_t renderStates_[static_cast<int>(RenderState::Count)] = {};
     int nextSerial_ = 1;
+    int nextProgram_ = 1;
+    Texture* targets_[kMaxRenderTargets] = {};
 };
 
 } // namespace platform::gfx
