@@ -77,6 +77,13 @@ std::string APIContext::GetArgString(std::int32_t i) const
     return memory_.ReadString(static_cast<std::int32_t>(Arg(i).value));
 }
 
+std::string_view APIContext::GetArgStringView(std::int32_t i) const
+{
+    if (i < 0 || i >= argCount_)
+        return {};
+    return memory_.StringView(static_cast<std::int32_t>(Arg(i).value));
+}
+
 std::u16string APIContext::GetArgStringW(std::int32_t i) const
 {
     return platform::CodePageToUtf16(GetArgString(i));
@@ -97,9 +104,11 @@ void APIContext::SetResult(Word value, ValueType type)
     noResult_ = false;
 }
 
-void APIContext::ReturnString(std::string_view text)
+void APIContext::ReturnString(std::string_view text) { ReturnString(text, {}); }
+
+void APIContext::ReturnString(std::string_view first, std::string_view second)
 {
-    const std::int32_t handle = memory_.AllocateString(text);
+    const std::int32_t handle = memory_.AllocateString(first, second);
     memory_.AddRef(static_cast<Word>(handle));
     SetResult(static_cast<Word>(handle), ValueType::REF);
 }

@@ -77,6 +77,9 @@ public:
     bool GetArgBool(std::int32_t i) const;
     // The text of the string block that the argument names; RunTimeError E25 when it names none.
     std::string GetArgString(std::int32_t i) const;
+    // The same text without a copy: valid until a block is freed or resized (so not across a
+    // result of this call that frees, nor across a nested run).
+    std::string_view GetArgStringView(std::int32_t i) const;
     std::u16string GetArgStringW(std::int32_t i) const;
     ObjectRef GetArgObject(std::int32_t i) const;
 
@@ -86,6 +89,8 @@ public:
     void ReturnBool(bool value) { SetResult(value ? 1u : 0u, ValueType::BOOL); }
     // A new string block (header zero, text, zero byte) returned as {handle, REF}.
     void ReturnString(std::string_view text);
+    // The two texts joined, made in one step; either may be a view of an argument.
+    void ReturnString(std::string_view first, std::string_view second);
     // The text converted to the system code page; none gives the empty text.
     void ReturnStringW(std::u16string_view text);
     void ReturnObject(const ObjectRef& object);

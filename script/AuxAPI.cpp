@@ -50,22 +50,24 @@ std::size_t Clamp(std::int32_t n, std::size_t length)
     return n < 1 ? 0 : std::min(static_cast<std::size_t>(n), length);
 }
 
+// The text functions read their argument in place: a view stays valid until the result block
+// is made, and ReturnString copies it before anything is freed.
 void apiLeft::Call(APIContext& context)
 {
-    const std::string text = context.GetArgString(0);
+    const std::string_view text = context.GetArgStringView(0);
     context.ReturnString(text.substr(0, Clamp(context.GetArgInt(1), text.size())));
 }
 
 void apiRight::Call(APIContext& context)
 {
-    const std::string text = context.GetArgString(0);
+    const std::string_view text = context.GetArgStringView(0);
     const std::size_t n = Clamp(context.GetArgInt(1), text.size());
     context.ReturnString(text.substr(text.size() - n));
 }
 
 void apiMid::Call(APIContext& context)
 {
-    const std::string text = context.GetArgString(0);
+    const std::string_view text = context.GetArgStringView(0);
     const std::size_t n = Clamp(context.GetArgInt(1), text.size());
     const std::size_t m = Clamp(context.GetArgInt(2), n);
     context.ReturnString(text.substr(text.size() - n, m));
@@ -91,15 +93,15 @@ void apiLCase::Call(APIContext& context)
 
 void apiStrLen::Call(APIContext& context)
 {
-    context.ReturnInt(static_cast<std::int32_t>(context.GetArgString(0).size()));
+    context.ReturnInt(static_cast<std::int32_t>(context.GetArgStringView(0).size()));
 }
 
 void apiFindStr::Call(APIContext& context)
 {
-    const std::string text = context.GetArgString(0);
-    const std::string part = context.GetArgString(1);
+    const std::string_view text = context.GetArgStringView(0);
+    const std::string_view part = context.GetArgStringView(1);
     const auto at = text.find(part);
-    context.ReturnInt(at == std::string::npos ? -1 : static_cast<std::int32_t>(at) + 1);
+    context.ReturnInt(at == std::string_view::npos ? -1 : static_cast<std::int32_t>(at) + 1);
 }
 
 // Registered under its name for the scripts that import it; it reads nothing and sets no result.

@@ -122,7 +122,9 @@ enum FusedOp : int
                 Z(K, A, B, GtI, Branch) Z(K, A, B, GtF, Branch) Z(K, A, B, GeI, Branch) Z(K, A, B, GeF, Branch)        \
                     Z(K, A, B, EqI, Branch) Z(K, A, B, EqF, Branch) Z(K, A, B, NeI, Branch) Z(K, A, B, NeF, Branch)    \
                         Z(K, A, B, LtI, Branch) Z(K, A, B, LtF, Branch) Z(K, A, B, LeI, Branch)                        \
-                            Z(K, A, B, LeF, Branch)
+                            Z(K, A, B, LeF, Branch) Z(K, A, B, AddI, StoreGoto) Z(K, A, B, AddF, StoreGoto)   \
+                                Z(K, A, B, SubI, StoreGoto) Z(K, A, B, SubF, StoreGoto)                        \
+                                    Z(K, A, B, MulI, StoreGoto) Z(K, A, B, MulF, StoreGoto)
 #define VESK_SINGLES(Z)                                                                                                \
     VESK_SINGLE_OPS(Z, VarVar, VAR, VAR)                                                                               \
     VESK_SINGLE_OPS(Z, VarImm, VAR, IMM)                                                                               \
@@ -136,7 +138,8 @@ enum FusedTail : int
     kTailPush = 0, // the result stays on the stack
     kTailStore,    // pop_stack into the process block
     kTailBranch,   // if_goto / ifn_goto
-    kTailCount
+    kTailCount,
+    kTailStoreGoto = kTailCount, // a store followed by goto (the end of a loop body): singles only
 };
 
 // Handler numbers: the opcodes first, then the interpreter's own.
@@ -176,6 +179,9 @@ struct DecodedOp
     const void* plain = nullptr; // the handler of this instruction alone
     const void* next = nullptr;  // fused: what runs once the operands are fetched
     int nextId = 0;
+    // Handlers shared by two instructions tell them apart by this, never by their label: an
+    // optimising compiler may give labels with no code between them one address.
+    std::int32_t opcode = 0;
     Word operand = 0;
     std::int32_t type = 0;
     ValueType tag = ValueType::NA;
@@ -283,6 +289,20 @@ template <class Op> inline void Binary(Stack& stack, MemoryManager& memory, Op o
     Drop(memory, b);
 }
 
+// Stack::PopMany, with the common short counts done in place.
+[[gnu::always_inline]] inline void PopEntries(Stack& stack, MemoryManager& memory, std::int64_t count)
+{
+    if (count > 0 && count <= 4 && stack.Size() - stack.Floor() >= count) [[likely]] {
+        for (; count > 0; --count) {
+            const StackEntry e = stack.TopSlot()[0];
+            stack.DropTop();
+            Drop(memory, e);
+        }
+        return;
+    }
+    stack.PopMany(count, memory);
+}
+
 inline StackEntry Bool(bool v) { return {v ? 1u : 0u, ValueType::BOOL}; }
 
 // The address of one block, kept while no block's storage went away (the memory manager's
@@ -332,6 +352,24 @@ struct BlockCache
         return data + offset;
     }
 };
+
+// The process block's storage for the fused handlers, size 0 when it is missing. Returned by
+// value, so that the interpreter's copies stay its own (nothing can write to them behind it).
+struct VarView
+{
+    std::uint8_t* data;
+    std::int64_t size;
+};
+
+[[gnu::noinline]] VarView LookUpVars(const MemoryManager& memory, std::int32_t block)
+{
+    if (block < 0 || block >= memory.Capacity())
+        return {nullptr, 0};
+    const MemoryBlock* b = memory.Lookup(block);
+    if (!b)
+        return {nullptr, 0};
+    return {b->data.get(), b->size};
+}
 
 inline std::int64_t Offset(std::int32_t base, Word operand)
 {
@@ -386,14 +424,16 @@ bool IsArithmetic(int op) { return op <= kMod; }
 
 // What consumes a fused result: pop_stack into the process block (not REF, not offset 0, which
 // only discards) or a conditional jump. kTailPush when neither.
-int FusedTailOf(const Instruction& in, DecodedOp& o)
+// Jump targets of fused handlers are known to name an instruction (1..n): they dispatch without
+// the check of a plain jump. Other targets leave the jump to its own instruction.
+int FusedTailOf(const Instruction& in, DecodedOp& o, std::size_t n)
 {
     if (IsOpcode(in, Opcode::PopStack) && in.operand != 0 && in.type != TagToInt(ValueType::REF)) {
         o.z = static_cast<std::int32_t>(in.operand);
         o.storeWidth = static_cast<std::uint8_t>(ValueTypeSize(TagFromInt(in.type)));
         return kTailStore;
     }
-    if (IsOpcode(in, Opcode::IfGoto) || IsOpcode(in, Opcode::IfnGoto)) {
+    if ((IsOpcode(in, Opcode::IfGoto) || IsOpcode(in, Opcode::IfnGoto)) && in.operand >= 1 && in.operand <= n) {
         o.z = static_cast<std::int32_t>(in.operand);
         o.jumpIfTrue = IsOpcode(in, Opcode::IfGoto);
         return kTailBranch;
@@ -450,18 +490,21 @@ int Fuse(const std::vector<Instruction>& code, std::size_t i, DecodedOp& o)
     o.tagB = tagB;
     o.resultTag = IsArithmetic(op) ? tagB : ValueType::BOOL;
     const Instruction* consumer = at(used + 1);
-    const int tail = consumer ? FusedTailOf(*consumer, o) : kTailPush;
+    const int tail = consumer ? FusedTailOf(*consumer, o, n) : kTailPush;
     o.length = static_cast<std::uint8_t>(used + (tail == kTailPush ? 1 : 2));
     if (tail == kTailStore) {
-        if (const Instruction* after = at(o.length); after && IsOpcode(*after, Opcode::Goto)) {
+        if (const Instruction* after = at(o.length);
+            after && IsOpcode(*after, Opcode::Goto) && after->operand >= 1 && after->operand <= n) {
             o.thenGoto = true;
             o.target = static_cast<std::int32_t>(after->operand);
         }
     }
     const int fetcher = FetcherOf(kindA, kindB);
-    for (int k = 0; k < kSingleCount; ++k) {
-        if (kSingles[k].fetcher == fetcher && kSingles[k].op == op && kSingles[k].tail == tail)
-            return kHandlerSingle + k;
+    for (const int form : {o.thenGoto ? static_cast<int>(kTailStoreGoto) : -1, tail}) {
+        for (int k = 0; k < kSingleCount; ++k) {
+            if (kSingles[k].fetcher == fetcher && kSingles[k].op == op && kSingles[k].tail == form)
+                return kHandlerSingle + k;
+        }
     }
     o.nextId = kHandlerFused + op * kTailCount + tail;
     return kHandlerFetch + fetcher;
@@ -485,6 +528,7 @@ std::shared_ptr<const DecodedProgram> Decode(const std::vector<Instruction>& cod
         o.tag = TagFromInt(in.type);
         o.width = static_cast<std::uint8_t>(ValueTypeSize(o.tag));
         o.plain = labels[static_cast<std::uint32_t>(in.opcode) < kOpcodeCount ? in.opcode : kHandlerUnknown];
+        o.opcode = static_cast<std::int32_t>(in.opcode);
         const int fused = Fuse(code, i, o);
         program->fast[i] = fused >= 0 ? labels[fused] : o.plain;
         o.next = labels[o.nextId];
@@ -548,25 +592,15 @@ Word Process::Interpret(std::int32_t baseHeight)
     // The process block as the fused handlers read it; looked up again whenever a block's
     // storage went away. A missing block reads as size 0, so that every access takes the single
     // instruction's path and its error.
-    // Host calls may change anything: the view is made again after each one.
+    // A host call that frees or resizes storage changes the generation; one that gives the
+    // process another block is noticed after the call.
     std::uint64_t varGeneration = ~0ull;
     std::uint8_t* varData = nullptr;
     std::int64_t varSize = 0;
     std::int64_t varLimit = 0; // the last offset a word can be read at
-    // False when the block is missing or smaller than a word; the next access looks again.
-    const auto refreshVars = [&]() __attribute__((noinline)) -> bool {
-        varGeneration = ~0ull;
-        if (block < 0 || block >= memory.Capacity())
-            return false;
-        const MemoryBlock* b = memory.Lookup(block);
-        if (!b || b->size < 4)
-            return false;
-        varGeneration = memory.Generation();
-        varData = b->data.get();
-        varSize = b->size;
-        varLimit = varSize - 4;
-        return true;
-    };
+    // The base register lives here during the run (the process's copy is written back whenever
+    // someone else may look: host calls, errors, the end of the run).
+    std::int32_t base = baseRegister;
     Word fa = 0; // the fused handlers' operands
     Word fb = 0;
 
@@ -589,12 +623,19 @@ Word Process::Interpret(std::int32_t baseHeight)
 // operation with its tail uses them. Any check that fails runs the first instruction alone.
 #define VESK_VARS_CURRENT()                                                                                            \
     if (memory.Generation() != varGeneration) [[unlikely]] {                                                          \
-        if (!refreshVars())                                                                                            \
+        const VarView view = LookUpVars(memory, block);                                                                \
+        if (view.size < 4) {                                                                                           \
+            varGeneration = ~0ull;                                                                                     \
             goto* o.plain;                                                                                             \
+        }                                                                                                              \
+        varGeneration = memory.Generation();                                                                           \
+        varData = view.data;                                                                                           \
+        varSize = view.size;                                                                                           \
+        varLimit = view.size - 4;                                                                                      \
     }
 #define VESK_FETCH_VAR(dst, X)                                                                                         \
     {                                                                                                                  \
-        const std::int64_t off = static_cast<std::int64_t>(baseRegister) + (X);                                        \
+        const std::int64_t off = static_cast<std::int64_t>(base) + (X);                                        \
         if (static_cast<std::uint64_t>(off) > static_cast<std::uint64_t>(varLimit)) [[unlikely]]                      \
             goto* o.plain;                                                                                             \
         dst = LoadBytes(varData + off, 4);                                                                             \
@@ -623,6 +664,19 @@ Word Process::Interpret(std::int32_t baseHeight)
 #define VESK_ROOM_VAR VESK_ROOM_OTHER
 #define VESK_ROOM_IMM VESK_ROOM_OTHER
 #define VESK_ROOM_ARG VESK_ROOM_OTHER
+// Singles know their tail: one that leaves nothing on the stack never needs it to grow, only to
+// be able to (a full stack raises E0 exactly as the single instructions would).
+#define VESK_ROOM_LIMIT                                                                                                \
+    if (stack.Size() > Stack::kMaxEntries - 2) [[unlikely]]                                                            \
+        goto* o.plain;
+#define VESK_ROOM_FOR_Push VESK_ROOM_OTHER
+#define VESK_ROOM_FOR_Store VESK_ROOM_LIMIT
+#define VESK_ROOM_FOR_StoreGoto VESK_ROOM_LIMIT
+#define VESK_ROOM_FOR_Branch VESK_ROOM_LIMIT
+#define VESK_SROOM_TOP(tail)
+#define VESK_SROOM_VAR(tail) VESK_ROOM_FOR_##tail
+#define VESK_SROOM_IMM(tail) VESK_ROOM_FOR_##tail
+#define VESK_SROOM_ARG(tail) VESK_ROOM_FOR_##tail
 #define VESK_FETCHER(name, A, B)                                                                                       \
     L_Fetch##name: {                                                                                                   \
         const DecodedOp& o = ops[at];                                                                                  \
@@ -644,22 +698,37 @@ Word Process::Interpret(std::int32_t baseHeight)
 #define VESK_TAIL_Store(IS_TOP)                                                                                        \
     {                                                                                                                  \
         /* the fetch made the process block current */                                                                 \
-        const std::int64_t off = static_cast<std::int64_t>(baseRegister) + o.z;                                        \
+        const std::int64_t off = static_cast<std::int64_t>(base) + o.z;                                        \
         if (off < 0 || off + o.storeWidth > varSize) [[unlikely]]                                                      \
             goto* o.plain;                                                                                             \
         if (IS_TOP)                                                                                                    \
             stack.DropTop();                                                                                           \
         StoreBytes(varData + off, o.storeWidth, r);                                                                    \
-        if (o.thenGoto)                                                                                                \
-            JUMP(o.target);                                                                                            \
+        if (o.thenGoto) {                                                                                              \
+            at = o.target;                                                                                             \
+            DISPATCH();                                                                                                \
+        }                                                                                                              \
         at += o.length;                                                                                                \
+        DISPATCH();                                                                                                    \
+    }
+#define VESK_TAIL_StoreGoto(IS_TOP)                                                                                    \
+    {                                                                                                                  \
+        const std::int64_t off = static_cast<std::int64_t>(base) + o.z;                                                \
+        if (off < 0 || off + o.storeWidth > varSize) [[unlikely]]                                                      \
+            goto* o.plain;                                                                                             \
+        if (IS_TOP)                                                                                                    \
+            stack.DropTop();                                                                                           \
+        StoreBytes(varData + off, o.storeWidth, r);                                                                    \
+        at = o.target;                                                                                                 \
         DISPATCH();                                                                                                    \
     }
 #define VESK_TAIL_Branch(IS_TOP)                                                                                       \
     if (IS_TOP)                                                                                                        \
         stack.DropTop();                                                                                               \
-    if ((r != 0) == o.jumpIfTrue)                                                                                      \
-        JUMP(o.z);                                                                                                     \
+    if ((r != 0) == o.jumpIfTrue) {                                                                                    \
+        at = o.z;                                                                                                      \
+        DISPATCH();                                                                                                    \
+    }                                                                                                                  \
     at += o.length;                                                                                                    \
     DISPATCH();
 
@@ -678,7 +747,7 @@ Word Process::Interpret(std::int32_t baseHeight)
     L_S_##K##_##name##_##tail: {                                                                                       \
         const DecodedOp& o = ops[at];                                                                                  \
         VESK_VARS_CURRENT();                                                                                           \
-        VESK_ROOM_##A Word a;                                                                                          \
+        VESK_SROOM_##A(tail) Word a;                                                                                   \
         Word b;                                                                                                        \
         VESK_FETCH_##A(a, o.x) VESK_FETCH_##B(b, o.y) VESK_GUARD_##name;                                               \
         const Word r = VESK_EXPR_##name;                                                                               \
@@ -702,8 +771,8 @@ Word Process::Interpret(std::int32_t baseHeight)
             L_PushRef: {
                 const DecodedOp& o = ops[at];
                 const int width = o.width;
-                const std::int64_t offset = Offset(baseRegister, o.operand);
-                const Word v = LoadBytes(o.plain == &&L_PushStack
+                const std::int64_t offset = Offset(base, o.operand);
+                const Word v = LoadBytes(o.opcode == static_cast<std::int32_t>(Opcode::PushStack)
                                              ? processBlock.Address(memory, block, offset, width)
                                              : objectBlock.Address(memory, objectRegister, offset, width),
                                          width);
@@ -714,14 +783,14 @@ Word Process::Interpret(std::int32_t baseHeight)
             L_PopStack:
             L_PopRef: {
                 const DecodedOp& o = ops[at];
-                const bool process = o.plain == &&L_PopStack;
+                const bool process = o.opcode == static_cast<std::int32_t>(Opcode::PopStack);
                 if (process && o.operand == 0) {
                     Drop(memory, stack.Pop());
                     STACK_TRACED();
                     NEXT();
                 }
                 const int width = o.width;
-                const std::int64_t offset = Offset(baseRegister, o.operand);
+                const std::int64_t offset = Offset(base, o.operand);
                 std::uint8_t* p = process ? processBlock.Address(memory, block, offset, width)
                                           : objectBlock.Address(memory, objectRegister, offset, width);
                 const StackEntry e = stack.Pop();
@@ -767,7 +836,7 @@ Word Process::Interpret(std::int32_t baseHeight)
                 NEXT();
             }
             L_ClearStack:
-                stack.PopMany(static_cast<std::int32_t>(ops[at].operand), memory);
+                PopEntries(stack, memory, static_cast<std::int32_t>(ops[at].operand));
                 STACK_TRACED();
                 NEXT();
             L_AddStack:
@@ -789,23 +858,28 @@ Word Process::Interpret(std::int32_t baseHeight)
                     throw RunTimeError(E29);
                 APICall* api = apiTable[o.operand];
                 const std::int32_t n = o.type < 0 ? 0 : o.type;
-                frames.push_back(stack.FrameBase());
+                // The call runs to its end before the script goes on: the caller's frame base
+                // waits here, not in the saved frames (a nested run keeps below its own base).
+                const std::int32_t callerFrame = stack.FrameBase();
                 stack.Push(static_cast<Word>(n), ValueType::NA);
                 stack.Push(o.operand, ValueType::NA);
                 stack.SetFrameBase(stack.Size() - 2);
                 pc = at;
+                baseRegister = base; // the host sees the registers, and may run this process again
+                const std::int32_t varBlock = block;
                 StackEntry r;
                 {
                     APIContext context(stack, memory, *this, n);
                     api->Call(context);
                     r = context.TakeResult();
                 }
-                stack.PopMany(static_cast<std::int64_t>(n) + 2, memory);
-                stack.SetFrameBase(frames.back());
-                frames.pop_back();
+                PopEntries(stack, memory, static_cast<std::int64_t>(n) + 2);
+                stack.SetFrameBase(callerFrame);
                 stack.Push(r);
+                base = baseRegister;
                 readTrace(); // the host call may have reconfigured the machine
-                varGeneration = ~0ull;
+                if (block != varBlock)
+                    varGeneration = ~0ull; // the host moved the process block: look it up again
                 NEXT();
             }
             L_Return: {
@@ -819,7 +893,7 @@ Word Process::Interpret(std::int32_t baseHeight)
                 }
                 const auto back = static_cast<std::int32_t>(stack.Pop().value);
                 const auto argCount = static_cast<std::int32_t>(stack.Pop().value);
-                stack.PopMany(argCount < 0 ? 0 : argCount, memory);
+                PopEntries(stack, memory, argCount < 0 ? 0 : argCount);
                 if (frames.size() > framesBase) {
                     stack.SetFrameBase(frames.back());
                     frames.pop_back();
@@ -836,7 +910,7 @@ Word Process::Interpret(std::int32_t baseHeight)
                 const DecodedOp& o = ops[at];
                 const StackEntry e = stack.Pop();
                 Drop(memory, e);
-                if ((e.value != 0) == (o.plain == &&L_IfGoto))
+                if ((e.value != 0) == (o.opcode == static_cast<std::int32_t>(Opcode::IfGoto)))
                     JUMP(static_cast<std::int32_t>(o.operand));
                 NEXT();
             }
@@ -935,14 +1009,13 @@ Word Process::Interpret(std::int32_t baseHeight)
                 objectRegister = static_cast<std::int32_t>(e.value);
                 NEXT();
             }
-            L_ClearAdd: baseRegister = 0; NEXT();
+            L_ClearAdd: base = 0; NEXT();
             L_IncAdd:
             L_DecAdd: {
                 const StackEntry e = stack.Pop();
                 Drop(memory, e);
-                const Word base = static_cast<Word>(baseRegister);
-                baseRegister =
-                    static_cast<std::int32_t>(ops[at].plain == &&L_IncAdd ? base + e.value : base - e.value);
+                const Word old = static_cast<Word>(base);
+                base = static_cast<std::int32_t>(ops[at].opcode == static_cast<std::int32_t>(Opcode::IncAdd) ? old + e.value : old - e.value);
                 NEXT();
             }
             L_Dout: {
@@ -982,12 +1055,14 @@ Word Process::Interpret(std::int32_t baseHeight)
             throw RunTimeError(E31);
         }
     } catch (RunTimeError& error) {
+        baseRegister = base;
         if (error.label == 0)
             error.label = at;
         pc = at;
         frames.resize(framesBase);
         throw;
     } catch (...) {
+        baseRegister = base;
         pc = at;
         frames.resize(framesBase);
         throw;
@@ -1005,6 +1080,16 @@ Word Process::Interpret(std::int32_t baseHeight)
 #undef VESK_ROOM_VAR
 #undef VESK_ROOM_OTHER
 #undef VESK_ROOM_TOP
+#undef VESK_SROOM_ARG
+#undef VESK_SROOM_IMM
+#undef VESK_SROOM_VAR
+#undef VESK_SROOM_TOP
+#undef VESK_ROOM_FOR_Branch
+#undef VESK_ROOM_FOR_StoreGoto
+#undef VESK_ROOM_FOR_Store
+#undef VESK_ROOM_FOR_Push
+#undef VESK_ROOM_LIMIT
+#undef VESK_TAIL_StoreGoto
 #undef VESK_FETCH_TOP
 #undef VESK_FETCH_ARG
 #undef VESK_FETCH_IMM
@@ -1016,6 +1101,7 @@ Word Process::Interpret(std::int32_t baseHeight)
 #undef DISPATCH
 
 finished:
+    baseRegister = base;
     if (stackLinePending)
         GetConsoleStream()->WriteLine(stack.TraceLine());
     pc = at;

@@ -68,7 +68,7 @@ std::string ReadConsoleLine()
     return buffer;
 }
 
-std::int32_t TextToInt(const std::string& text)
+std::int32_t TextToInt(std::string_view text)
 {
     // The runtime's reader, with values beyond 32 bits clamped instead of undefined.
     std::size_t i = 0;
@@ -99,7 +99,11 @@ void apiCreateStr::Call(APIContext& context)
     context.ReturnString(std::string_view(start, static_cast<const char*>(zero) - start));
 }
 
-void apiStrCat::Call(APIContext& context) { context.ReturnString(context.GetArgString(0) + context.GetArgString(1)); }
+// Both texts are read in place and joined straight into the new block.
+void apiStrCat::Call(APIContext& context)
+{
+    context.ReturnString(context.GetArgStringView(0), context.GetArgStringView(1));
+}
 
 void apiIntToStr::Call(APIContext& context) { context.ReturnString(FormatInt(context.GetArgInt(0))); }
 
@@ -126,15 +130,16 @@ void apiReadInt::Call(APIContext& context) { context.ReturnInt(TextToInt(ReadCon
 
 void apiReadFlt::Call(APIContext& context) { context.ReturnFloat(ParseLeadingFloat(ReadConsoleLine())); }
 
-void apiStrToInt::Call(APIContext& context) { context.ReturnInt(TextToInt(context.GetArgString(0))); }
+void apiStrToInt::Call(APIContext& context) { context.ReturnInt(TextToInt(context.GetArgStringView(0))); }
 
-void apiStrToFlt::Call(APIContext& context) { context.ReturnFloat(ParseLeadingFloat(context.GetArgString(0))); }
+void apiStrToFlt::Call(APIContext& context) { context.ReturnFloat(ParseLeadingFloat(context.GetArgStringView(0))); }
 
 void apiStrCmp::Call(APIContext& context)
 {
-    const std::string a = context.GetArgString(0);
-    const std::string b = context.GetArgString(1);
-    const int c = std::strcmp(a.c_str(), b.c_str()); // strcmp compares bytes as unsigned
+    // Views stop at the first zero byte, as strcmp would; compare() compares bytes as unsigned.
+    const std::string_view a = context.GetArgStringView(0);
+    const std::string_view b = context.GetArgStringView(1);
+    const int c = a.compare(b);
     context.ReturnInt(c < 0 ? -1 : (c > 0 ? 1 : 0));
 }
 

@@ -20,6 +20,7 @@ struct MemoryBlock
     std::unique_ptr<std::uint8_t[]> data; // zeroed when made
     std::int32_t size = 0;
     std::int32_t refCount = 0;
+    std::int32_t capacity = 0; // bytes data holds (>= size, at least 1)
 };
 
 // String and object blocks start with two 32-bit header words; text blocks leave them zero.
@@ -94,9 +95,14 @@ public:
 
     // A string block: header, the text, a zero byte (size = length + 9).
     std::int32_t AllocateString(std::string_view text);
+    // A string block holding first followed by second, made in one step. Either text may lie in
+    // a live block: blocks never move while others are made.
+    std::int32_t AllocateString(std::string_view first, std::string_view second);
     // The text of a string block: the bytes after the header up to the first zero or the end.
     // E25 when the handle names no block.
     std::string ReadString(std::int32_t handle) const;
+    // The same text without a copy; valid until the block is freed or resized.
+    std::string_view StringView(std::int32_t handle) const;
 
     std::int32_t Capacity() const { return capacity_; }
     // Changes whenever a block's storage goes away (freed or resized), so that a caller may keep
@@ -113,11 +119,23 @@ private:
         return (*chunks_[handle / kChunkSize])[handle % kChunkSize].get();
     }
     void AddChunk();
-    static std::unique_ptr<MemoryBlock> MakeBlock(std::int32_t size);
+    // A block of the size, zeroed unless the caller overwrites every byte (zeroed false); its
+    // storage comes from a recently freed block when one is large enough.
+    std::unique_ptr<MemoryBlock> MakeBlock(std::int32_t size, bool zeroed);
+    // Gives a made block the next handle.
+    std::int32_t Install(std::unique_ptr<MemoryBlock> block);
+    // Keeps a freed block's storage for MakeBlock, or lets it go.
+    void Recycle(std::unique_ptr<MemoryBlock> block);
+
+    // Freed blocks kept for their storage: scripts that build strings free and make blocks of
+    // similar sizes all the time. Bounded in count and size, so little memory is held.
+    static constexpr std::size_t kSpareBlocks = 16;
+    static constexpr std::int32_t kMaxSpareCapacity = 64 * 1024;
 
     using Chunk = std::array<std::unique_ptr<MemoryBlock>, kChunkSize>;
     std::vector<std::unique_ptr<Chunk>> chunks_;
     std::vector<std::int32_t> freeHandles_;
+    std::vector<std::unique_ptr<MemoryBlock>> spare_;
     const VMSettings* settings_;
     std::int32_t capacity_ = 0;
     std::int32_t nextFresh_ = 0;

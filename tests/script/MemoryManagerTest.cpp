@@ -1,4 +1,7 @@
 // Handles, reuse order, bounds and reference counts of the memory manager.
+#include <algorithm>
+#include <cstring>
+
 #include "ScriptTestSupport.h"
 
 namespace vesk::test {
@@ -103,6 +106,58 @@ TEST_F(MemoryManagerTest, StringBlocksAndResize)
     EXPECT_EQ(memory.Lookup(h)->size, 20);
     EXPECT_EQ(memory.Lookup(h)->refCount, 1);
     EXPECT_EQ(memory.ReadString(h), "");
+}
+
+// Freed storage is used again for new blocks: a new block must still read all zero, a string
+// block must hold exactly its header, text and zero byte, whatever was there before.
+TEST_F(MemoryManagerTest, ReusedStorageIsCleared)
+{
+    MemoryManager memory;
+    memory.Allocate(4);
+    for (const std::int32_t size : {1, 12, 40, 100}) {
+        const std::int32_t dirty = memory.Allocate(100);
+        std::vector<std::uint8_t> junk(100, 0xAB);
+        memory.Write(dirty, 0, junk.data(), 100);
+        memory.Free(dirty);
+        const std::int32_t fresh = memory.Allocate(size);
+        const MemoryBlock* b = memory.Lookup(fresh);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->size, size);
+        EXPECT_EQ(b->refCount, 0);
+        EXPECT_TRUE(std::all_of(b->data.get(), b->data.get() + size, [](std::uint8_t c) { return c == 0; })) << size;
+        memory.Free(fresh);
+
+        const std::int32_t dirty2 = memory.Allocate(100);
+        memory.Write(dirty2, 0, junk.data(), 100);
+        memory.Free(dirty2);
+        const std::int32_t text = memory.AllocateString("ab", "cd");
+        const std::uint8_t expected[13] = {0, 0, 0, 0, 0, 0, 0, 0, 'a', 'b', 'c', 'd', 0};
+        ASSERT_EQ(memory.Lookup(text)->size, 13);
+        EXPECT_EQ(std::memcmp(memory.Lookup(text)->data.get(), expected, 13), 0);
+        memory.Free(text);
+    }
+    EXPECT_EQ(memory.LiveBlocks(), 1);
+}
+
+// Joining may read from live blocks (the arguments of apiStrCat) while the result is made.
+TEST_F(MemoryManagerTest, JoinedStringsAndViews)
+{
+    MemoryManager memory;
+    memory.Allocate(4);
+    const std::int32_t a = memory.AllocateString("left");
+    const std::int32_t b = memory.AllocateString("");
+    EXPECT_EQ(memory.StringView(a), "left");
+    EXPECT_EQ(memory.StringView(b), "");
+    const std::int32_t joined = memory.AllocateString(memory.StringView(a), memory.StringView(a));
+    EXPECT_EQ(memory.ReadString(joined), "leftleft");
+    const char stop[] = {'x', 0, 'y'};
+    memory.Write(a, kBlockHeaderSize, stop, 3); // a zero inside ends the text
+    EXPECT_EQ(memory.StringView(a), "x");
+    memory.Free(b);
+    EXPECT_THROW(memory.StringView(b), RunTimeError);
+    EXPECT_THROW(memory.StringView(-1), RunTimeError);
+    const std::int32_t tiny = memory.Allocate(kBlockHeaderSize);
+    EXPECT_EQ(memory.StringView(tiny), "");
 }
 
 TEST_F(MemoryManagerTest, TraceLines)
