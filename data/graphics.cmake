@@ -33,7 +33,7 @@ endforeach()
 
 set(korv_pictures
     cursors/arrow.pic cursors/hand.pic cursors/wait.pic cursors/move.pic cursors/forbid.pic
-    menu/Back.pic menu/DialogBoxBk.pic menu/icon_money.pic console.pic
+    menu/Back.pic menu/DialogBoxBk.pic menu/icon_money.pic console.pic splash.pic
     # the interface controls and the message box
     menu/button.pic menu/check.pic menu/textbox.pic menu/listbox.pic menu/status_bar.pic
     menu/spinner.pic menu/hspinner.pic menu/ScrollArrow.pic menu/ScrollArrowh.pic menu/scroll.pic

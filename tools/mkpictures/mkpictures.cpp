@@ -178,6 +178,64 @@ void MenuBack(cairo_t* cr, int w, int h)
     Skyline(cr, w, h, h * 0.92, 1.2, Colour{0.03, 0.03, 0.06}, dice, 0.35);
 }
 
+// One capital of the splash's wordmark as strokes in a 1 x 1.6 cell (no font library, so every
+// machine draws the same letters).
+void StrokeLetter(cairo_t* cr, char letter, double x, double y, double size)
+{
+    auto line = [&](double x0, double y0, double x1, double y1) {
+        cairo_move_to(cr, x + x0 * size, y + y0 * size);
+        cairo_line_to(cr, x + x1 * size, y + y1 * size);
+    };
+    switch (letter) {
+    case 'K': line(0, 0, 0, 1.6); line(1, 0, 0, 0.8); line(0.25, 0.65, 1, 1.6); break;
+    case 'O':
+        cairo_save(cr);
+        cairo_translate(cr, x + 0.5 * size, y + 0.8 * size);
+        cairo_scale(cr, 0.5 * size, 0.8 * size);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        break;
+    case 'R':
+        line(0, 1.6, 0, 0); line(0, 0, 0.6, 0);
+        cairo_arc(cr, x + 0.6 * size, y + 0.4 * size, 0.4 * size, -M_PI / 2, M_PI / 2);
+        line(0.6, 0.8, 0, 0.8); line(0.4, 0.8, 1, 1.6);
+        break;
+    case 'V': line(0, 0, 0.5, 1.6); line(0.5, 1.6, 1, 0); break;
+    case 'A': line(0, 1.6, 0.5, 0); line(0.5, 0, 1, 1.6); line(0.2, 1.0, 0.8, 1.0); break;
+    case 'N': line(0, 1.6, 0, 0); line(0, 0, 1, 1.6); line(1, 1.6, 1, 0); break;
+    case 'E': line(1, 0, 0, 0); line(0, 0, 0, 1.6); line(0, 1.6, 1, 1.6); line(0, 0.8, 0.75, 0.8); break;
+    default: break;
+    }
+}
+
+// The start-up splash: the night skyline under the game's name, framed in brass.
+void Splash(cairo_t* cr, int w, int h)
+{
+    MenuBack(cr, w, h);
+    Set(cr, Colour{0, 0, 0, 0.45});
+    cairo_rectangle(cr, 0, h * 0.28, w, 130);
+    cairo_fill(cr);
+    const char* word = "KORVANE";
+    const double size = 44, gap = 22;
+    const double width = 7 * size + 6 * gap;
+    cairo_set_line_width(cr, 8);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (int i = 0; word[i]; ++i)
+        StrokeLetter(cr, word[i], (w - width) / 2 + i * (size + gap), h * 0.28 + 30, size);
+    Set(cr, kAmber);
+    cairo_stroke(cr);
+    Set(cr, kBrass);
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, (w - width) / 2, h * 0.28 + 118.5);
+    cairo_line_to(cr, (w + width) / 2, h * 0.28 + 118.5);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 3);
+    cairo_rectangle(cr, 1.5, 1.5, w - 3, h - 3);
+    cairo_stroke(cr);
+}
+
 void Panel(cairo_t* cr, int w, int h, double alpha)
 {
     RoundedRect(cr, 1.5, 1.5, w - 3, h - 3, 10);
@@ -453,6 +511,7 @@ const std::vector<PictureRecipe>& Recipes()
         {"menu/DialogBoxBk.pic", 400, 300, DialogBox},
         {"menu/icon_money.pic", 20, 20, IconMoney},
         {"console.pic", 1024, 250, Console},
+        {"splash.pic", 640, 480, Splash},
         {"menu/button.pic", 600, 40, ButtonStrip},
         {"menu/check.pic", 120, 24, CheckStrip},
         {"menu/textbox.pic", 260, 34, Well},

@@ -1,6 +1,9 @@
-// The game's entry point. Without a window yet, the game plays in its headless mode:
+// The game's entry point:
+//   korvane [--data DIR] [--windowed]    the game on its window (full screen unless --windowed)
 //   korvane --headless [--turns N] [--name NAME] [--difficulty -1|0|1] [--save NAME] [--load NAME]
-// Without arguments it prints its version.
+//   korvane --version
+// Without arguments the game opens its window when a display is available, and otherwise prints
+// its version.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -12,6 +15,8 @@
 
 #include "core/Exception.h"
 #include "core/Resources.h"
+#include "framework/app/EntryPoint.h"
+#include "framework/app/Korv.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "world/HeadlessHost.h"
@@ -31,18 +36,52 @@ std::optional<long> ParseNumber(const char* text, long lo, long hi)
 
 int Usage(const char* problem)
 {
-    std::fprintf(stderr, "korvane: %s\nusage: korvane [--data DIR] --headless [--turns N] [--name NAME] "
-                         "[--difficulty -1|0|1] [--save NAME] [--load NAME]\n",
+    std::fprintf(stderr, "korvane: %s\nusage: korvane [--data DIR] [--windowed | --version | --headless "
+                         "[--turns N] [--name NAME] [--difficulty -1|0|1] [--save NAME] [--load NAME]]\n",
                  problem);
     return 1;
 }
 
+// A display the window can open on (X11 or Wayland).
+bool DisplayAvailable()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+int PrintVersion()
+{
+    std::printf("%s\n", platform::Utf16ToUtf8(LoadResourceString(kResWindowTitle)).c_str());
+    return 0;
+}
+
+// The application object lives to the end of the process, as the game's one static object.
+int RunWindowed(bool fullScreen)
+{
+    KorvOptions options;
+    options.fullScreen = fullScreen;
+    static Korv app(std::move(options));
+    return app.Main({});
+}
+
 } // namespace
+
+enum class RunMode
+{
+    Default,
+    Version,
+    Windowed,
+    Headless,
+};
 
 int main(int argc, char** argv)
 {
-    try {
-        bool headless = false;
+    return RunGuarded([&]() -> int {
+        RunMode mode = RunMode::Default;
         HeadlessOptions options;
         for (int i = 1; i < argc; ++i) {
             const char* arg = argv[i];
@@ -50,10 +89,12 @@ int main(int argc, char** argv)
             if (std::strcmp(arg, "--data") == 0 && hasValue) {
                 platform::SetDataRoot(argv[++i]);
             } else if (std::strcmp(arg, "--version") == 0) {
-                headless = false;
+                mode = RunMode::Version;
                 break;
             } else if (std::strcmp(arg, "--headless") == 0) {
-                headless = true;
+                mode = RunMode::Headless;
+            } else if (std::strcmp(arg, "--windowed") == 0) {
+                mode = RunMode::Windowed;
             } else if (std::strcmp(arg, "--turns") == 0 && hasValue) {
                 const auto turns = ParseNumber(argv[++i], 0, INT_MAX);
                 if (!turns)
@@ -74,15 +115,18 @@ int main(int argc, char** argv)
                 return Usage((std::string("unknown or incomplete argument ") + arg).c_str());
             }
         }
-        if (!headless) {
-            std::printf("%s\n", platform::Utf16ToUtf8(LoadResourceString(kResWindowTitle)).c_str());
+        switch (mode) {
+        case RunMode::Version:
+            return PrintVersion();
+        case RunMode::Headless:
+            RunHeadlessGame(options, std::cout, std::cerr);
+            std::cout.flush();
             return 0;
+        case RunMode::Windowed:
+            return RunWindowed(false);
+        case RunMode::Default:
+            break;
         }
-        RunHeadlessGame(options, std::cout, std::cerr);
-        std::cout.flush();
-        return 0;
-    } catch (const Exception& error) {
-        std::cout.flush();
-        return ReportFatalError(error);
-    }
+        return DisplayAvailable() ? RunWindowed(true) : PrintVersion();
+    });
 }

@@ -1,0 +1,50 @@
+// The placeholders' few actions, and the factory's defaults that make them.
+#include "framework/app/PlaceholderParts.h"
+
+#include "framework/app/Console.h"
+#include "framework/app/GameApp.h"
+
+void PlaceholderLoadingScreen::SetProgress(int percent)
+{
+    progress = percent;
+    if (GameApp* app = GameApp::Instance()) {
+        app->Update();
+        app->Render();
+    }
+}
+
+void PlaceholderGamePages::SetLoadingProgress(int percent)
+{
+    if (GameApp* app = GameApp::Instance())
+        app->SetLoadingProgress(percent);
+}
+
+void PlaceholderGamePages::ConsoleLine(std::string_view text)
+{
+    if (Console* console = Console::Instance())
+        console->Print(text);
+}
+
+void PlaceholderGamePages::LeaveGame()
+{
+    if (GameApp* app = GameApp::Instance()) {
+        app->SetGameRunning(false);
+        app->EnterMenu();
+    }
+}
+
+// No 2D particles exist yet: the frame skips them.
+std::unique_ptr<ParticleSystems> AppPartFactory::CreateParticles() { return nullptr; }
+std::unique_ptr<LoadingDisplay> AppPartFactory::CreateLoadingScreen()
+{
+    return std::make_unique<PlaceholderLoadingScreen>();
+}
+std::unique_ptr<MainMenuFrontEnd> AppPartFactory::CreateMainMenu() { return std::make_unique<PlaceholderMainMenu>(); }
+std::unique_ptr<GamePageManager> AppPartFactory::CreateGamePages()
+{
+    return std::make_unique<PlaceholderGamePages>();
+}
+std::unique_ptr<PostEffectChain> AppPartFactory::CreatePostEffects()
+{
+    return std::make_unique<PlaceholderPostEffects>();
+}
