@@ -228,6 +228,7 @@ private:
 
     // Declared first so that it is destroyed last: the context outlives every GL object.
     std::unique_ptr<GlSurface> surface_;
+    bool contextReady_ = false;
     Caps caps_;
     std::uint64_t allocated_ = 0;
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, sampler_ = 0;
@@ -253,6 +254,9 @@ private:
 
 GlDevice::~GlDevice()
 {
+    // A device whose Init found no usable context made no GL objects, and GL cannot be called.
+    if (!contextReady_)
+        return;
     glDeleteShader(postVertexShader_);
     glDeleteVertexArrays(1, &postVao_);
     glDeleteBuffers(1, &postVbo_);
@@ -274,6 +278,7 @@ bool GlDevice::Init(std::string* error)
             *error = "OpenGL 3.3 core is not available";
         return false;
     }
+    contextReady_ = true;
     GLint maxTexture = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     caps_.maxTextureWidth = caps_.maxTextureHeight = maxTexture;

@@ -139,6 +139,8 @@ bool Window::BecomeGameScreen(bool fullScreen, int colourBits, bool alpha, std::
     impl_ = std::make_unique<Impl>();
     impl_->window = game;
     impl_->context = context;
+    // Destroying the splash window leaves no context current on X11: make the game's current again.
+    SDL_GL_MakeCurrent(game, context);
     vsync_ = SDL_GL_SetSwapInterval(1) == 0;
     current = this;
     return true;
