@@ -1019,15 +1019,20 @@ Word Process::Interpret(std::int32_t baseHeight)
                 NEXT();
             }
             L_Dout: {
-                const StackEntry e = stack.Pop();
-                std::string text;
-                if ((e.type == ValueType::STR || e.type == ValueType::REF) &&
-                    e.value < static_cast<Word>(memory.Capacity()) && memory.Lookup(static_cast<std::int32_t>(e.value)))
-                    text = memory.ReadString(static_cast<std::int32_t>(e.value));
-                else
-                    FormatValue(text, e.value, e.type);
-                Drop(memory, e);
-                GetConsoleStream()->WriteLine(text);
+                // The text lives in its own block: a computed goto leaves a scope without running
+                // its destructors.
+                {
+                    const StackEntry e = stack.Pop();
+                    std::string text;
+                    if ((e.type == ValueType::STR || e.type == ValueType::REF) &&
+                        e.value < static_cast<Word>(memory.Capacity()) &&
+                        memory.Lookup(static_cast<std::int32_t>(e.value)))
+                        text = memory.ReadString(static_cast<std::int32_t>(e.value));
+                    else
+                        FormatValue(text, e.value, e.type);
+                    Drop(memory, e);
+                    GetConsoleStream()->WriteLine(text);
+                }
                 NEXT();
             }
             L_Sleep: {

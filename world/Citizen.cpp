@@ -35,7 +35,7 @@ CitizenType::CitizenType() : PersistState(kSlots)
 
 std::int32_t CitizenType::BindScriptEvents() { return BindEvents(kCitizenTypeEvents); }
 
-int Picture::Get()
+int ObjectPicture::Get()
 {
     if (id < 0 && !path.empty())
         if (ImageRegistry* images = ImageRegistry::Installed())
@@ -119,10 +119,10 @@ int Citizen::GetPicture(int which)
 
 void Citizen::SetPicturePath(std::u16string_view largePath)
 {
-    large_ = Picture{-1, std::u16string(largePath)};
+    large_ = ObjectPicture{-1, std::u16string(largePath)};
     const std::size_t slash = largePath.rfind(u'\\');
     const std::u16string_view fileName = slash == std::u16string_view::npos ? largePath : largePath.substr(slash + 1);
-    small_ = Picture{-1, u"GameData\\AvatarSmall\\" + std::u16string(fileName)};
+    small_ = ObjectPicture{-1, u"GameData\\AvatarSmall\\" + std::u16string(fileName)};
 }
 
 void Citizen::SetPictureIds(int largeId, int smallId)

@@ -53,7 +53,7 @@ public:
 };
 
 // A picture of a game object: loaded through the image registry on first use.
-struct Picture
+struct ObjectPicture
 {
     int id = -1;
     std::u16string path;
@@ -90,8 +90,8 @@ public:
     // Sets the large picture's path and forms the small one ("GameData\AvatarSmall\" and the
     // large path's file name).
     void SetPicturePath(std::u16string_view largePath);
-    const Picture& LargePicture() const { return large_; }
-    const Picture& SmallPicture() const { return small_; }
+    const ObjectPicture& LargePicture() const { return large_; }
+    const ObjectPicture& SmallPicture() const { return small_; }
     void SetPictureIds(int largeId, int smallId);
 
     // The key of its type and category: the linked type's, or the scenario's text before linking.
@@ -175,7 +175,7 @@ public:
     std::int32_t scenarioValue2 = -1;
 
 private:
-    Picture large_;
-    Picture small_;
+    ObjectPicture large_;
+    ObjectPicture small_;
     bool boss_ = false;
 };

@@ -30,7 +30,7 @@ public:
 
     // Pictures 0, 1 and 2, loaded on first use; -1 for a picture without path or another index.
     int GetPicture(int which);
-    std::array<Picture, 3> pictures;
+    std::array<ObjectPicture, 3> pictures;
 
     // Properties.
     std::u16string itemName;

@@ -19,7 +19,7 @@ std::int32_t AddWrapping(std::int32_t a, std::int32_t b)
 }
 
 // The path under which the graphics engine keeps the picture, else the path it was given.
-std::u16string PathOf(const Picture& picture)
+std::u16string PathOf(const ObjectPicture& picture)
 {
     if (ImageRegistry* images = ImageRegistry::Installed(); images && picture.id >= 0) {
         std::u16string path = images->ImagePath(picture.id);
