@@ -55,7 +55,7 @@ std::u16string ReadCut(kfile::FileLoader& file)
 }
 
 // The path under which the graphics engine keeps the picture (loading it first), else its own.
-std::u16string PicturePath(Picture& picture)
+std::u16string PicturePath(ObjectPicture& picture)
 {
     ImageRegistry* images = ImageRegistry::Installed();
     if (images) {
@@ -72,6 +72,9 @@ std::u16string PicturePath(Picture& picture)
     }
     return picture.path;
 }
+
+// More days than any game plays (a turn a day), far enough from the integer's end.
+constexpr std::int32_t kMaxSavedDay = 1'000'000;
 
 // A scratch copy of the running game, kept while a load may still fail.
 std::filesystem::path SnapshotPath()
@@ -119,7 +122,7 @@ void SaveHeader::Fill(EventEngine& engine)
     avatarPicture.clear();
     if (human)
         if (Citizen* boss = human->Boss())
-            avatarPicture = PicturePath(const_cast<Picture&>(boss->LargePicture()));
+            avatarPicture = PicturePath(const_cast<ObjectPicture&>(boss->LargePicture()));
     day = engine.Day();
     time = Now();
 }
@@ -180,7 +183,12 @@ void EventEngine::ReadSave(kfile::FileLoader& file)
 {
     SaveHeader header;
     header.Read(file);
-    day_ = file.ReadInt();
+    // The day only counts up from 1, one a turn: a day below 1 or near the integer's end is no
+    // game's, and the next turn would overflow it.
+    const std::int32_t day = file.ReadInt();
+    if (day < 1 || day > kMaxSavedDay)
+        world::ThrowBadField(u"EventEngine");
+    day_ = day;
     difficulty_ = file.ReadInt();
     Human()->Load(file);
     for (const auto& citizen : citizens_->Citizens())
