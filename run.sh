@@ -7,4 +7,5 @@ cd "$(dirname "$0")"
 build=build
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORV_TESTS=OFF -DKORV_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
-exec "$build/bin/korvane" --data "$build/gamedata" "$@"
+# Until the game has its screens, its main job is a headless game of the sample scenario.
+exec "$build/bin/korvane" --data "$build/gamedata" --headless "$@"

@@ -38,7 +38,27 @@ set(korv_pictures
     menu/button.pic menu/check.pic menu/textbox.pic menu/listbox.pic menu/status_bar.pic
     menu/spinner.pic menu/hspinner.pic menu/ScrollArrow.pic menu/ScrollArrowh.pic menu/scroll.pic
     menu/small_scrollbk.pic menu/small_scroll.pic menu/scrollbkh.pic menu/scrollh.pic menu/tooltip.pic
-    GameData/TaskIcons/ok.pic GameData/TaskIcons/close.pic)
+    GameData/TaskIcons/ok.pic GameData/TaskIcons/close.pic
+    # the main-menu front end
+    menu/background1.pic menu/background2.pic menu/loading1.pic menu/load_status.pic
+    menu/LevelBarLong.pic menu/main_but.pic menu/LeftArrow.pic menu/RightArrow.pic smoke1.png
+    GameData/Avatar/player1.pic GameData/Avatar/player2.pic
+    GameData/AvatarSmall/player1.pic GameData/AvatarSmall/player2.pic
+    GameData/AvatarSmall/Haggle.pic GameData/AvatarSmall/Lock_picking.pic GameData/AvatarSmall/Driving.pic
+    GameData/AvatarSmall/Hacking.pic GameData/AvatarSmall/Pick_Pocket.pic
+    GameData/AvatarSmall/Body_Building.pic GameData/AvatarSmall/Sniping.pic
+    GameData/AvatarSmall/Assasin.pic GameData/AvatarSmall/Spy.pic)
+# The card table: the 52 card faces, the card back, the bet chips, the felt and its chip buttons.
+foreach(card_suit Spade Diamond Heart Club)
+    foreach(card_rank Ace Two Three Four Five Six Seven Eight Nine Ten Jack Queen King)
+        list(APPEND korv_pictures GameData/Cards/${card_suit}_${card_rank}.pic)
+    endforeach()
+endforeach()
+list(APPEND korv_pictures
+    GameData/Cards/card.pic GameData/Cards/Bet10.pic GameData/Cards/Bet25.pic GameData/Cards/Bet100.pic
+    menu/CardGameBk.pic menu/CardLoadMsg.pic menu/chip10.pic menu/chip25.pic menu/chip100.pic)
+# End of the card table's pictures.
+
 set(korv_picture_files)
 foreach(picture ${korv_pictures})
     list(APPEND korv_picture_files ${KORV_GAMEDATA}/${picture})

@@ -1,0 +1,38 @@
+// The menu's services on the application object: its event engine and its effect chain.
+#include <memory>
+
+#include "core/Exception.h"
+#include "framework/app/AppParts.h"
+#include "framework/app/Korv.h"
+#include "screens/frontend/MenuServices.h"
+#include "world/EventEngine.h"
+
+namespace {
+
+class ApplicationMenuServices : public MenuServices
+{
+public:
+    void SaveGame(std::u16string_view name) override { Engine().SaveGame(name); }
+    void LoadGame(std::u16string_view name) override { Engine().LoadGame(name); }
+
+    void ApplyCityDetail(bool, float, int, float, bool postProcessing) override
+    {
+        // The renderer's shadows and the scene's detail threshold are read by the city map when
+        // it draws; the effect chain is the application's.
+        if (Korv* app = dynamic_cast<Korv*>(GameApp::Instance()); app && app->PostEffects())
+            app->PostEffects()->SetEnabled(postProcessing);
+    }
+
+private:
+    static EventEngine& Engine()
+    {
+        Korv* app = dynamic_cast<Korv*>(GameApp::Instance());
+        if (!app || !app->GetEventEngine())
+            KORV_THROW(u"No game is running", u"MainMenuManager", std::nullopt);
+        return *app->GetEventEngine();
+    }
+};
+
+} // namespace
+
+std::unique_ptr<MenuServices> MakeApplicationMenuServices() { return std::make_unique<ApplicationMenuServices>(); }

@@ -1,0 +1,70 @@
+// The stand-in pages, the city map stand-in and the gang war controller.
+#include "screens/game/StandInPages.h"
+
+#include "framework/ui/Panel.h"
+#include "framework/ui/UIManager.h"
+#include "platform/Text.h"
+#include "screens/game/GameUIManager.h"
+
+void CityMap::SetCameraMode(std::u16string_view line)
+{
+    for (std::string_view command : {"CHASECAM TOP", "CHASECAM FREE", "CHASECAM OFF"})
+        if (platform::EqualsNoCase(platform::Utf16ToUtf8(line), command))
+            cameraMode = line;
+}
+
+StandInPage::StandInPage(std::u16string_view panelName, int width, int height)
+    : panelName_(panelName), width_(width), height_(height)
+{
+}
+
+void StandInPage::Build()
+{
+    CreatePanel(panelName_, -1, 0, 0)->SetSize(width_, height_);
+}
+
+MapPage::MapPage() : StandInPage(u"MapPage", 1024, 768) {}
+
+void MapPage::Build()
+{
+    StandInPage::Build();
+    auto map = std::make_unique<CityMap>(u"citymap");
+    map->SetSize(1024, 768);
+    map_ = GetPanel()->Add(std::move(map));
+    popup_.Build();
+}
+
+void TalkScreen::SetCitizen(std::int32_t citizenId)
+{
+    partnerId_ = citizenId;
+    ++citizenShows;
+}
+
+void ModalStandInPage::OnEvent(int event)
+{
+    if (event == 1)
+        ++openings;
+}
+
+void ModalStandInPage::Close()
+{
+    if (UIManager* ui = UIManager::Instance())
+        ui->EndModal(0);
+    if (GameUIManager* pages = GameUIManager::Instance())
+        pages->EndRequest();
+}
+
+void TutorialPage::Advance(std::u16string_view trigger)
+{
+    offered.emplace_back(trigger);
+    if (!awaitedTrigger.empty() &&
+        platform::EqualsNoCase(platform::Utf16ToUtf8(trigger), platform::Utf16ToUtf8(awaitedTrigger)))
+        ShowStep(NextStep());
+}
+
+void TutorialPage::ShowStep(int next)
+{
+    step = next;
+    awaitedTrigger.clear();
+}
+

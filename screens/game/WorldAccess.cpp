@@ -1,0 +1,261 @@
+// The pages' access to the running game, and the gang war controller's loop around the war model.
+#include "screens/game/WorldAccess.h"
+
+#include <string>
+
+#include "framework/app/Console.h"
+#include "framework/app/GameApp.h"
+#include "platform/Format.h"
+#include "platform/Text.h"
+#include "platform/gfx/MessageQueue.h"
+#include "screens/game/GangWarView.h"
+#include "world/Citizen.h"
+#include "world/EventEngine.h"
+#include "world/GangWar.h"
+#include "world/Player.h"
+
+namespace gameworld {
+
+namespace {
+
+constexpr std::string_view kCheatSuccess = "cheat success!!";
+constexpr int kSkippedDays = 10;
+constexpr int kSuspensionSlot = 11;
+
+EventEngine* Engine()
+{
+    EventEngine* engine = EventEngine::Instance();
+    return engine && engine->HasGame() ? engine : nullptr;
+}
+
+Player* Human()
+{
+    EventEngine* engine = Engine();
+    return engine ? engine->Human() : nullptr;
+}
+
+void Print(std::string_view text)
+{
+    if (Console* console = Console::Instance())
+        console->Print(text);
+}
+
+// The day moves on without a turn being played; done once the engine offers a setter for it.
+template <class E> void SkipDays(E& engine, int days)
+{
+    if constexpr (requires { engine.SetDay(days); })
+        engine.SetDay(engine.Day() + days);
+}
+
+void AddScores(Player& player, int money, int points, int bonus)
+{
+    player.moneyScore += money;
+    player.korvScore += points;
+    player.wealthScore += points;
+    player.bonusScore += bonus;
+}
+
+Citizen* CitizenById(EventEngine& engine, std::int32_t id)
+{
+    if (id == 0)
+        return nullptr;
+    return dynamic_cast<Citizen*>(engine.States().Find(id));
+}
+
+} // namespace
+
+bool HasGame() { return Engine() != nullptr; }
+
+PlayerValues ReadPlayer(bool clampKorv)
+{
+    PlayerValues values;
+    Player* player = Human();
+    if (!player)
+        return values;
+    if (clampKorv && player->korvScore < 0)
+        player->korvScore = 0;
+    values.present = true;
+    values.money = player->moneyScore;
+    values.korv = player->korvScore;
+    values.korvMax = player->korvMax;
+    values.wealth = player->wealthScore;
+    values.prevMoney = player->prevMoneyScore;
+    values.prevKorv = player->prevKorvScore;
+    values.prevWealth = player->prevWealthScore;
+    values.taxCost = player->taxCost;
+    values.suspension = player->GetInt(kSuspensionSlot);
+    if (const Citizen* boss = player->Boss())
+        values.bossHitPoint = boss->hitPoint;
+    return values;
+}
+
+int Day()
+{
+    EventEngine* engine = Engine();
+    return engine ? engine->Day() : 0;
+}
+
+int Difficulty()
+{
+    EventEngine* engine = Engine();
+    return engine ? engine->Difficulty() : 0;
+}
+
+void EndTurn()
+{
+    if (EventEngine* engine = Engine())
+        engine->EndTurn();
+}
+
+bool CheckEndOfGame()
+{
+    EventEngine* engine = Engine();
+    return engine && engine->CheckEndOfGame();
+}
+
+int ContactCount()
+{
+    EventEngine* engine = Engine();
+    return engine ? engine->Contacts().Count() : 0;
+}
+
+void RequestGangWar()
+{
+    if (EventEngine* engine = Engine())
+        engine->SetGangWarRequest(1);
+}
+
+CommandEffect RunWorldCommand(std::u16string_view line, std::int32_t partnerId)
+{
+    const std::string text = platform::Utf16ToUtf8(line);
+    const auto is = [&text](std::string_view command) { return platform::EqualsNoCase(text, command); };
+    const bool known = is("RED LANTERN") || is("GOLDEN HARPS") || is("TRACE ON") || is("TRACE OFF") ||
+                       is("PRINT MOOD") || is("JOLT IN") || is("JOLT AWAY") || is("BLUE SKY FISH") ||
+                       is("FLY4GREENPLUMS") || is("SAVE") || text == "LOAD" || is("LOOKAROUND") || is("SKIP TURN");
+    if (!known)
+        return CommandEffect::NotAWorldCommand;
+    EventEngine* engine = Engine();
+    if (!engine)
+        return CommandEffect::Done;
+    Player* human = engine->Human();
+    Citizen* partner = CitizenById(*engine, partnerId);
+
+    if (is("RED LANTERN") || is("GOLDEN HARPS")) {
+        if (!human)
+            return CommandEffect::Done;
+        if (is("RED LANTERN"))
+            AddScores(*human, 20000, 1000, 200);
+        else
+            AddScores(*human, -10000, -1000, -200);
+        Print(kCheatSuccess);
+        return CommandEffect::RefreshToolbar;
+    }
+    if (is("TRACE ON") || is("TRACE OFF")) {
+        engine->SetTraceWord(is("TRACE ON") ? 4 : 0);
+        return CommandEffect::Done;
+    }
+    if (is("PRINT MOOD")) {
+        if (partner)
+            if (Console* console = Console::Instance())
+                console->AddLine(platform::FormatWide("(%s) Synergy: %0.2f, Trust: %0.2f, Sense: %0.2f",
+                                                      platform::Utf16ToUtf8(partner->citName).c_str(),
+                                                      static_cast<double>(partner->synergy),
+                                                      static_cast<double>(partner->trust),
+                                                      static_cast<double>(partner->sense)));
+        return CommandEffect::Done;
+    }
+    if (is("JOLT IN") || is("JOLT AWAY")) {
+        if (!partner)
+            return CommandEffect::Done;
+        const float change = is("JOLT IN") ? 1.0f : -1.0f;
+        partner->ChangeTrust(change);
+        partner->ChangeSynergy(change);
+        partner->ChangeSense(change);
+        Print(kCheatSuccess);
+        return CommandEffect::ShowPartnerAgain;
+    }
+    if (is("BLUE SKY FISH")) {
+        if (!human)
+            return CommandEffect::Done;
+        human->style += 4.0f;
+        human->intellect += 4.0f;
+        human->cruelty += 4.0f;
+        human->skill += 4.0f;
+        Print(kCheatSuccess);
+        return CommandEffect::Done;
+    }
+    if (is("FLY4GREENPLUMS")) {
+        if (!partner)
+            return CommandEffect::Done;
+        partner->availExp = 5;
+        partner->citExp += 5.0f;
+        Print(kCheatSuccess);
+        return CommandEffect::Done;
+    }
+    if (is("SAVE")) {
+        engine->SaveGame(u"default");
+        Print("Game saved under 'default.sav'");
+        return CommandEffect::Done;
+    }
+    if (text == "LOAD") {
+        engine->LoadGame(u"default");
+        Print("Game loaded from 'default.sav'");
+        return CommandEffect::Done;
+    }
+    if (is("LOOKAROUND")) {
+        if (CitizenType* mob = engine->Citizens().FindType(u"mob"))
+            mob->hiddenCitType = false;
+        Print(kCheatSuccess);
+        return CommandEffect::RefreshShown;
+    }
+    SkipDays(*engine, kSkippedDays);
+    return CommandEffect::RefreshShown;
+}
+
+} // namespace gameworld
+
+// ---- The gang war controller ----
+
+GangWarView::GangWarView() : war_(std::make_unique<GangWar>()) {}
+
+GangWarView::~GangWarView() = default;
+
+bool GangWarView::IsOpen() const { return war_->IsOpen(); }
+
+int GangWarView::Open(bool open)
+{
+    if (!open) {
+        if (war_->IsOpen())
+            war_->Open(false);
+        return war_->Result();
+    }
+    war_->SetWorld(gameworld::HasGame() ? EventEngine::Instance() : nullptr);
+    war_->Open(true);
+    running_ = true;
+    while (war_->IsOpen()) {
+        bool ended = false;
+        if (loop_)
+            ended = loop_();
+        else if (GameApp* app = GameApp::Instance())
+            ended = app->Run();
+        if (!ended) {
+            // A quit inside the war: it is called off and the quit goes on to the outer loop.
+            platform::gfx::PostQuitMessage(0);
+            break;
+        }
+    }
+    running_ = false;
+    const int result = war_->Result();
+    if (war_->IsOpen())
+        war_->Open(false);
+    return result;
+}
+
+void GangWarView::Tick()
+{
+    if (!war_->IsOpen())
+        return;
+    war_->Tick();
+    if (!war_->IsOpen() && running_)
+        platform::gfx::PostMessage(platform::gfx::kWmEndNestedLoop);
+}

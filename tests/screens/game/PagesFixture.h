@@ -1,0 +1,77 @@
+// The page tests' fixture: the UI fixture's engine on a recording device and UI manager, the
+// frame pictures written into the data root, the page manager with its pages, and a small game
+// whose host is the page manager.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "TestGame.h"
+#include "core/StringTable.h"
+#include "framework/ui/UITestData.h"
+#include "screens/game/GameToolbar.h"
+#include "screens/game/GameUIManager.h"
+#include "screens/game/StandInPages.h"
+
+namespace screentest {
+
+class PagesFixture : public uitest::UIFixture
+{
+protected:
+    void SetUp() override
+    {
+        uitest::UIFixture::SetUp();
+        for (std::u16string_view picture : kFramePagePictures) {
+            std::string path = platform::Utf16ToUtf8(picture);
+            std::replace(path.begin(), path.end(), '\\', '/');
+            std::filesystem::create_directories((root / path).parent_path());
+            // Each end-of-game picture gets its own size, so the centring can be seen.
+            const bool endGame = path.find("EndGame_") != std::string::npos;
+            testdata::WritePicture(root / path, endGame ? 600 + int(path.size()) : 32, endGame ? 400 : 16,
+                                   0xFF000000);
+        }
+        pages = std::make_unique<GameUIManager>();
+        if (WithGame())
+            game = std::make_unique<TestGame>(*pages, Difficulty());
+        StringTable::Instance().LoadText(u"209 \"End of day %d\" 211 \"Day %d begins\" 267 \"%d/%d\" "
+                                         u"284 \"No tax\"");
+        pages->CreatePages();
+        pages->SetGameUIVisible(true);
+    }
+
+    void TearDown() override
+    {
+        game.reset();
+        pages.reset();
+        uitest::UIFixture::TearDown();
+    }
+
+    virtual int Difficulty() const { return 0; }
+    // Whether the fixture starts the small game. A program that links both the world and the
+    // interface toolkit cannot start one yet: both define a global type Picture, and their
+    // destructors collide at link time (a citizen's picture is then destroyed as a control).
+    virtual bool WithGame() const { return false; }
+
+    // One frame: the clock moves on by ms and the page manager updates.
+    void Frame(std::uint32_t ms = 20)
+    {
+        ticks += ms;
+        pages->Update();
+    }
+    // Frames until the slides of both sides have stopped (at most 100).
+    void SettleSlides()
+    {
+        for (int i = 0; i < 100 && (pages->Slide(kLeftSlot).moving || pages->Slide(kRightSlot).moving); ++i)
+            Frame();
+    }
+    int PanelX(int page) const { return pages->Page(page)->GetPanel()->Left(); }
+    bool Shown(int page) const { return pages->IsPageShown(page); }
+    CityMap& Map() const { return *pages->GetCityMap(); }
+    template <class T> T& PageAs(int index) const { return static_cast<T&>(*pages->Page(index)); }
+
+    std::unique_ptr<GameUIManager> pages;
+    std::unique_ptr<TestGame> game;
+};
+
+} // namespace screentest
