@@ -19,6 +19,7 @@
 #include "framework/app/Korv.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "screens/ScreenParts.h"
 #include "world/HeadlessHost.h"
 
 namespace {
@@ -62,8 +63,10 @@ int PrintVersion()
 // The application object lives to the end of the process, as the game's one static object.
 int RunWindowed(bool fullScreen)
 {
+    static ScreenParts parts;
     KorvOptions options;
     options.fullScreen = fullScreen;
+    options.parts = &parts;
     static Korv app(std::move(options));
     return app.Main({});
 }

@@ -1,0 +1,14 @@
+// The screens the application drives: the main-menu front end, the loading screen, the in-game
+// page manager and the 2D particles.
+#pragma once
+
+#include "framework/app/AppParts.h"
+
+class ScreenParts : public AppPartFactory
+{
+public:
+    std::unique_ptr<ParticleSystems> CreateParticles() override;
+    std::unique_ptr<LoadingDisplay> CreateLoadingScreen() override;
+    std::unique_ptr<MainMenuFrontEnd> CreateMainMenu() override;
+    std::unique_ptr<GamePageManager> CreateGamePages() override;
+};
