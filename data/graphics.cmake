@@ -47,7 +47,18 @@ set(korv_pictures
     GameData/AvatarSmall/Haggle.pic GameData/AvatarSmall/Lock_picking.pic GameData/AvatarSmall/Driving.pic
     GameData/AvatarSmall/Hacking.pic GameData/AvatarSmall/Pick_Pocket.pic
     GameData/AvatarSmall/Body_Building.pic GameData/AvatarSmall/Sniping.pic
-    GameData/AvatarSmall/Assasin.pic GameData/AvatarSmall/Spy.pic)
+    GameData/AvatarSmall/Assasin.pic GameData/AvatarSmall/Spy.pic
+    # the in-game frame: toolbar, resource bar, end-turn and end-game screens
+    menu/ViewInventory.pic menu/ViewTaskList.pic menu/ViewDirectory.pic menu/ViewContactList.pic
+    menu/ViewNewspaper.pic menu/ViewPlayer.pic menu/ViewWealthItem.pic menu/ViewOBuzz.pic
+    menu/EndTurn.pic menu/show_but.pic menu/hide_but.pic menu/adv_icon.pic
+    menu/hgang_icon.pic menu/kv_icon.pic menu/cit_icon.pic menu/obuzz_icon.pic
+    menu/buzz_icon.pic menu/pol_icon.pic menu/smg_icon.pic menu/hptz_icon.pic
+    menu/jailed_icon.pic menu/statusbar3.pic menu/statusbar4.pic menu/ButDescBk.pic
+    menu/ToolBar4.pic menu/Toolbar.pic menu/Toolbar2.pic menu/Toolbar3.pic
+    menu/SpeakerBox.pic menu/ResBarBk.pic menu/black.pic menu/EndGame_KillKV.pic
+    menu/EndGame_BuyBusiness.pic menu/EndGame_MaxWealth.pic menu/EndGame_Capture.pic menu/EndGame_Dead.pic
+)
 # The card table: the 52 card faces, the card back, the bet chips, the felt and its chip buttons.
 foreach(card_suit Spade Diamond Heart Club)
     foreach(card_rank Ace Two Three Four Five Six Seven Eight Nine Ten Jack Queen King)

@@ -1,0 +1,41 @@
+// Every file the program loads by name exists in the sample data root: one missing picture is
+// fatal at run time.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "screens/game/GameToolbar.h"
+
+namespace {
+
+const std::filesystem::path kGameData = std::filesystem::path(KORV_TEST_BINARY_DIR) / "gamedata";
+
+// The files the application, the front end and the engines ask for by fixed name.
+const char* const kFixedNames[] = {
+    "eng.lang", "eng.lang.code", "Cursors.cif", "splash.pic", "console.pic", "menu\\Back.pic",
+    "menu\\DialogBoxBk.pic", "Font\\normal_eng.font", "Font\\hard_eng.font", "Font\\Writing_eng.font",
+    "Font\\Clock_eng.font", "Font\\stroke_eng.font", "Font\\NPHeading_eng.font", "Font\\NPColumnHeading_eng.font",
+    "GameData\\Cities\\Tutorial.act", "GameData\\Cities\\Tutorial.city", "GameData\\Cities\\Korv1\\Korv1.dms",
+    "sound\\click 2.wav", "sound\\paper.wav", "GameData\\Movie\\CasinoGuy.dat", "menu\\CardGameBk.pic",
+    "GameData\\Cards\\card.pic", "system\\PP_ColorBloomH.fx",
+};
+
+TEST(SampleDataManifest, FixedNamesExist)
+{
+    platform::SetDataRoot(kGameData);
+    for (const char* name : kFixedNames)
+        EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(std::string_view(name)))) << name;
+    platform::SetDataRoot(".");
+}
+
+TEST(SampleDataManifest, InGameFramePicturesExist)
+{
+    platform::SetDataRoot(kGameData);
+    for (std::u16string_view name : kFramePagePictures)
+        EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(name))) << platform::Utf16ToUtf8(name);
+    platform::SetDataRoot(".");
+}
+
+} // namespace
