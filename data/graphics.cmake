@@ -69,6 +69,22 @@ list(APPEND korv_pictures
     GameData/Cards/card.pic GameData/Cards/Bet10.pic GameData/Cards/Bet25.pic GameData/Cards/Bet100.pic
     menu/CardGameBk.pic menu/CardLoadMsg.pic menu/chip10.pic menu/chip25.pic menu/chip100.pic)
 # End of the card table's pictures.
+# The newspaper page: paper, close button, and the start, normal and end lines of the columns.
+list(APPEND korv_pictures menu/Newspaperbk.pic menu/CloseNP.pic)
+foreach(np_line start normal end)
+    foreach(np_index 0 1 2 3)
+        list(APPEND korv_pictures menu/np${np_line}line_${np_index}.pic)
+    endforeach()
+endforeach()
+# End of the newspaper page's pictures.
+# The tutorial window: its card, next, previous and contents buttons, the pointer, and the
+# portraits beside the sample tutorial's steps.
+list(APPEND korv_pictures menu/TutorialBk.pic menu/NextTut.pic menu/PrevTut.pic menu/RewindTut.pic menu/pointer.pic)
+list(APPEND korv_pictures menu/TutAssistant.pic menu/TutOfficer.pic menu/TutVane.pic)
+# End of the tutorial window's pictures.
+# The player info, wealth item and task list pages: their backgrounds and the health bar.
+list(APPEND korv_pictures menu/PlayerInfoBk.pic menu/WealthBk.pic menu/TaskListBk.pic menu/HealthBar.pic)
+# End of the player info, wealth item and task list pages' pictures.
 
 set(korv_picture_files)
 foreach(picture ${korv_pictures})

@@ -42,6 +42,8 @@ public:
     void ClearArticles() { dirty_ = true; }
 
     bool IsDirty() const { return dirty_; }
+    // The newspaper page has laid out what the queue holds.
+    void MarkBuilt() { dirty_ = false; }
     // The page's rebuild: hands over the queued items and empties the queue.
     std::vector<NewsItem> TakeItems();
     const std::vector<NewsItem>& Items() const { return items_; }

@@ -13,6 +13,7 @@
 #include "platform/Text.h"
 #include "screens/game/GameUIManager.h"
 #include "screens/game/StandInPages.h"
+#include "screens/game/TutorialPage.h"
 #include "screens/game/WorldAccess.h"
 
 const std::array<std::u16string_view, 37> kFramePagePictures{

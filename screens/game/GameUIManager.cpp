@@ -14,6 +14,11 @@
 #include "platform/Format.h"
 #include "screens/game/GameToolbar.h"
 #include "screens/game/GangWarView.h"
+#include "screens/game/NewspaperPanel.h"
+#include "screens/game/QuestPanel.h"
+#include "screens/game/PlayerInfoPages.h"
+#include "screens/game/TaskListPanel.h"
+#include "screens/game/TutorialPage.h"
 #include "screens/game/StandInPages.h"
 #include "screens/game/WorldAccess.h"
 

@@ -54,17 +54,3 @@ void ModalStandInPage::Close()
         pages->EndRequest();
 }
 
-void TutorialPage::Advance(std::u16string_view trigger)
-{
-    offered.emplace_back(trigger);
-    if (!awaitedTrigger.empty() &&
-        platform::EqualsNoCase(platform::Utf16ToUtf8(trigger), platform::Utf16ToUtf8(awaitedTrigger)))
-        ShowStep(NextStep());
-}
-
-void TutorialPage::ShowStep(int next)
-{
-    step = next;
-    awaitedTrigger.clear();
-}
-

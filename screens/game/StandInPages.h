@@ -137,24 +137,6 @@ public:
     CitizenDetail() : StandInPage(u"CitizenDetail", 678, 600) {}
 };
 
-class TaskListPanel : public StandInPage
-{
-public:
-    TaskListPanel() : StandInPage(u"TaskListPanel", 678, 600) {}
-};
-
-class WealthItemPanel : public StandInPage
-{
-public:
-    WealthItemPanel() : StandInPage(u"WealthItemPanel", 1024, 768) {}
-};
-
-class PlayerInfoPage : public StandInPage
-{
-public:
-    PlayerInfoPage() : StandInPage(u"PlayerInfoPage", 1024, 768) {}
-};
-
 // The two pages shown through the modal request; closing one ends its modal loop and the request.
 class ModalStandInPage : public StandInPage
 {
@@ -166,18 +148,6 @@ public:
     int openings = 0;
 };
 
-class QuestPanel : public ModalStandInPage
-{
-public:
-    QuestPanel() : ModalStandInPage(u"QuestPanel", 600, 500) {}
-};
-
-class NewspaperPanel : public ModalStandInPage
-{
-public:
-    NewspaperPanel() : ModalStandInPage(u"NewspaperPanel", 800, 700) {}
-};
-
 // The blackjack table as the page manager and the typed commands see it.
 class CardGamePage : public StandInPage
 {
@@ -186,18 +156,4 @@ public:
     // Shows the dealer's hidden cards.
     virtual void SetPeek(bool peek) { peeking = peek; }
     bool peeking = false;
-};
-
-// The tutorial: the trigger its current step waits for.
-class TutorialPage : public StandInPage
-{
-public:
-    TutorialPage() : StandInPage(u"Tutorial", 400, 200) {}
-    // A trigger offered by a page; the awaited one moves to the next step.
-    void Advance(std::u16string_view trigger);
-    void ShowStep(int step);
-    int NextStep() const { return step + 1; }
-    std::u16string awaitedTrigger;
-    int step = 0;
-    std::vector<std::u16string> offered;
 };

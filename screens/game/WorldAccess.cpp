@@ -9,9 +9,12 @@
 #include "platform/Text.h"
 #include "platform/gfx/MessageQueue.h"
 #include "screens/game/GangWarView.h"
+#include "world/Activity.h"
 #include "world/Citizen.h"
 #include "world/EventEngine.h"
+#include "world/GameItem.h"
 #include "world/GangWar.h"
+#include "world/ItemRegistry.h"
 #include "world/Player.h"
 
 namespace gameworld {
@@ -259,3 +262,131 @@ void GangWarView::Tick()
     if (!war_->IsOpen() && running_)
         platform::gfx::PostMessage(platform::gfx::kWmEndNestedLoop);
 }
+
+// ---- Player ledger, wealth items and running tasks ----
+
+namespace gameworld {
+
+PlayerLedger ReadLedger()
+{
+    PlayerLedger ledger;
+    Player* player = Human();
+    if (!player)
+        return ledger;
+    ledger.present = true;
+    ledger.name = player->playerName;
+    ledger.avatarPicture = player->avatarPicture;
+    ledger.style = player->style;
+    ledger.intellect = player->intellect;
+    ledger.skill = player->skill;
+    if (const Citizen* boss = player->Boss())
+        ledger.bossHitPoint = boss->hitPoint;
+    ledger.money = player->moneyScore;
+    ledger.prevMoney = player->prevMoneyScore;
+    ledger.wealth = player->wealthScore;
+    ledger.prevWealth = player->prevWealthScore;
+    ledger.korv = player->korvScore;
+    ledger.korvMax = player->korvMax;
+    ledger.prevKorv = player->prevKorvScore;
+    ledger.bonus = player->bonusScore;
+    ledger.prevBonus = player->prevBonusScore;
+    for (std::size_t i = 0; i < ledger.today.size(); ++i) {
+        ledger.today[i] = player->counters.today[i];
+        ledger.total[i] = player->counters.total[i];
+    }
+    ledger.taxCost = player->taxCost;
+    return ledger;
+}
+
+namespace {
+
+WealthItem* WealthItemAt(int index)
+{
+    EventEngine* engine = Engine();
+    if (!engine || index < 0 || static_cast<std::size_t>(index) >= engine->Items().wealthItems.size())
+        return nullptr;
+    return engine->Items().GetWealthItem(index);
+}
+
+} // namespace
+
+bool ReadWealthItem(int index, WealthItemView& view)
+{
+    const WealthItem* item = WealthItemAt(index);
+    if (!item)
+        return false;
+    view.name = item->itemName;
+    view.price = item->basePrice;
+    view.bought = item->wiBought;
+    return true;
+}
+
+void BuyWealthItem(int index)
+{
+    WealthItem* item = WealthItemAt(index);
+    if (!item)
+        return;
+    item->wiBought = true;
+    Engine()->RunItemEvent(*item, 0);
+}
+
+std::vector<TaskRow> RunningTasks()
+{
+    std::vector<TaskRow> rows;
+    EventEngine* engine = Engine();
+    if (!engine)
+        return rows;
+    for (ActInstance* task = engine->BeginActInstances(); task; task = engine->NextActInstance())
+        rows.push_back({task->Id(), task->Describe()});
+    return rows;
+}
+
+void CancelTask(std::int32_t id)
+{
+    if (EventEngine* engine = Engine())
+        engine->RemoveActInstance(id);
+}
+
+// --- Wealth item board ---
+
+std::vector<WealthBoardItem> ReadWealthBoard()
+{
+    std::vector<WealthBoardItem> board;
+    EventEngine* engine = Engine();
+    if (!engine)
+        return board;
+    for (const auto& item : engine->Items().wealthItems) {
+        if (!item)
+            continue;
+        WealthBoardItem view;
+        view.x = item->scenarioFloat1;
+        view.y = item->scenarioFloat2;
+        view.picture0 = item->GetPicture(0);
+        view.picture2 = item->GetPicture(2);
+        view.name = item->itemName;
+        view.description = item->itemDesc;
+        view.bought = item->wiBought;
+        board.push_back(std::move(view));
+    }
+    return board;
+}
+
+// --- Avatar rows ---
+
+std::vector<CategoryAvatar> CategoryAvatars(std::u16string_view typeKey)
+{
+    std::vector<CategoryAvatar> avatars;
+    EventEngine* engine = Engine();
+    if (!engine)
+        return avatars;
+    CitizenList& list = engine->Citizens();
+    const CitizenType* category = list.FindType(typeKey);
+    if (!category)
+        return avatars;
+    for (const auto& citizen : list.Citizens())
+        if (citizen && citizen->GetCategory() == category)
+            avatars.push_back({PersistState::IdOf(citizen.get()), citizen->GetPicture(1)});
+    return avatars;
+}
+
+} // namespace gameworld

@@ -2,11 +2,15 @@
 // fatal at run time.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "screens/game/GameToolbar.h"
+#include "screens/game/NewspaperPanel.h"
+#include "screens/game/PlayerInfoPages.h"
+#include "screens/game/TaskListPanel.h"
 
 namespace {
 
@@ -35,6 +39,24 @@ TEST(SampleDataManifest, InGameFramePicturesExist)
     platform::SetDataRoot(kGameData);
     for (std::u16string_view name : kFramePagePictures)
         EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(name))) << platform::Utf16ToUtf8(name);
+    platform::SetDataRoot(".");
+}
+
+TEST(SampleDataManifest, NewspaperPicturesExist)
+{
+    platform::SetDataRoot(kGameData);
+    for (std::u16string_view name : NewspaperPanel::kPictures)
+        EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(name))) << platform::Utf16ToUtf8(name);
+    platform::SetDataRoot(".");
+}
+
+TEST(SampleDataManifest, LedgerAndTaskListPicturesExist)
+{
+    platform::SetDataRoot(kGameData);
+    for (const auto& list : {std::span<const std::u16string_view>(kLedgerPagePictures),
+                             std::span<const std::u16string_view>(TaskListPanel::kPictures)})
+        for (std::u16string_view name : list)
+            EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(name))) << platform::Utf16ToUtf8(name);
     platform::SetDataRoot(".");
 }
 

@@ -18,39 +18,17 @@
 #include "core/StringTable.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "tools/common/Utf16Text.h"
 
 namespace {
-
-std::vector<std::uint8_t> Utf16Le(std::u16string_view text)
-{
-    std::vector<std::uint8_t> bytes = {0xFF, 0xFE};
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    return bytes;
-}
-
-int LineOf(std::u16string_view text, std::size_t index)
-{
-    int line = 1;
-    for (std::size_t i = 0; i < index && i < text.size(); ++i)
-        line += text[i] == u'\n';
-    return line;
-}
 
 // Reads one UTF-8 source and checks it as the game would read it; prints the error and its line.
 bool ReadSource(const char* path, std::u16string& text)
 {
-    const auto source = platform::ReadWholeFile(path);
-    if (!source) {
-        std::fprintf(stderr, "mklang: cannot read %s\n", path);
+    auto source = tooltext::ReadUtf8Source("mklang", path);
+    if (!source)
         return false;
-    }
-    std::string utf8(source->begin(), source->end());
-    if (utf8.rfind("\xEF\xBB\xBF", 0) == 0)
-        utf8.erase(0, 3);
-    text = platform::Utf8ToUtf16(utf8);
+    text = std::move(*source);
     try {
         StringTable check;
         check.LoadText(text);
@@ -58,7 +36,7 @@ bool ReadSource(const char* path, std::u16string& text)
         // The parameters start "Invalid index: N".
         const std::string params = platform::Utf16ToUtf8(error.Parameters().value_or(u""));
         const std::size_t index = std::strtoul(params.c_str() + params.find(':') + 1, nullptr, 10);
-        std::fprintf(stderr, "%s:%d: %s\n", path, LineOf(text, index),
+        std::fprintf(stderr, "%s:%d: %s\n", path, tooltext::LineOf(text, index),
                      platform::Utf16ToUtf8(error.Description()).c_str());
         return false;
     }
@@ -94,8 +72,8 @@ int main(int argc, char** argv)
     glyphs.append(others.begin(), others.end());
 
     const std::string output = argv[1];
-    if (!platform::WriteWholeFileAtomically(output, Utf16Le(text)) ||
-        !platform::WriteWholeFileAtomically(output + ".code", Utf16Le(glyphs))) {
+    if (!platform::WriteWholeFileAtomically(output, tooltext::Utf16LeWithBom(text)) ||
+        !platform::WriteWholeFileAtomically(output + ".code", tooltext::Utf16LeWithBom(glyphs))) {
         std::fprintf(stderr, "mklang: cannot write %s\n", output.c_str());
         return 1;
     }

@@ -947,6 +947,129 @@ void AddGameFramePictures(std::vector<PictureRecipe>& recipes)
 
 // ---- end of the in-game frame
 
+// ---- the newspaper page: its paper, its close button and the body's line pictures
+
+// Newsprint: off-white paper with a thin rule round the edge.
+void Newsprint(cairo_t* cr, int w, int h)
+{
+    Set(cr, kPaper);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_fill(cr);
+    Set(cr, Colour{0.35, 0.33, 0.30});
+    cairo_set_line_width(cr, 2);
+    cairo_rectangle(cr, 8, 8, w - 16, h - 16);
+    cairo_stroke(cr);
+}
+
+// One printed line of a column: grey ink from indent to the line's end, transparent around it.
+void PrintedLine(cairo_t* cr, int w, int h, double indent, double length)
+{
+    Set(cr, Colour{0.25, 0.24, 0.22, 0.85});
+    cairo_rectangle(cr, indent * w, h * 0.3, (length - indent) * w, h * 0.4);
+    cairo_fill(cr);
+}
+
+void AddNewspaperPictures(std::vector<PictureRecipe>& recipes)
+{
+    recipes.push_back({"menu/Newspaperbk.pic", 720, 500, Newsprint});
+    recipes.push_back({"menu/CloseNP.pic", 160, 40, ButtonStrip});
+    // Lines of each kind differ a little so that columns do not look ruled.
+    static const double kLengths[4] = {1.0, 0.97, 0.94, 0.99};
+    static const char* kStart[4] = {"menu/npstartline_0.pic", "menu/npstartline_1.pic", "menu/npstartline_2.pic",
+                                    "menu/npstartline_3.pic"};
+    static const char* kNormal[4] = {"menu/npnormalline_0.pic", "menu/npnormalline_1.pic",
+                                     "menu/npnormalline_2.pic", "menu/npnormalline_3.pic"};
+    static const char* kEnd[4] = {"menu/npendline_0.pic", "menu/npendline_1.pic", "menu/npendline_2.pic",
+                                  "menu/npendline_3.pic"};
+    for (int i = 0; i < 4; ++i) {
+        const double length = kLengths[i];
+        recipes.push_back({kStart[i], 130, 10, [length](cairo_t* cr, int w, int h) {
+                               PrintedLine(cr, w, h, 0.1, length);
+                           }});
+        recipes.push_back({kNormal[i], 130, 10, [length](cairo_t* cr, int w, int h) {
+                               PrintedLine(cr, w, h, 0.0, length);
+                           }});
+        recipes.push_back({kEnd[i], 130, 10, [length](cairo_t* cr, int w, int h) {
+                               PrintedLine(cr, w, h, 0.0, length * 0.55);
+                           }});
+    }
+}
+
+// ---- end of the newspaper page
+
+// ---- the tutorial window: its card, its paging buttons and the bouncing pointer
+
+// A light card with a brass frame: the tutorial's text is printed in black on it.
+void TutorialCard(cairo_t* cr, int w, int h)
+{
+    RoundedRect(cr, 1.5, 1.5, w - 3, h - 3, 12);
+    Set(cr, kPaper);
+    cairo_fill_preserve(cr);
+    Set(cr, kBrass);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    Set(cr, Colour{0.55, 0.45, 0.25, 0.6});
+    cairo_set_line_width(cr, 1);
+    cairo_move_to(cr, 20, 40.5);
+    cairo_line_to(cr, w - 20, 40.5);
+    cairo_stroke(cr);
+}
+
+// Four frames side by side, one arrow each: pointing left (the pointer stands right of its
+// target), right (left of it), down (above it), and up.
+void TutorialPointer(cairo_t* cr, int w, int h)
+{
+    const double fw = w / 4.0;
+    static const int kDirections[4] = {3, 1, 2, 0};
+    for (int f = 0; f < 4; ++f) {
+        ArrowHead(cr, f * fw + 2, 2, std::min(fw, double(h)) - 4, kDirections[f], Colour{0.1, 0.05, 0.02});
+        ArrowHead(cr, f * fw + 6, 6, std::min(fw, double(h)) - 12, kDirections[f], kAmber);
+    }
+}
+
+// Four frames of the contents button: three lines of a list.
+void ContentsButtonStrip(cairo_t* cr, int w, int h)
+{
+    const double fw = w / 4.0;
+    for (int f = 0; f < 4; ++f) {
+        Plate(cr, f * fw, 0, fw, h, 6, kLooks[f]);
+        Set(cr, kLooks[f] == Look::Disabled ? Colour{0.6, 0.6, 0.6} : kAmber);
+        cairo_set_line_width(cr, 3);
+        for (int line = 0; line < 3; ++line) {
+            cairo_move_to(cr, f * fw + fw * 0.25, h * (0.3 + 0.2 * line));
+            cairo_line_to(cr, f * fw + fw * 0.75, h * (0.3 + 0.2 * line));
+        }
+        cairo_stroke(cr);
+    }
+}
+
+void AddTutorialPictures(std::vector<PictureRecipe>& recipes)
+{
+    recipes.push_back({"menu/TutorialBk.pic", 320, 350, TutorialCard});
+    recipes.push_back({"menu/NextTut.pic", 200, 36, RightArrowStrip});
+    recipes.push_back({"menu/PrevTut.pic", 200, 36, LeftArrowStrip});
+    recipes.push_back({"menu/RewindTut.pic", 200, 36, ContentsButtonStrip});
+    recipes.push_back({"menu/pointer.pic", 192, 48, TutorialPointer});
+    // The portraits beside the sample tutorial's steps.
+    for (const char* name : {"menu/TutAssistant.pic", "menu/TutOfficer.pic", "menu/TutVane.pic"})
+        recipes.push_back({name, 120, 150, AvatarPortrait});
+}
+
+// ---- end of the tutorial window
+
+// ---- the player info, wealth item and task list pages: their backgrounds and the health bar
+
+void AddLedgerPagePictures(std::vector<PictureRecipe>& recipes)
+{
+    const auto page = [](cairo_t* cr, int w, int h) { Panel(cr, w, h, 0.92); };
+    recipes.push_back({"menu/PlayerInfoBk.pic", 1024, 768, page});
+    recipes.push_back({"menu/WealthBk.pic", 1024, 768, page});
+    recipes.push_back({"menu/TaskListBk.pic", 215, 460, page});
+    recipes.push_back({"menu/HealthBar.pic", 200, 24, StatusBarRows});
+}
+
+// ---- end of the player info, wealth item and task list pages
+
 const std::vector<PictureRecipe>& Recipes()
 {
     static const std::vector<PictureRecipe> recipes = [] {
@@ -1004,6 +1127,9 @@ const std::vector<PictureRecipe>& Recipes()
     };
     AddCardTablePictures(listed);
     AddGameFramePictures(listed);
+    AddNewspaperPictures(listed);
+    AddTutorialPictures(listed);
+    AddLedgerPagePictures(listed);
     return listed;
     }();
     return recipes;

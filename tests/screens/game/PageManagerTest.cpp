@@ -2,7 +2,9 @@
 // select mode, refreshing, shortcuts.
 #include "PagesFixture.h"
 
+#include "framework/ui/Label.h"
 #include "framework/ui/Panel.h"
+#include "screens/game/TaskListPanel.h"
 
 namespace screentest {
 namespace {
@@ -186,8 +188,10 @@ TEST_F(PageManagerTest, SelectModeReachesEveryPageAndClosesPickingPages)
 TEST_F(PageManagerTest, RefreshShownRefreshesOnlyShownPages)
 {
     pages->OpenPage(kTaskList, kLeftSlot, false);
+    Label* day = PageAs<TaskListPanel>(kTaskList).DayLabel();
+    day->SetText(u"stale");
     pages->RefreshShown();
-    EXPECT_EQ(PageAs<TaskListPanel>(kTaskList).refreshes, 1);
+    EXPECT_NE(std::u16string(day->GetText()), u"stale");
     EXPECT_EQ(PageAs<ContactList>(kContactList).refreshes, 0);
     EXPECT_EQ(PageAs<MapPage>(kMapPage).refreshes, 1);
 }

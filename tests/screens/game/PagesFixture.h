@@ -5,13 +5,19 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "TestGame.h"
+#include "TutorialTestData.h"
 #include "core/StringTable.h"
 #include "framework/ui/UITestData.h"
 #include "screens/game/GameToolbar.h"
 #include "screens/game/GameUIManager.h"
+#include "screens/game/PlayerInfoPages.h"
+#include "screens/game/TaskListPanel.h"
+#include "screens/game/NewspaperPanel.h"
+#include "screens/game/QuestPanel.h"
 #include "screens/game/StandInPages.h"
 
 namespace screentest {
@@ -31,6 +37,25 @@ protected:
             testdata::WritePicture(root / path, endGame ? 600 + int(path.size()) : 32, endGame ? 400 : 16,
                                    0xFF000000);
         }
+        // The newspaper page's background, close button and line pictures.
+        for (std::u16string_view picture : NewspaperPanel::kPictures) {
+            std::string path = platform::Utf16ToUtf8(picture);
+            std::replace(path.begin(), path.end(), '\\', '/');
+            const bool line = path.find("line_") != std::string::npos;
+            testdata::WritePicture(root / path, line ? 60 : 32, line ? 10 : 16, 0xFF000000);
+        }
+        // The player info, wealth and task list pages' pictures.
+        for (const auto& list : {std::span<const std::u16string_view>(kLedgerPagePictures),
+                                 std::span<const std::u16string_view>(TaskListPanel::kPictures)})
+            for (std::u16string_view picture : list) {
+                std::string path = platform::Utf16ToUtf8(picture);
+                std::replace(path.begin(), path.end(), '\\', '/');
+                // The task list's background as large as the real one, so its slides take frames.
+                const bool taskList = path.find("TaskListBk") != std::string::npos;
+                testdata::WritePicture(root / path, taskList ? 220 : 32, taskList ? 460 : 16, 0xFF000000);
+            }
+        // The tutorial window's pictures and a small tutorial file.
+        WriteTutorialData(root);
         pages = std::make_unique<GameUIManager>();
         if (WithGame())
             game = std::make_unique<TestGame>(*pages, Difficulty());
