@@ -49,14 +49,14 @@ std::u16string FillFormat(std::u16string_view format, std::initializer_list<Form
             out += c;
             continue;
         }
-        const char16_t spec = format[i + 1];
-        if (spec == u'%') {
+        const char16_t specifier = format[i + 1];
+        if (specifier == u'%') {
             out += u'%';
             ++i;
             continue;
         }
-        const bool wantsText = spec == u's';
-        const bool wantsNumber = spec == u'd';
+        const bool wantsText = specifier == u's';
+        const bool wantsNumber = specifier == u'd';
         if ((wantsText || wantsNumber) && next != args.end()) {
             if (wantsText && std::holds_alternative<std::u16string_view>(*next)) {
                 out += std::get<std::u16string_view>(*next);

@@ -66,17 +66,17 @@ AVCodecContext* MakeEncoder(const char* name)
 
 } // namespace
 
-bool WriteClip(const std::filesystem::path& path, const ClipSpec& spec, std::string* error)
+bool WriteClip(const std::filesystem::path& path, const ClipSpec& clip, std::string* error)
 {
     auto fail = [&](const char* why) {
         if (error)
             *error = path.string() + ": " + why;
         return false;
     };
-    if (spec.width <= 0 || spec.height <= 0 || spec.framesPerSecond <= 0 || spec.frames.empty())
+    if (clip.width <= 0 || clip.height <= 0 || clip.framesPerSecond <= 0 || clip.frames.empty())
         return fail("a clip needs a size, a frame rate and pictures");
-    for (const auto& picture : spec.frames)
-        if (picture.size() != std::size_t(spec.width) * std::size_t(spec.height))
+    for (const auto& picture : clip.frames)
+        if (picture.size() != std::size_t(clip.width) * std::size_t(clip.height))
             return fail("a picture does not have the clip's size");
 
     Writer w;
@@ -84,16 +84,16 @@ bool WriteClip(const std::filesystem::path& path, const ClipSpec& spec, std::str
                                        path.string().c_str()) < 0)
         return fail("cannot make an AVI file");
 
-    w.video = MakeEncoder(spec.lossless ? "ffv1" : "mpeg4");
+    w.video = MakeEncoder(clip.lossless ? "ffv1" : "mpeg4");
     if (!w.video)
         return fail("no video encoder");
-    w.video->width = spec.width;
-    w.video->height = spec.height;
-    w.video->time_base = AVRational{1, spec.framesPerSecond};
-    w.video->framerate = AVRational{spec.framesPerSecond, 1};
-    w.video->pix_fmt = spec.lossless ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_YUV420P;
+    w.video->width = clip.width;
+    w.video->height = clip.height;
+    w.video->time_base = AVRational{1, clip.framesPerSecond};
+    w.video->framerate = AVRational{clip.framesPerSecond, 1};
+    w.video->pix_fmt = clip.lossless ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_YUV420P;
     w.video->gop_size = 12;
-    if (!spec.lossless)
+    if (!clip.lossless)
         w.video->bit_rate = 400000;
     if (w.format->oformat->flags & AVFMT_GLOBALHEADER)
         w.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -104,15 +104,15 @@ bool WriteClip(const std::filesystem::path& path, const ClipSpec& spec, std::str
         return fail("cannot add the video stream");
     w.videoStream->time_base = w.video->time_base;
 
-    const bool withSound = spec.sound.channels > 0 && spec.sound.Frames() > 0;
+    const bool withSound = clip.sound.channels > 0 && clip.sound.Frames() > 0;
     if (withSound) {
         w.audio = MakeEncoder("pcm_s16le");
         if (!w.audio)
             return fail("no sound encoder");
         w.audio->sample_fmt = AV_SAMPLE_FMT_S16;
-        w.audio->sample_rate = spec.sound.sampleRate;
-        av_channel_layout_default(&w.audio->ch_layout, spec.sound.channels);
-        w.audio->time_base = AVRational{1, spec.sound.sampleRate};
+        w.audio->sample_rate = clip.sound.sampleRate;
+        av_channel_layout_default(&w.audio->ch_layout, clip.sound.channels);
+        w.audio->time_base = AVRational{1, clip.sound.sampleRate};
         if (avcodec_open2(w.audio, w.audio->codec, nullptr) < 0)
             return fail("cannot open the sound encoder");
         w.audioStream = avformat_new_stream(w.format, nullptr);
@@ -132,22 +132,22 @@ bool WriteClip(const std::filesystem::path& path, const ClipSpec& spec, std::str
     if (!w.frame || !w.packet)
         return fail("out of memory");
     w.frame->format = w.video->pix_fmt;
-    w.frame->width = spec.width;
-    w.frame->height = spec.height;
+    w.frame->width = clip.width;
+    w.frame->height = clip.height;
     if (av_frame_get_buffer(w.frame, 0) < 0)
         return fail("out of memory");
     // ARGB words in memory order are B, G, R, A on little-endian machines: FFmpeg's RGB32.
-    w.scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB32, spec.width, spec.height,
+    w.scaler = sws_getContext(clip.width, clip.height, AV_PIX_FMT_RGB32, clip.width, clip.height,
                               w.video->pix_fmt, SWS_POINT, nullptr, nullptr, nullptr);
     if (!w.scaler)
         return fail("cannot convert the pictures");
-    for (std::size_t i = 0; i < spec.frames.size(); ++i) {
+    for (std::size_t i = 0; i < clip.frames.size(); ++i) {
         if (av_frame_make_writable(w.frame) < 0)
             return fail("out of memory");
-        const std::uint8_t* source[4] = {reinterpret_cast<const std::uint8_t*>(spec.frames[i].data()),
+        const std::uint8_t* source[4] = {reinterpret_cast<const std::uint8_t*>(clip.frames[i].data()),
                                          nullptr, nullptr, nullptr};
-        const int strides[4] = {spec.width * 4, 0, 0, 0};
-        sws_scale(w.scaler, source, strides, 0, spec.height, w.frame->data, w.frame->linesize);
+        const int strides[4] = {clip.width * 4, 0, 0, 0};
+        sws_scale(w.scaler, source, strides, 0, clip.height, w.frame->data, w.frame->linesize);
         w.frame->pts = static_cast<std::int64_t>(i);
         if (!w.Encode(w.video, w.videoStream, w.frame))
             return fail("cannot encode a picture");
@@ -159,18 +159,18 @@ bool WriteClip(const std::filesystem::path& path, const ClipSpec& spec, std::str
         const int chunk = w.audio->frame_size > 0 ? w.audio->frame_size : 1024;
         AVFrame* sound = av_frame_alloc();
         std::unique_ptr<AVFrame, void (*)(AVFrame*)> holder(sound, [](AVFrame* f) { av_frame_free(&f); });
-        const std::size_t total = spec.sound.Frames();
+        const std::size_t total = clip.sound.Frames();
         for (std::size_t at = 0; at < total; at += std::size_t(chunk)) {
             const int count = static_cast<int>(std::min<std::size_t>(std::size_t(chunk), total - at));
             av_frame_unref(sound);
             sound->format = AV_SAMPLE_FMT_S16;
-            sound->sample_rate = spec.sound.sampleRate;
+            sound->sample_rate = clip.sound.sampleRate;
             sound->nb_samples = count;
             av_channel_layout_copy(&sound->ch_layout, &w.audio->ch_layout);
             if (av_frame_get_buffer(sound, 0) < 0)
                 return fail("out of memory");
-            std::copy_n(spec.sound.samples.data() + at * std::size_t(spec.sound.channels),
-                        std::size_t(count) * std::size_t(spec.sound.channels),
+            std::copy_n(clip.sound.samples.data() + at * std::size_t(clip.sound.channels),
+                        std::size_t(count) * std::size_t(clip.sound.channels),
                         reinterpret_cast<std::int16_t*>(sound->data[0]));
             sound->pts = static_cast<std::int64_t>(at);
             if (!w.Encode(w.audio, w.audioStream, sound))

@@ -23,6 +23,6 @@ struct ClipSpec
 };
 
 // Writes an AVI file whatever the name's extension. False, with the reason in error, on failure.
-bool WriteClip(const std::filesystem::path& path, const ClipSpec& spec, std::string* error);
+bool WriteClip(const std::filesystem::path& path, const ClipSpec& clip, std::string* error);
 
 } // namespace platform::audio

@@ -89,17 +89,17 @@ bool Write(const fs::path& root, const std::string& name, const PcmSound& sound)
 // The blackjack dealer: a figure behind a green table who nods and moves his hand.
 platform::audio::ClipSpec CasinoGuy()
 {
-    platform::audio::ClipSpec spec;
-    spec.width = 160;
-    spec.height = 120;
-    spec.framesPerSecond = 12;
+    platform::audio::ClipSpec clip;
+    clip.width = 160;
+    clip.height = 120;
+    clip.framesPerSecond = 12;
     for (int f = 0; f < 24; ++f) {
-        std::vector<std::uint32_t> picture(std::size_t(spec.width) * spec.height);
+        std::vector<std::uint32_t> picture(std::size_t(clip.width) * clip.height);
         const double phase = 2.0 * kPi * f / 24.0;
         const int headY = 38 + static_cast<int>(std::lround(3.0 * std::sin(phase)));
         const int handX = 60 + static_cast<int>(std::lround(25.0 * std::sin(phase * 2.0)));
-        for (int y = 0; y < spec.height; ++y)
-            for (int x = 0; x < spec.width; ++x) {
+        for (int y = 0; y < clip.height; ++y)
+            for (int x = 0; x < clip.width; ++x) {
                 std::uint32_t c = 0xFF1A1424u + std::uint32_t(y / 8); // the dim room
                 const int dx = x - 80, dy = y - headY;
                 if (dx * dx + dy * dy < 15 * 15)
@@ -112,11 +112,11 @@ platform::audio::ClipSpec CasinoGuy()
                     c = 0xFF0E5A2Eu; // the table's felt
                 if (y >= 84 && y < 92 && x >= handX && x < handX + 12)
                     c = 0xFFC89A78u; // the hand over the table
-                picture[std::size_t(y) * spec.width + x] = c;
+                picture[std::size_t(y) * clip.width + x] = c;
             }
-        spec.frames.push_back(std::move(picture));
+        clip.frames.push_back(std::move(picture));
     }
-    return spec;
+    return clip;
 }
 
 } // namespace

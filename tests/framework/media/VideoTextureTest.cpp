@@ -43,18 +43,18 @@ protected:
     {
         EngineFixture::SetUp();
         output = platform::audio::Output::CreateManual();
-        platform::audio::ClipSpec spec;
-        spec.width = kWidth;
-        spec.height = kHeight;
-        spec.lossless = true;
+        platform::audio::ClipSpec clip;
+        clip.width = kWidth;
+        clip.height = kHeight;
+        clip.lossless = true;
         for (int f = 0; f < kFrames; ++f) {
             std::vector<std::uint32_t> picture(kWidth * kHeight, FrameColour(f));
             std::fill_n(picture.begin(), kWidth, kTopRow);
-            spec.frames.push_back(picture);
+            clip.frames.push_back(picture);
         }
         std::filesystem::create_directories(root / "GameData" / "Movie");
         std::string error;
-        ASSERT_TRUE(platform::audio::WriteClip(root / "GameData" / "Movie" / "Clip.dat", spec, &error))
+        ASSERT_TRUE(platform::audio::WriteClip(root / "GameData" / "Movie" / "Clip.dat", clip, &error))
             << error;
     }
 
@@ -204,13 +204,13 @@ TEST_F(VideoTextureTest, EndIsReportedOnceAndSeekingPlaysAgain)
 
 TEST_F(VideoTextureTest, ClipWithSoundPlaysItsSoundThroughTheMixer)
 {
-    platform::audio::ClipSpec spec;
-    spec.width = spec.height = 2;
-    spec.lossless = true;
-    spec.frames.assign(2, std::vector<std::uint32_t>(4, 0xFF101010u));
-    spec.sound =
+    platform::audio::ClipSpec clip;
+    clip.width = clip.height = 2;
+    clip.lossless = true;
+    clip.frames.assign(2, std::vector<std::uint32_t>(4, 0xFF101010u));
+    clip.sound =
         platform::audio::PcmSound{platform::audio::kMixRate, 2, std::vector<std::int16_t>(8820, 2500)};
-    ASSERT_TRUE(platform::audio::WriteClip(root / "GameData" / "Movie" / "Talk.dat", spec, nullptr));
+    ASSERT_TRUE(platform::audio::WriteClip(root / "GameData" / "Movie" / "Talk.dat", clip, nullptr));
     VideoTexture video(false);
     video.Load(u"GameData\\Movie\\Talk.dat");
     ASSERT_TRUE(video.IsLoaded());

@@ -78,20 +78,20 @@ std::uint32_t ClipColour(int frame)
 
 ClipSpec Clip(bool withSound)
 {
-    ClipSpec spec;
-    spec.width = kClipWidth;
-    spec.height = kClipHeight;
-    spec.framesPerSecond = 25;
-    spec.lossless = true;
+    ClipSpec clip;
+    clip.width = kClipWidth;
+    clip.height = kClipHeight;
+    clip.framesPerSecond = 25;
+    clip.lossless = true;
     for (int f = 0; f < kClipFrames; ++f) {
         std::vector<std::uint32_t> picture(kClipWidth * kClipHeight, ClipColour(f));
         for (int x = 0; x < kClipWidth; ++x)
             picture[std::size_t(x)] = 0xFFFF0000u;
-        spec.frames.push_back(picture);
+        clip.frames.push_back(picture);
     }
     if (withSound)
-        spec.sound = PcmSound{kMixRate, 2, std::vector<std::int16_t>(2 * kMixRate / 10, 3000)};
-    return spec;
+        clip.sound = PcmSound{kMixRate, 2, std::vector<std::int16_t>(2 * kMixRate / 10, 3000)};
+    return clip;
 }
 
 class MediaStreamTest : public ::testing::Test
