@@ -53,9 +53,8 @@ std::uintptr_t AsParam(const void* page) { return reinterpret_cast<std::uintptr_
 void OfferTrigger(std::u16string_view trigger)
 {
     TutorialPage* tutorial = Pages().Tutorial();
-    if (tutorial && tutorial->IsShown() &&
-        platform::EqualsNoCase(platform::Utf16ToUtf8(tutorial->awaitedTrigger), platform::Utf16ToUtf8(trigger)))
-        tutorial->ShowStep(tutorial->NextStep());
+    if (tutorial && tutorial->IsShown())
+        tutorial->Advance(trigger);
 }
 
 // A side page toggled by its view button: shown, it closes; hidden, it slides in.
