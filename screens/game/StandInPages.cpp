@@ -40,17 +40,4 @@ void TalkScreen::SetCitizen(std::int32_t citizenId)
     ++citizenShows;
 }
 
-void ModalStandInPage::OnEvent(int event)
-{
-    if (event == 1)
-        ++openings;
-}
-
-void ModalStandInPage::Close()
-{
-    if (UIManager* ui = UIManager::Instance())
-        ui->EndModal(0);
-    if (GameUIManager* pages = GameUIManager::Instance())
-        pages->EndRequest();
-}
 

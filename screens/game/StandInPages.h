@@ -137,17 +137,6 @@ public:
     CitizenDetail() : StandInPage(u"CitizenDetail", 678, 600) {}
 };
 
-// The two pages shown through the modal request; closing one ends its modal loop and the request.
-class ModalStandInPage : public StandInPage
-{
-public:
-    using StandInPage::StandInPage;
-    void OnEvent(int event) override;
-    // The page's close button.
-    void Close();
-    int openings = 0;
-};
-
 // The blackjack table as the page manager and the typed commands see it.
 class CardGamePage : public StandInPage
 {

@@ -73,9 +73,7 @@ protected:
     }
 
     virtual int Difficulty() const { return 0; }
-    // Whether the fixture starts the small game. A program that links both the world and the
-    // interface toolkit cannot start one yet: both define a global type Picture, and their
-    // destructors collide at link time (a citizen's picture is then destroyed as a control).
+    // Whether the fixture starts the small game (with the page manager as its host).
     virtual bool WithGame() const { return false; }
 
     // One frame: the clock moves on by ms and the page manager updates.
