@@ -483,31 +483,31 @@ void GangWar::BeginPlayerSwitch()
 
 void GangWar::SwitchEnemyTo(std::int32_t i)
 {
-    if (i < 0 || i >= static_cast<std::int32_t>(enemyEntries_.size()))
-        return;
-    enemyInfo_.shown = false;
-    enemySwitch_ = i;
-    state_ = kGwsSwitchEnemy;
-    if (!enemyFighter_) {
-        enemyPortrait_.citizen.Set(nullptr);
-        enemyPortrait_.x = enemyPortrait_.hiddenX;
-    }
-    RemoveQueueRow(kEnemySide, enemyEntries_[i].GetCitizen());
+    SwitchTo(kEnemySide, i);
 }
 
 void GangWar::SwitchPlayerTo(std::int32_t i)
 {
-    if (i < 0 || i >= static_cast<std::int32_t>(playerEntries_.size()))
-        return;
-    playerInfo_.shown = false;
-    playerSwitch_ = i;
-    state_ = kGwsSwitchPlayer;
-    if (!playerFighter_) {
-        playerPortrait_.citizen.Set(nullptr);
-        playerPortrait_.x = playerPortrait_.hiddenX;
+    if (SwitchTo(kPlayerSide, i))
+        RefreshActionPanel();
+}
+
+// Starts bringing entry i of a side in as its fighter; false for an index outside the entries.
+bool GangWar::SwitchTo(bool side, std::int32_t i)
+{
+    std::vector<GangWarEntry>& entries = Entries(side);
+    if (i < 0 || i >= static_cast<std::int32_t>(entries.size()))
+        return false;
+    (side ? playerInfo_ : enemyInfo_).shown = false;
+    (side ? playerSwitch_ : enemySwitch_) = i;
+    state_ = side ? kGwsSwitchPlayer : kGwsSwitchEnemy;
+    if (!(side ? playerFighter_ : enemyFighter_)) {
+        GangWarPortrait& portrait = side ? playerPortrait_ : enemyPortrait_;
+        portrait.citizen.Set(nullptr);
+        portrait.x = portrait.hiddenX;
     }
-    RemoveQueueRow(kPlayerSide, playerEntries_[i].GetCitizen());
-    RefreshActionPanel();
+    RemoveQueueRow(side, entries[i].GetCitizen());
+    return true;
 }
 
 void GangWar::MoveAttacker(bool side, std::int32_t cell, bool now)

@@ -393,6 +393,7 @@ public:
     float PlayerSkill() const;
 
 private:
+    bool SwitchTo(bool side, std::int32_t i);
     // Places both queues below the screen, hides the panels and portraits, starts the line and, for
     // a side without entries, lets its leader fight alone. A side left with nobody ends the war as
     // fled at once.
