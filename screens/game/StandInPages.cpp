@@ -34,10 +34,5 @@ void MapPage::Build()
     popup_.Build();
 }
 
-void TalkScreen::SetCitizen(std::int32_t citizenId)
-{
-    partnerId_ = citizenId;
-    ++citizenShows;
-}
 
 
