@@ -11,6 +11,7 @@
 #include "framework/ui/UIManager.h"
 #include "platform/Format.h"
 #include "platform/Text.h"
+#include "screens/game/ActivityPanel.h"
 #include "screens/game/GameUIManager.h"
 #include "screens/game/MapPage.h"
 #include "screens/game/StandInPages.h"
