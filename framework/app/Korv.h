@@ -2,6 +2,7 @@
 // its modes, the keys that move between menu and game, the start of a new game, and shut-down.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -111,6 +112,8 @@ private:
     void CreateGameUI();
     void RenderIntro();
     void EndIntro();
+    // Waits out the rest of the shortest frame after a frame the swap did not hold back.
+    void PaceFrame();
 
     KorvOptions options_;
     std::unique_ptr<AppPartFactory> ownParts_;
@@ -137,6 +140,7 @@ private:
     std::u16string title_;
     std::u16string className_;
     Timer frameTimer_;
+    std::chrono::steady_clock::time_point frameStart_;
     int splash_ = 1;
     std::vector<std::uint32_t> splashPixels_;
     int splashWidth_ = 0, splashHeight_ = 0;
