@@ -133,7 +133,7 @@ bool Korv::Init()
     if (onWindow)
         engine_->CreateDevice(window_.get(), options_.fullScreen);
     else
-        engine_->UseDevice(options_.makeDevice());
+        engine_->UseDevice(options_.makeDevice(), options_.postEffects);
     engine_->LoadCursors(u"Cursors.cif");
     engine_->ShowCursor(true);
 

@@ -48,6 +48,8 @@ struct KorvOptions
     bool fullScreen = true;
     // Set: no window and no splash; the graphics engine draws on this device.
     std::function<std::unique_ptr<platform::gfx::Device>()> makeDevice;
+    // With makeDevice: the engine loads its post-processing effects on that device too.
+    bool postEffects = false;
     // Makes the screens and effects the application drives; null: the placeholders.
     AppPartFactory* parts = nullptr;
 };

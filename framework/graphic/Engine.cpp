@@ -10,6 +10,7 @@
 #include "core/Timer.h"
 #include "framework/graphic/DeviceResource.h"
 #include "framework/graphic/Font.h"
+#include "framework/graphic/PostProcess.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
@@ -84,6 +85,7 @@ Engine::~Engine()
 {
     // Every texture goes before the device that made it.
     currentTexture_ = nullptr;
+    post_.reset();
     images_.clear();
     fonts_.clear();
     cursors_.clear();
@@ -108,19 +110,42 @@ void Engine::CreateDevice(gfx::Window* window, bool fullScreen)
     if (!device)
         KORV_THROW(u"DirectX 9.0 is not installed. Application requies DirectX 9.0 to run correctly",
                    kSourceClass, FormatParams("%s", detail.c_str()));
-    UseDevice(std::move(device));
+    UseDevice(std::move(device), true);
 }
 
-void Engine::UseDevice(std::unique_ptr<gfx::Device> device)
+void Engine::UseDevice(std::unique_ptr<gfx::Device> device, bool withPostEffects)
 {
     device_ = std::move(device);
     const gfx::Caps caps = device_->GetCaps();
     maxTextureWidth_ = caps.maxTextureWidth;
     maxTextureHeight_ = caps.maxTextureHeight;
+    // The chain's render targets are one of the device objects that a reset releases and restores.
+    if (withPostEffects)
+        post_ = std::make_unique<PostProcess>(*this);
     deviceLost_ = false;
     LoadFont(u"Font\\normal_eng.font", 10, 1);
     RestoreDeviceObjects();
 }
+
+void Engine::BeginPostCapture()
+{
+    if (post_ && !deviceLost_)
+        post_->BeginPostCapture();
+}
+
+void Engine::EndPostCapture()
+{
+    if (post_)
+        post_->EndPostCapture();
+}
+
+void Engine::SetPostChainOn(bool on)
+{
+    if (post_)
+        post_->chainOn = on;
+}
+
+bool Engine::PostChainOn() const { return post_ && post_->chainOn; }
 
 void Engine::ReleaseDeviceObjects()
 {

@@ -25,6 +25,9 @@ public:
     void CentreOnHome() { ++centredOnHome; }
     // Takes the three "CHASECAM" lines; every other line is ignored.
     void SetCameraMode(std::u16string_view line);
+    // Until the city is drawn here, the city's skyline stands in for it, drawn as the 3D picture
+    // will be: inside the graphics engine's post-processing capture.
+    void Draw(int panelX, int panelY, int fade) override;
 
     bool balloonsShown = true;
     bool scrollingEnabled = true;
@@ -32,6 +35,9 @@ public:
     bool inputLocked = false;
     int centredOnHome = 0;
     std::u16string cameraMode;
+
+private:
+    int picture_ = -1;
 };
 
 // A page that shows nothing of its own yet: a panel of a fixed size under the page's name.

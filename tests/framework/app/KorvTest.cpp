@@ -13,6 +13,7 @@
 #include "framework/app/Console.h"
 #include "framework/app/EntryPoint.h"
 #include "framework/app/GameSettings.h"
+#include "framework/graphic/PostProcess.h"
 #include "framework/media/AmbientSounds.h"
 #include "framework/media/Jukebox.h"
 #include "framework/media/SoundManager.h"
@@ -47,6 +48,52 @@ TEST_F(StartUpTest, ServicesComeUpInOrderAndTheIntroFollows)
     EXPECT_EQ(app->GetConsole()->LineHeight(), testdata::kFontHeight);
     EXPECT_GE(app->MenuBackground(), 0);
     EXPECT_EQ(app->GetUIManager()->Background(), app->MenuBackground());
+}
+
+// The program's effect chain is the engine's: made with the device, filled at start-up, switched
+// by the setting and by the console, and it changes what a captured picture looks like.
+class EngineEffectsTest : public AppFixture
+{
+protected:
+    void UseDataRoot() override
+    {
+        AppFixture::UseDataRoot();
+        const std::filesystem::path effects = std::filesystem::path(KORV_TEST_SOURCE_DIR) / "data" / "effects";
+        std::filesystem::create_directories(data.Path() / "system");
+        for (const char* name : graphic::kPostEffectFiles)
+            std::filesystem::copy_file(effects / name, data.Path() / "system" / name);
+        parts.engineEffects = true;
+    }
+
+    std::size_t PassesOfOneCapturedFrame()
+    {
+        device->calls.clear();
+        app->Engine()->BeginFrame();
+        app->Engine()->BeginPostCapture();
+        app->Engine()->EndPostCapture();
+        app->Engine()->EndFrame();
+        return device->Count(gfx::RecordedCall::Kind::PostPass);
+    }
+};
+
+TEST_F(EngineEffectsTest, TheEngineChainIsInstalledAndSwitched)
+{
+    graphic::PostProcess* post = app->Engine()->Post();
+    ASSERT_NE(post, nullptr);
+    EXPECT_EQ(post->LoadedEffects(), graphic::kPostEffectCount);
+    std::vector<int> chain;
+    for (const auto& entry : post->Chain())
+        chain.push_back(entry.effectId);
+    EXPECT_EQ(chain, (std::vector<int>{9, 9, 0, 10, 14}));
+    EXPECT_EQ(app->Engine()->PostChainOn(), app->Settings()->postProcessing);
+    EXPECT_EQ(app->PostEffects()->IsEnabled(), app->Settings()->postProcessing);
+
+    LeaveIntro();
+    app->GetConsole()->Execute(u"POSTFILTER ON");
+    EXPECT_GT(PassesOfOneCapturedFrame(), 0u) << "the chain runs over the captured picture";
+    app->GetConsole()->Execute(u"POSTFILTER OFF");
+    EXPECT_FALSE(app->Engine()->PostChainOn());
+    EXPECT_EQ(PassesOfOneCapturedFrame(), 0u) << "the picture is drawn as it is";
 }
 
 TEST_F(StartUpTest, ShutdownDeletesEveryService)
