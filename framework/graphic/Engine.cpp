@@ -9,6 +9,7 @@
 #include "core/Exception.h"
 #include "core/Timer.h"
 #include "framework/graphic/DeviceResource.h"
+#include "framework/graphic/EngineImageRegistry.h"
 #include "framework/graphic/Font.h"
 #include "framework/graphic/PostProcess.h"
 #include "platform/Clock.h"
@@ -74,6 +75,8 @@ Engine::Engine()
         KORV_THROW(u"graphic::Engine class is singleton and instantiating of second instance is prohibited",
                    kSourceClass, std::nullopt);
     instance = this;
+    objectPictures_ = std::make_unique<EngineImageRegistry>(*this);
+    ImageRegistry::Install(objectPictures_.get());
     images_.reserve(528);
     std::int64_t count = 0;
     if (platform::HighResCounter(count, counterFrequency_))
@@ -90,6 +93,8 @@ Engine::~Engine()
     fonts_.clear();
     cursors_.clear();
     device_.reset();
+    if (ImageRegistry::Installed() == objectPictures_.get())
+        ImageRegistry::Install(nullptr);
     if (instance == this)
         instance = nullptr;
 }

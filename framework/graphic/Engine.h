@@ -20,6 +20,7 @@ namespace graphic {
 
 class FontInfo;
 class DeviceResource;
+class EngineImageRegistry;
 class PostProcess;
 
 // Game paths hold at most this many characters (the path fields of the records).
@@ -51,7 +52,7 @@ struct CursorRecord
 class Engine
 {
 public:
-    // Becomes the instance; a second engine throws.
+    // Becomes the instance, and the game objects' picture registry; a second engine throws.
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -159,6 +160,7 @@ private:
     bool drawCursor_ = false;
     std::unique_ptr<platform::gfx::Device> device_;
     std::unique_ptr<PostProcess> post_;
+    std::unique_ptr<EngineImageRegistry> objectPictures_;
     platform::gfx::Texture* currentTexture_ = nullptr;
     std::vector<std::unique_ptr<ImageRecord>> images_;
     std::vector<std::unique_ptr<FontInfo>> fonts_;
