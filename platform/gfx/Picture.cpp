@@ -6,7 +6,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <limits>
+#include <memory>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -210,28 +211,26 @@ std::optional<PictureInfo> ReadPictureInfo(std::span<const std::uint8_t> bytes)
 
 std::optional<PictureInfo> ReadPictureInfo(const std::filesystem::path& path)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(path), std::fclose);
     if (!file)
         return std::nullopt;
     std::uint8_t head[kDdsHeaderBytes];
-    file.read(reinterpret_cast<char*>(head), sizeof head);
-    const std::span<const std::uint8_t> start(head, static_cast<std::size_t>(file.gcount()));
-    if (IsDds(start))
-        return DdsPictureInfo(start, std::filesystem::file_size(path, error));
+    const std::size_t got = std::fread(head, 1, sizeof head, file.get());
+    const std::span<const std::uint8_t> start(head, got);
+    if (IsDds(start)) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        return error ? std::nullopt : DdsPictureInfo(start, size);
+    }
     if (IsPng(start))
         return PngInfo(start);
     if (!IsJpeg(start))
         return std::nullopt;
     return JpegInfo([&](std::uint64_t offset, std::size_t count, std::uint8_t* out) -> std::size_t {
-        file.clear();
-        file.seekg(static_cast<std::streamoff>(offset));
-        if (!file)
+        if (offset > std::uint64_t(std::numeric_limits<long>::max()) ||
+            std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0)
             return 0;
-        file.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
-        return static_cast<std::size_t>(file.gcount());
+        return std::fread(out, 1, count, file.get());
     });
 }
 
