@@ -12,6 +12,8 @@
 #include "engine3d/GFXFiles.h"
 #include "engine3d/MeshShape.h"
 #include "engine3d/Resource.h"
+#include "engine3d/SceneHost.h"
+#include "platform/gfx/Device.h"
 #include "platform/Text.h"
 #include "support/TempDir.h"
 
@@ -47,6 +49,18 @@ public:
         const D3DXVECTOR3 lo(0, 0, 0), hi(1, 1, 1);
         return D3DXBoxBoundProbe(&lo, &hi, &origin, &direction);
     }
+    std::size_t GetSubsetCount() const override { return textures.size(); }
+    CTexture* GetSubsetTexture(std::size_t subset) const override { return textures[subset].get(); }
+    // Each subset is one triangle of the cube's top, drawn from memory.
+    void DrawSubset(platform::gfx::Device& device, std::size_t subset) override
+    {
+        const float top[9] = {0, 1, 0, 1, 1, 0, 0, 1, 1};
+        device.SetFVF(0x002);
+        device.DrawPrimitiveUP(platform::gfx::PrimitiveType::TriangleList, 1, std::as_bytes(std::span(top)), 12);
+    }
+
+    // One subset per entry, untextured unless a test gives it a texture.
+    std::vector<std::shared_ptr<CTexture>> textures = {nullptr};
 };
 
 // One data-object record as a scene file holds it.
