@@ -247,7 +247,8 @@ TEST_F(RendererTest, TheFogBorderIsDrawnLastAroundTheGround)
     renderer.SetFogBorderEnabled(true);
     Frame();
     const auto draws = device.Draws3D();
-    ASSERT_EQ(draws.size(), 5u); // the ground, then four strips
+    ASSERT_EQ(draws.size(), 5u); // the ground, then four strips: no mesh, so no shadow pass
+    EXPECT_EQ(StencilCalls(), 0u);
     for (std::size_t i = 1; i < draws.size(); ++i) {
         EXPECT_EQ(draws[i]->textureSerial, fogSerial);
         EXPECT_EQ(draws[i]->drawState.State(RenderState::ZEnable), 0u);

@@ -30,6 +30,8 @@ public:
     {
         D3DXMATRIX world;
         loader.ReadMatrix(world);
+        ResetMatrix();
+        Transform(world);
         const std::u16string file = GetFileNamePart(loader.ReadFileName());
         loader.ReadInt();
         loader.ReadInt();
@@ -142,6 +144,8 @@ struct SceneSource
     int depth = 1;
     int cells = 8;
     std::vector<std::u16string> meshes = {u"cube.res"};
+    // The matrix every mesh record carries.
+    D3DXMATRIX meshMatrix = ObjectRecord::Translation(0, 0, 0);
     std::vector<ObjectRecord> objects;
     std::vector<std::u16string> lights;
     // Extra resource types written with no record after them.
@@ -200,7 +204,7 @@ struct SceneSource
             scene.WriteInt(type);
         for (const std::u16string& mesh : meshes) {
             scene.WriteInt(1);
-            scene.WriteMatrix(ObjectRecord::Translation(0, 0, 0));
+            scene.WriteMatrix(meshMatrix);
             scene.WriteFileName(u"C:\\art\\" + mesh);
             scene.WriteInt(0);
             scene.WriteInt(0);
