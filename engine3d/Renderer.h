@@ -55,6 +55,10 @@ public:
     void Init(platform::gfx::Device& device, bool hasStencil, const TextureLoader& loader = {});
     // Lets go of the device's objects (the strips and textures).
     void Release();
+    // Around a reset of the device. Buffers and textures survive it (they are kept like
+    // Direct3D's managed pool); the states are set again afterwards.
+    void OnLostDevice() {}
+    void OnResetDevice() { SetDefaultStates(); }
 
     // The frame: draws the queue filed since the last frame, then returns to queue mode, with
     // the queue emptied when clearQueue is set.

@@ -148,6 +148,8 @@ struct SceneSource
     D3DXMATRIX meshMatrix = ObjectRecord::Translation(0, 0, 0);
     std::vector<ObjectRecord> objects;
     std::vector<std::u16string> lights;
+    // The ground texture the map names (none: an untextured ground).
+    std::u16string groundTexture;
     // Extra resource types written with no record after them.
     std::vector<std::int32_t> unknownResourceTypes;
 
@@ -165,7 +167,11 @@ struct SceneSource
         map.WriteInt(cells);
         map.WriteInt(cells);
         for (int i = 0; i < cells * cells; ++i) {
-            map.WriteInt(1);
+            map.WriteInt(groundTexture.empty() ? 1 : 0);
+            if (!groundTexture.empty()) {
+                map.WriteText(groundTexture);
+                continue;
+            }
             map.WriteInt(0);
             map.WriteInt(0);
         }
