@@ -27,6 +27,7 @@ const std::vector<PictureRecipe>& Recipes()
         AddNewspaperPictures(listed);
         AddTutorialPictures(listed);
         AddLedgerPagePictures(listed);
+        AddCityMapPictures(listed);
         AddCityPictures(listed);
         return listed;
     }();
