@@ -11,7 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine3d/DMS.h"
 #include "engine3d/FrameHierarchy.h"
+#include "engine3d/MeshShape.h"
 #include "engine3d/GFXFile.h"
 #include "engine3d/GFXFiles.h"
 #include "engine3d/GeoMap.h"
@@ -328,6 +330,103 @@ TEST_F(SampleCity, HoldsEveryKindOfObjectTheRendererDraws)
     walker.Load(scene.resources.at(u"walker").file, nullptr);
     ASSERT_NE(walker.GetAnimationController(), nullptr);
     EXPECT_GT(walker.GetAnimationController()->GetNumAnimationSets(), 0u);
+}
+
+// The models as the scene's resources, loaded on the CPU: a static mesh reads the mesh record and
+// its .x file, an animated one the hierarchy.
+class CpuMesh : public CResource, public CMeshShape
+{
+public:
+    CpuMesh() { SetTypeAndBucket(kTypeMesh, kBucketMeshes); }
+    int Load(CGFXFileLoader& loader, const CGFXFilesStruct& files) override
+    {
+        D3DXMATRIX world;
+        loader.ReadMatrix(world);
+        std::u16string file = loader.ReadFileName();
+        const std::u16string name = GetFileNamePart(file);
+        SetName(name.substr(0, name.size() - 4));
+        loader.ReadInt();
+        loader.ReadInt();
+        loader.ReadByteCount();
+        std::uint8_t material[68];
+        loader.ReadBytes(material, sizeof material);
+        files.BuildPath(file, kFolderMeshes, true);
+        const CLoadedMesh mesh = LoadMeshFromX(file);
+        return D3DXComputeBoundingBox(mesh.mesh.positions, &lo_, &hi_) == D3D_OK ? 1 : 0;
+    }
+    void GetLocalBox(D3DXVECTOR3& lo, D3DXVECTOR3& hi) const override
+    {
+        lo = lo_;
+        hi = hi_;
+    }
+    bool IntersectRay(const D3DXVECTOR3&, const D3DXVECTOR3&) const override { return false; }
+
+private:
+    D3DXVECTOR3 lo_, hi_;
+};
+
+class CpuHierarchy : public CResource
+{
+public:
+    CpuHierarchy() { SetTypeAndBucket(kTypeDynamicMesh, kBucketDynamicMeshes); }
+    int Load(CGFXFileLoader& loader, const CGFXFilesStruct& files) override
+    {
+        D3DXMATRIX world;
+        loader.ReadMatrix(world);
+        std::u16string file = loader.ReadFileName();
+        const std::u16string name = GetFileNamePart(file);
+        SetName(name.substr(0, name.size() - 4));
+        files.BuildPath(file, kFolderMeshes, true);
+        hierarchy_.Load(file, nullptr);
+        return 1;
+    }
+    void* GetD3DObject() override { return &hierarchy_; }
+
+private:
+    CFrameHierarchy hierarchy_;
+};
+
+TEST_F(SampleCity, LoadsAsAWholeSceneAndAnimates)
+{
+    CDMS dms;
+    dms.SetResourceFactory([](std::int32_t type) -> std::unique_ptr<CResource> {
+        if (type == CResource::kTypeMesh)
+            return std::make_unique<CpuMesh>();
+        return std::make_unique<CpuHierarchy>();
+    });
+    std::vector<int> progress;
+    dms.Load(u"GameData\\Cities\\Korv1\\Korv1.dms", files, [&](int p) { progress.push_back(p); });
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 100);
+    EXPECT_EQ(dms.Resources().size(), scene.resources.size());
+    const std::size_t lights = static_cast<std::size_t>(std::count_if(
+        scene.objects.begin(), scene.objects.end(), [](const Object& o) { return o.resource == u"lamp"; }));
+    EXPECT_EQ(dms.GetObjectCount(), scene.objects.size() + lights);
+
+    // Every object found its model and has a box to be drawn and picked by.
+    dms.ResetObjects();
+    CDataObject* object = nullptr;
+    while (dms.NextObject(object)) {
+        if (object->GetKind() != 1)
+            continue;
+        SCOPED_TRACE(platform::Utf16ToUtf8(object->GetName()));
+        ASSERT_NE(object->GetResource(), nullptr);
+        const CBoundingBox& box = object->GetWorldBox();
+        EXPECT_NE(box.min, box.max);
+    }
+    // The blinking sign and the walker are timed; the walker and the taxi move.
+    CAnimationManager& animation = dms.GetAnimationManager();
+    EXPECT_EQ(animation.GetAnimated().size(), 2u);
+    EXPECT_EQ(animation.GetMoving().size(), 2u);
+    dms.Reset();
+    std::vector<D3DXVECTOR3> start;
+    for (CDataObject* moving : animation.GetMoving())
+        start.push_back(moving->GetPosition());
+    for (int i = 0; i < 10; ++i)
+        dms.Animate();
+    for (std::size_t i = 0; i < start.size(); ++i)
+        EXPECT_NE(animation.GetMoving()[i]->GetPosition(), start[i]);
+    dms.Clear();
 }
 
 // The renderer's textures: uncompressed 32-bit DirectDraw Surfaces at the data root.
