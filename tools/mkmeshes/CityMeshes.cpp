@@ -58,6 +58,7 @@ std::string BuildingModel(const std::string& name, const Building& b)
     MeshBuilder m;
     const int wall = m.AddTexture(b.wall), roof = m.AddTexture("roof.png"), props = m.AddTexture("props.png");
     const float x0 = -b.width / 2, x1 = b.width / 2, z0 = -b.depth / 2, z1 = b.depth / 2, h = b.height;
+    const float top = h + 0.045f; // where things stand on the roof
 
     // The front: a shop storey with its board, or wall all the way up.
     if (b.shop) {
@@ -78,20 +79,20 @@ std::string BuildingModel(const std::string& name, const Building& b)
     m.Quad({x1, 0, z0}, {-b.width, 0, 0}, {0, h, 0}, wall, Wall(b.width, h, 0.5f));
     m.Quad({x0, 0, z0}, {0, 0, b.depth}, {0, h, 0}, wall, Wall(b.depth, h, 0.25f));
     m.Quad({x1, 0, z1}, {0, 0, -b.depth}, {0, h, 0}, wall, Wall(b.depth, h, 0.75f));
-    m.Floor(x0, z0, x1, z1, h, roof, Tiled(b.width, b.depth, 1.0f));
-    // A dark cornice round the roof edge.
+    // A dark cornice round the roof's edge, the roof just above its top.
     const UvRect trim{0.5f, 0.5f, 0.75f, 0.75f};
     m.Box({x0 - 0.04f, h - 0.06f, z0 - 0.04f}, {x1 + 0.04f, h + 0.04f, z1 + 0.04f}, props, trim);
+    m.Floor(x0, z0, x1, z1, h + 0.045f, roof, Tiled(b.width, b.depth, 2.0f));
 
     switch (b.roofExtra) {
     case 1:
-        m.Box({x0 + 0.2f, h, z0 + 0.2f}, {x0 + 0.55f, h + 0.18f, z0 + 0.45f}, props, {0, 0.5f, 0.25f, 0.75f});
+        m.Box({x0 + 0.2f, top, z0 + 0.2f}, {x0 + 0.55f, top + 0.18f, z0 + 0.45f}, props, {0, 0.5f, 0.25f, 0.75f});
         break;
     case 2:
-        m.Box({x1 - 0.6f, h, z0 + 0.15f}, {x1 - 0.2f, h + 0.3f, z0 + 0.55f}, props, {0.25f, 0.5f, 0.5f, 0.75f});
+        m.Box({x1 - 0.6f, top, z0 + 0.15f}, {x1 - 0.2f, top + 0.3f, z0 + 0.55f}, props, {0.25f, 0.5f, 0.5f, 0.75f});
         break;
     case 3:
-        m.Box({x1 - 0.45f, h, z0 + 0.2f}, {x1 - 0.25f, h + 0.3f, z0 + 0.4f}, wall, Wall(0.2f, 0.3f));
+        m.Box({x1 - 0.45f, top, z0 + 0.2f}, {x1 - 0.25f, top + 0.3f, z0 + 0.4f}, wall, Wall(0.2f, 0.3f));
         break;
     default:
         break;
@@ -317,7 +318,7 @@ std::vector<ModelFile> CityModels()
     add("paving", DecalModel("Paving", "paving.png", 9.6f, 9.6f, 0.004f, Tiled(9.6f, 9.6f, 1.2f)));
     add("crossing", DecalModel("Crossing", "crossing.png", 1.0f, 2.4f, 0.002f, {0, 0, 1, 1}));
     add("lanes", DecalModel("Lanes", "lanes.png", 9.6f, 0.1f, 0.002f, {0, 0, 8, 1}));
-    add("lightpool", DecalModel("LightPool", "lightpool.png", 1.8f, 1.8f, 0.001f, {0, 0, 1, 1}));
+    add("lightpool", DecalModel("LightPool", "lightpool.png", 1.5f, 1.5f, 0.001f, {0, 0, 1, 1}));
     add("water", DecalModel("Water", "water.png", 44.0f, 4.0f, 0.004f, Tiled(44.0f, 4.0f, 2.0f)));
 
     add("lamp", LampModel());

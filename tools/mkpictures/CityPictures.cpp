@@ -174,15 +174,18 @@ void WallMetal(cairo_t* cr, int w, int h)
                    Colour{0.05, 0.05, 0.06});
 }
 
+// Tar and gravel seen from above: dark and quiet, with seams between the sheets and the odd patch.
 void Roof(cairo_t* cr, int w, int h)
 {
-    Set(cr, Colour{0.11, 0.11, 0.13});
+    Set(cr, Colour{0.14, 0.14, 0.16});
     cairo_paint(cr);
-    Grain(cr, w, h, 0.5, 71);
-    Rect(cr, 0, 0, w, 2, Colour{0.05, 0.05, 0.06});
-    Rect(cr, 0, 0, 2, h, Colour{0.05, 0.05, 0.06});
-    // A skylight catching a window's glow.
-    Rect(cr, w * 0.6, h * 0.55, w * 0.22, h * 0.15, Colour{0.35, 0.3, 0.22});
+    Grain(cr, w, h, 0.12, 71);
+    Rect(cr, 0, h / 2.0, w, 1, Colour{0.09, 0.09, 0.1});
+    Rect(cr, 0, 0, w, 1, Colour{0.09, 0.09, 0.1});
+    Rect(cr, w * 0.2, h * 0.15, w * 0.25, h * 0.2, Colour{0.12, 0.12, 0.13});
+    // A skylight catching the glow of the rooms below.
+    Rect(cr, w * 0.6, h * 0.62, w * 0.2, h * 0.14, Colour{0.05, 0.05, 0.06});
+    Rect(cr, w * 0.6 + 2, h * 0.62 + 2, w * 0.2 - 4, h * 0.14 - 4, Colour{0.42, 0.34, 0.22});
 }
 
 // Small parts in a 4 x 4 grid: wood, crate, barrel; air conditioner, water tank, dark trim, bark;
@@ -385,9 +388,9 @@ void Glow(cairo_t* cr, int w, int h)
 // The ground: dark asphalt, fine grain only, so that it repeats without a seam.
 void Asphalt(cairo_t* cr, int w, int h)
 {
-    Set(cr, Colour{0.085, 0.09, 0.105});
+    Set(cr, Colour{0.1, 0.105, 0.125});
     cairo_paint(cr);
-    Grain(cr, w, h, 0.35, 131);
+    Grain(cr, w, h, 0.25, 131);
 }
 
 // Pavement slabs, two by two to the picture.
@@ -405,7 +408,7 @@ void Paving(cairo_t* cr, int w, int h)
 void Crossing(cairo_t* cr, int w, int h)
 {
     for (int i = 0; i < 6; ++i)
-        Rect(cr, w * 0.05, (i + 0.25) * h / 6.0, w * 0.9, h / 12.0, Colour{0.62, 0.62, 0.58, 0.85});
+        Rect(cr, w * 0.08, (i + 0.3) * h / 6.0, w * 0.84, h / 15.0, Colour{0.55, 0.55, 0.52, 0.7});
 }
 
 void Lanes(cairo_t* cr, int w, int h)
@@ -416,9 +419,10 @@ void Lanes(cairo_t* cr, int w, int h)
 void LightPool(cairo_t* cr, int w, int h)
 {
     cairo_pattern_t* p = cairo_pattern_create_radial(w / 2.0, h / 2.0, 0, w / 2.0, h / 2.0, w / 2.0);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1.0, 0.72, 0.35, 0.5);
-    cairo_pattern_add_color_stop_rgba(p, 0.55, 1.0, 0.6, 0.25, 0.22);
-    cairo_pattern_add_color_stop_rgba(p, 1, 1.0, 0.5, 0.2, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1.0, 0.85, 0.5, 0.55);
+    cairo_pattern_add_color_stop_rgba(p, 0.35, 1.0, 0.75, 0.4, 0.3);
+    cairo_pattern_add_color_stop_rgba(p, 0.7, 1.0, 0.65, 0.3, 0.1);
+    cairo_pattern_add_color_stop_rgba(p, 1, 1.0, 0.6, 0.25, 0);
     cairo_set_source(cr, p);
     cairo_paint(cr);
     cairo_pattern_destroy(p);
