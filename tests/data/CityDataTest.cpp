@@ -450,7 +450,19 @@ TEST(SampleCityTextures, FogAndShadowAreStandardDdsFiles)
         EXPECT_EQ(word(92), 0x00FF0000u); // red mask
         EXPECT_EQ(word(104), 0xFF000000u); // alpha mask
         const std::uint32_t height = word(12), width = word(16);
-        EXPECT_EQ(bytes.size(), 128u + 4u * width * height);
+        ASSERT_EQ(bytes.size(), 128u + 4u * width * height);
+        auto alpha = [&](std::uint32_t x, std::uint32_t y) {
+            return static_cast<std::uint8_t>(bytes[128 + 4 * (y * width + x) + 3]);
+        };
+        if (std::string(name) == "fog.dds") {
+            // The fade runs across each border strip: clear at v = 0 over the ground, fog at v = 1.
+            EXPECT_LT(alpha(0, 0), 16);
+            EXPECT_GT(alpha(width - 1, height - 1), 240);
+        } else {
+            // Opaque: the renderer's shadow alpha alone sets how dark a shadow is.
+            EXPECT_EQ(alpha(0, 0), 255);
+            EXPECT_EQ(alpha(width - 1, height - 1), 255);
+        }
     }
 }
 

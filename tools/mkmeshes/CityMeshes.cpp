@@ -157,14 +157,15 @@ std::string CratesModel()
     return xtext::kHeader + Frame("Crates", kIdentity, m.Write("CratesMesh", "  "), "");
 }
 
-// A car, front towards +z: its texture's left half the body, the right half glass and lights.
+// A car, front towards +z: its texture holds the body's side, bonnet and roof above, glass, headlights
+// and tail lights below.
 std::string CarModel(const std::string& name, const char* texture)
 {
     MeshBuilder m;
     const int paint = m.AddTexture(texture);
-    const UvRect side{0, 0, 0.5f, 0.5f}, roof{0.5f, 0, 1, 0.5f}, glass{0, 0.5f, 0.5f, 1},
-        front{0.5f, 0.5f, 0.75f, 1}, rear{0.75f, 0.5f, 1, 1}, tyre{0.5f, 0.5f, 0.52f, 0.52f};
-    m.Box({-0.2f, 0.06f, -0.45f}, {0.2f, 0.2f, 0.45f}, MeshBuilder::BoxFaces{paint, front, rear, side, side, roof});
+    const UvRect side{0, 0, 0.5f, 0.5f}, bonnet{0.5f, 0, 0.75f, 0.5f}, roof{0.75f, 0, 1, 0.5f},
+        glass{0, 0.5f, 0.5f, 1}, front{0.5f, 0.5f, 0.75f, 1}, rear{0.75f, 0.5f, 1, 1}, tyre{0.5f, 0.5f, 0.52f, 0.52f};
+    m.Box({-0.2f, 0.06f, -0.45f}, {0.2f, 0.2f, 0.45f}, MeshBuilder::BoxFaces{paint, front, rear, side, side, bonnet});
     m.Box({-0.17f, 0.2f, -0.22f}, {0.17f, 0.32f, 0.18f}, MeshBuilder::BoxFaces{paint, glass, glass, glass, glass, roof});
     for (float x : {-0.21f, 0.17f})
         for (float z : {-0.33f, 0.22f})
@@ -239,7 +240,7 @@ std::string Swing(const std::string& frame, float angle)
 // animation's turns swing them.
 std::string WalkerModel()
 {
-    const int column = 7;
+    const int column = 1;
     auto limb = [&](const std::string& name, float x, float y, float w, float len, float v0, float v1) {
         MeshBuilder m;
         m.Box({-w, -len, -w}, {w, 0, w}, m.AddTexture("people.png"), Clothes(column, v0, v1));

@@ -400,8 +400,8 @@ void Paving(cairo_t* cr, int w, int h)
     cairo_paint(cr);
     Grain(cr, w, h, 0.3, 137);
     for (int i = 0; i < 2; ++i) {
-        Rect(cr, i * w / 2.0, 0, 2, h, Colour{0.07, 0.07, 0.08});
-        Rect(cr, 0, i * h / 2.0, w, 2, Colour{0.07, 0.07, 0.08});
+        Rect(cr, i * w / 2.0, 0, 1, h, Colour{0.09, 0.09, 0.1});
+        Rect(cr, 0, i * h / 2.0, w, 1, Colour{0.09, 0.09, 0.1});
     }
 }
 
@@ -456,14 +456,24 @@ void TreeLeaves(cairo_t* cr, int w, int h)
     }
 }
 
-// A car: the body's side and roof on top, glass, headlights and tail lights below.
-void Car(cairo_t* cr, int w, int h, Colour paint)
+// A car: the body's side, the bonnet seen from above and the roof above; glass, headlights and tail
+// lights below. The roof's ends show the windscreens.
+void Car(cairo_t* cr, int w, int h, Colour paint, bool taxi)
 {
-    const double hw = w / 2.0, hh = h / 2.0;
+    const double hw = w / 2.0, hh = h / 2.0, qw = w / 4.0;
     Rect(cr, 0, 0, hw, hh, paint);
     Rect(cr, 0, hh * 0.45, hw, 1, Lit(paint, 0.55));
     Rect(cr, hw * 0.5, 0, 1, hh, Lit(paint, 0.55));
-    Rect(cr, hw, 0, hw, hh, Lit(paint, 1.15));
+    if (taxi)
+        for (int i = 0; i < 16; ++i)
+            Rect(cr, i * hw / 16, hh * 0.6, hw / 32, hh * 0.15, Colour{0.05, 0.05, 0.05});
+    Rect(cr, hw, 0, qw, hh, Lit(paint, 0.9));
+    Rect(cr, hw + qw * 0.5, 0, 1, hh, Lit(paint, 0.6));
+    Rect(cr, hw + qw, 0, qw, hh, Lit(paint, 1.15));
+    Rect(cr, hw + qw, 0, qw, hh * 0.22, Colour{0.06, 0.08, 0.14});
+    Rect(cr, hw + qw, hh * 0.82, qw, hh * 0.18, Colour{0.06, 0.08, 0.14});
+    if (taxi)
+        Rect(cr, hw + qw * 1.3, hh * 0.4, qw * 0.4, hh * 0.2, Colour{1.0, 0.95, 0.7});
     Rect(cr, 0, hh, hw, hh, Colour{0.06, 0.08, 0.14});
     Rect(cr, 4, hh + 4, hw * 0.4, 2, Colour{0.4, 0.5, 0.7, 0.6});
     Rect(cr, hw, hh, hw / 2, hh, paint);
@@ -477,19 +487,17 @@ void Car(cairo_t* cr, int w, int h, Colour paint)
 
 void CarTaxi(cairo_t* cr, int w, int h)
 {
-    Car(cr, w, h, {0.85, 0.62, 0.08});
-    for (int i = 0; i < 8; ++i)
-        Rect(cr, i * 4.0 + (i % 2) * 0.0, h / 4.0 - 2, 2, 4, Colour{0.05, 0.05, 0.05});
+    Car(cr, w, h, {0.85, 0.62, 0.08}, true);
 }
 
 void CarRed(cairo_t* cr, int w, int h)
 {
-    Car(cr, w, h, {0.5, 0.06, 0.07});
+    Car(cr, w, h, {0.5, 0.06, 0.07}, false);
 }
 
 void CarBlue(cairo_t* cr, int w, int h)
 {
-    Car(cr, w, h, {0.1, 0.2, 0.45});
+    Car(cr, w, h, {0.1, 0.2, 0.45}, false);
 }
 
 // Eight people side by side: hair and face above, clothes and trousers below.
@@ -522,15 +530,14 @@ void People(cairo_t* cr, int w, int h)
     }
 }
 
-// The fog at the edge of the city: night haze, opaque along the picture's top edge (the outer edge
-// of each border strip) and fading to clear along its bottom edge, where the strip lies over the
-// ground.
+// The fog at the edge of the city: a haze lit from below by the streets, clear along the picture's top edge (v = 0, where a
+// border strip lies over the ground) and opaque along its bottom edge (v = 1, outside the city).
 void Fog(cairo_t* cr, int w, int h)
 {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
     for (int i = 0; i <= 8; ++i) {
-        const double t = i / 8.0, a = 1.0 - t * t * (3 - 2 * t);
-        cairo_pattern_add_color_stop_rgba(p, t, 0.03, 0.04, 0.08, a);
+        const double t = i / 8.0, a = t * t * (3 - 2 * t);
+        cairo_pattern_add_color_stop_rgba(p, t, 0.10, 0.11, 0.16, a);
     }
     cairo_set_source(cr, p);
     cairo_rectangle(cr, 0, 0, w, h);
