@@ -537,7 +537,7 @@ void Fog(cairo_t* cr, int w, int h)
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
     for (int i = 0; i <= 8; ++i) {
         const double t = i / 8.0, a = t * t * (3 - 2 * t);
-        cairo_pattern_add_color_stop_rgba(p, t, 0.10, 0.11, 0.16, a);
+        cairo_pattern_add_color_stop_rgba(p, t, 0.06, 0.07, 0.11, a);
     }
     cairo_set_source(cr, p);
     cairo_rectangle(cr, 0, 0, w, h);

@@ -110,7 +110,7 @@ TEST(SceneWriter, SampleCityReadsBackThroughTheEngine)
     CLightManager lightManager;
     lightManager.Load(lights, host);
     EXPECT_EQ(lightManager.GetTableSize(), 24);
-    ASSERT_EQ(host.names.size(), 21u);
+    ASSERT_EQ(host.names.size(), 24u);
     EXPECT_EQ(host.names[1], u"lamp_home_east");
     EXPECT_EQ(host.names[4], u"lamp_square_corner_2");
     EXPECT_NEAR(lightManager.GetLight(4).Position.x, 26.4f, 1e-5f);
