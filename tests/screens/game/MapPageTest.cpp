@@ -16,7 +16,7 @@ protected:
     bool WithGame() const override { return true; }
 
     // A left click on the map at a screen point, with this object under it.
-    void ClickMap(CitySceneObject* object, int x = 400, int y = 300)
+    void ClickMap(CDataObject* object, int x = 400, int y = 300)
     {
         city.underCursor = object;
         platform::gfx::SetCursorPosition(x, y);
@@ -41,7 +41,7 @@ TEST_F(MapPageTest, TheMapPageHoldsTheMapAndThePopup)
 
 TEST_F(MapPageTest, ClickOnACitizenOpensTheTalkWithTheActivities)
 {
-    FakeSceneObject& kim = city.Add(u"Citizen=Kim");
+    CDataObject& kim = city.Add(u"Citizen=Kim");
     ClickMap(&kim);
     EXPECT_EQ(Talk().CurrentCitizen(), game->CitizenId(u"Kim"));
     EXPECT_TRUE(Shown(kTalkScreen));
@@ -51,7 +51,7 @@ TEST_F(MapPageTest, ClickOnACitizenOpensTheTalkWithTheActivities)
 
 TEST_F(MapPageTest, ClickOnEmptyGroundClosesPagesUnlessATalkIsOpen)
 {
-    FakeSceneObject& kim = city.Add(u"Citizen=Kim");
+    CDataObject& kim = city.Add(u"Citizen=Kim");
     pages->OpenPage(kTaskList, kLeftSlot, false);
     SettleSlides();
     Map().SetInputLocked(false);
@@ -68,7 +68,7 @@ TEST_F(MapPageTest, ClickOnEmptyGroundClosesPagesUnlessATalkIsOpen)
 
 TEST_F(MapPageTest, GroupClickOpensThePopupInsideTheScreen)
 {
-    FakeSceneObject& gang = city.Add(u"CitizenGroup=*hgang\tVisual=Gang");
+    CDataObject& gang = city.Add(u"CitizenGroup=*hgang\tVisual=Gang");
     ClickMap(&gang, 500, 400);
     ASSERT_TRUE(Popup().IsShown());
     const int w = Popup().Row()->Width(), h = Popup().Row()->Height();
@@ -93,7 +93,7 @@ TEST_F(MapPageTest, GroupClickOpensThePopupInsideTheScreen)
 
 TEST_F(MapPageTest, PickInThePopupTalksToThatCitizenAndClosesThePopup)
 {
-    FakeSceneObject& gang = city.Add(u"CitizenGroup=*hgang\tVisual=Gang");
+    CDataObject& gang = city.Add(u"CitizenGroup=*hgang\tVisual=Gang");
     ClickMap(&gang, 500, 400);
     pages->SetSelectMode(true);
     EventArgs args;
@@ -109,7 +109,7 @@ TEST_F(MapPageTest, PickInThePopupTalksToThatCitizenAndClosesThePopup)
 
 TEST_F(MapPageTest, MovingTheCameraHidesThePopupAndShowsBalloons)
 {
-    FakeSceneObject& gang = city.Add(u"CitizenGroup=*hgang\tVisual=Gang");
+    CDataObject& gang = city.Add(u"CitizenGroup=*hgang\tVisual=Gang");
     ClickMap(&gang, 500, 400);
     ASSERT_TRUE(Popup().IsShown());
     Map().MoveCamera(0.1f, 0.0f);
@@ -148,14 +148,14 @@ TEST_F(MapPageTest, WithoutBusinessesEveryPressCentresOnHome)
 
 TEST_F(MapPageTest, CitizensOfHiddenGroupsCannotBePickedNorShowBalloons)
 {
-    FakeSceneObject kim(u"Citizen=Kim", {});
-    FakeSceneObject stranger(u"Citizen=Nobody", {});
-    FakeSceneObject bar(u"Visual=Bar", {});
-    FakeSceneObject scenery(u"Text=Tree", {});
-    EXPECT_TRUE(CityMap::IsPickable(&kim));
-    EXPECT_FALSE(CityMap::IsPickable(&stranger));
-    EXPECT_TRUE(CityMap::IsPickable(&bar));
-    EXPECT_FALSE(CityMap::IsPickable(&scenery));
+    const auto kim = MakeSceneObject(u"Citizen=Kim", {});
+    const auto stranger = MakeSceneObject(u"Citizen=Nobody", {});
+    const auto bar = MakeSceneObject(u"Visual=Bar", {});
+    const auto scenery = MakeSceneObject(u"Text=Tree", {});
+    EXPECT_TRUE(CityMap::IsPickable(kim.get()));
+    EXPECT_FALSE(CityMap::IsPickable(stranger.get()));
+    EXPECT_TRUE(CityMap::IsPickable(bar.get()));
+    EXPECT_FALSE(CityMap::IsPickable(scenery.get()));
     EXPECT_FALSE(CityMap::IsPickable(nullptr));
     const gameworld::BalloonContent shown = gameworld::CitizenBalloon(u"Kim");
     EXPECT_TRUE(shown.present);
@@ -164,7 +164,7 @@ TEST_F(MapPageTest, CitizensOfHiddenGroupsCannotBePickedNorShowBalloons)
     EXPECT_FALSE(gameworld::VisualBalloon(u"No such business", u"Text").present);
 
     game->SetTypeHidden(u"kv", true);
-    EXPECT_FALSE(CityMap::IsPickable(&kim));
+    EXPECT_FALSE(CityMap::IsPickable(kim.get()));
     EXPECT_FALSE(gameworld::CitizenBalloon(u"Kim").present);
 }
 
