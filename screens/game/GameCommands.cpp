@@ -5,6 +5,7 @@
 #include "screens/game/GameToolbar.h"
 #include "screens/game/GameUIManager.h"
 #include "screens/game/StandInPages.h"
+#include "screens/game/TalkScreen.h"
 #include "screens/game/WorldAccess.h"
 
 void GameUIManager::ExecCommand(std::u16string_view line)

@@ -16,10 +16,3 @@ void StandInPage::Build()
     CreatePanel(panelName_, -1, 0, 0)->SetSize(width_, height_);
 }
 
-void TalkScreen::SetCitizen(std::int32_t citizenId)
-{
-    partnerId_ = citizenId;
-    ++citizenShows;
-}
-
-

@@ -28,36 +28,6 @@ private:
     int width_, height_;
 };
 
-class TalkScreen : public StandInPage
-{
-public:
-    TalkScreen() : StandInPage(u"TalkScreen", 660, 600) {}
-    // The citizen the screen talks to, by identifier; 0 for none.
-    std::int32_t CurrentCitizen() const { return partnerId_; }
-    void SetCitizen(std::int32_t citizenId);
-    void ForgetPartner() { partnerId_ = 0; }
-    int citizenShows = 0;
-
-private:
-    std::int32_t partnerId_ = 0;
-};
-
-class ActivityPanel : public StandInPage
-{
-public:
-    ActivityPanel() : StandInPage(u"ActivityPanel", 300, 500) {}
-    void UpdateFrame() { ++frameUpdates; }
-    void ShowRootTab() { ++rootTabs; }
-    int frameUpdates = 0;
-    int rootTabs = 0;
-};
-
-class TransTablePage : public StandInPage
-{
-public:
-    TransTablePage() : StandInPage(u"TransTable", 280, 400) {}
-};
-
 class CitDirectory : public StandInPage
 {
 public:
@@ -80,18 +50,6 @@ public:
     Inventory() : StandInPage(u"Inventory", 281, 600) {}
     void Fill() { ++fills; }
     int fills = 0;
-};
-
-class BusinessDetail : public StandInPage
-{
-public:
-    BusinessDetail() : StandInPage(u"BusinessDetail", 678, 600) {}
-};
-
-class CitizenDetail : public StandInPage
-{
-public:
-    CitizenDetail() : StandInPage(u"CitizenDetail", 678, 600) {}
 };
 
 // The blackjack table as the page manager and the typed commands see it.

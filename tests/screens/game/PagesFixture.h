@@ -21,6 +21,8 @@
 #include "screens/game/QuestPanel.h"
 #include "screens/game/MapPage.h"
 #include "screens/game/StandInPages.h"
+#include "screens/game/TalkPagePictures.h"
+#include "screens/game/TalkScreen.h"
 
 namespace screentest {
 
@@ -56,6 +58,13 @@ protected:
                 const bool taskList = path.find("TaskListBk") != std::string::npos;
                 testdata::WritePicture(root / path, taskList ? 220 : 32, taskList ? 460 : 16, 0xFF000000);
             }
+        // The talk screen's, the activity panel's, the transaction table's and the detail pages'.
+        for (std::u16string_view picture : TalkPagePictures()) {
+            std::string path = platform::Utf16ToUtf8(picture);
+            std::replace(path.begin(), path.end(), '\\', '/');
+            std::filesystem::create_directories((root / path).parent_path());
+            testdata::WritePicture(root / path, 32, 16, 0xFF000000);
+        }
         // The tutorial window's pictures and a small tutorial file.
         WriteTutorialData(root);
         // The map's pictures, and a city of plain objects behind the pages.
