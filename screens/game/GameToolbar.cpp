@@ -13,6 +13,7 @@
 #include "platform/Text.h"
 #include "screens/game/ActivityPanel.h"
 #include "screens/game/GameUIManager.h"
+#include "screens/game/MapPage.h"
 #include "screens/game/StandInPages.h"
 #include "screens/game/TutorialPage.h"
 #include "screens/game/WorldAccess.h"

@@ -13,9 +13,12 @@
 #include "framework/ui/UIManager.h"
 #include "platform/Format.h"
 #include "screens/game/ActivityPanel.h"
+#include "screens/game/AvatarPage.h"
 #include "screens/game/BusinessDetail.h"
 #include "screens/game/CitizenDetail.h"
+#include "screens/game/CityMap.h"
 #include "screens/game/GameToolbar.h"
+#include "screens/game/MapPage.h"
 #include "screens/game/GangWarView.h"
 #include "screens/game/NewspaperPanel.h"
 #include "screens/game/QuestPanel.h"
@@ -237,7 +240,7 @@ void GameUIManager::LockMap()
     if (CityMap* map = GetCityMap()) {
         map->balloonsShown = false;
         map->SetInputLocked(true);
-        map->hoveredObject = 0;
+        map->hoveredObject = nullptr;
     }
     HideAvatarPopup();
 }
@@ -300,7 +303,7 @@ void GameUIManager::ClosePage(int page)
         map->balloonsShown = free;
         map->SetInputLocked(!free);
         if (!free)
-            map->hoveredObject = 0;
+            map->hoveredObject = nullptr;
     }
     if (!free)
         HideAvatarPopup();
@@ -692,7 +695,11 @@ bool GameUIManager::HidePage(std::u16string_view pageId)
     return true;
 }
 
-void GameUIManager::SetCity(std::u16string_view cityName) { (void)cityName; }
+void GameUIManager::SetCity(std::u16string_view cityName)
+{
+    if (MapPage* map = Map())
+        map->SetCity(cityName);
+}
 
 void GameUIManager::ConsoleLine(std::string_view text)
 {

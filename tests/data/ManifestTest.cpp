@@ -7,9 +7,13 @@
 
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "screens/game/AvatarPage.h"
+#include "screens/game/CityMap.h"
 #include "screens/game/GameToolbar.h"
+#include "screens/game/MapPage.h"
 #include "screens/game/NewspaperPanel.h"
 #include "screens/game/PlayerInfoPages.h"
+#include "screens/game/TalkPagePictures.h"
 #include "screens/game/TaskListPanel.h"
 
 namespace {
@@ -22,7 +26,7 @@ const char* const kFixedNames[] = {
     "menu\\DialogBoxBk.pic", "Font\\normal_eng.font", "Font\\hard_eng.font", "Font\\Writing_eng.font",
     "Font\\Clock_eng.font", "Font\\stroke_eng.font", "Font\\NPHeading_eng.font", "Font\\NPColumnHeading_eng.font",
     "GameData\\Cities\\Tutorial.act", "GameData\\Cities\\Tutorial.city", "GameData\\Cities\\Korv1\\Korv1.dms",
-    "sound\\click 2.wav", "sound\\paper.wav", "GameData\\Movie\\CasinoGuy.dat", "menu\\CardGameBk.pic",
+    "sound\\click 2.wav", "sound\\paper.wav", "sound\\ClickText.wav", "GameData\\Movie\\CasinoGuy.dat", "menu\\CardGameBk.pic",
     "GameData\\Cards\\card.pic", "system\\PP_ColorBloomH.fx",
 };
 
@@ -57,6 +61,23 @@ TEST(SampleDataManifest, LedgerAndTaskListPicturesExist)
                              std::span<const std::u16string_view>(TaskListPanel::kPictures)})
         for (std::u16string_view name : list)
             EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(name))) << platform::Utf16ToUtf8(name);
+    platform::SetDataRoot(".");
+}
+
+TEST(SampleDataManifest, CityMapAndMapPageFilesExist)
+{
+    platform::SetDataRoot(kGameData);
+    for (std::u16string_view name : {CityMap::kBalloonPicture, CityMap::kFlippedBalloonPicture, AvatarPage::kBackground,
+                                     AvatarPage::kHoverPicture, MapPage::kDoorSound})
+        EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(name))) << platform::Utf16ToUtf8(name);
+    platform::SetDataRoot(".");
+}
+
+TEST(SampleDataManifest, TalkPagePicturesExist)
+{
+    platform::SetDataRoot(kGameData);
+    for (std::u16string_view name : TalkPagePictures())
+        EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(name))) << platform::Utf16ToUtf8(name);
     platform::SetDataRoot(".");
 }
 

@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "world/EventEngine.h"
 #include "world/SaveHeader.h"
+#include "world/TransTable.h"
 
 using nlohmann::json;
 using namespace enginetest;
@@ -106,6 +107,23 @@ protected:
     std::u16string base;
 };
 
+// The pages hear of a new game and of a load, and the transaction tables start empty after both.
+TEST_F(SaveGameTest, ANewGameAndALoadReplaceTheGameForThePagesWithEmptyTables)
+{
+    RecordingHost host;
+    auto played = PlayedGame(host);
+    EXPECT_EQ(host.Calls("game replaced").size(), 1u);
+    played->SaveGame(u"tables");
+    played->GetTransTable().AddItem(u"Gun", u"Gun", 0, 2);
+    played->GetTransTable().SetSelectMode(true);
+    host.calls.clear();
+    played->LoadGame(u"tables");
+    EXPECT_EQ(host.calls.front(), "tutorial off");
+    EXPECT_EQ(host.Calls("game replaced").size(), 1u);
+    EXPECT_EQ(played->GetTransTable().EntryCount(0), 0);
+    EXPECT_FALSE(played->GetTransTable().SelectMode());
+}
+
 TEST_F(SaveGameTest, ASavedGameLoadsBackExactly)
 {
     RecordingHost host;
@@ -187,17 +205,20 @@ TEST_F(SaveGameTest, PeekReadsOnlyTheHeader)
     EXPECT_THROW(header.Peek(u"nothing.sav"), Exception);
 }
 
-TEST_F(SaveGameTest, SaveNamesThatLeaveTheFolderAreRefused)
+TEST_F(SaveGameTest, SaveNamesThatLeaveTheFolderOrCannotBeAFileAreRefused)
 {
     RecordingHost host;
     auto engine = NewEngine(host);
-    for (const char16_t* name : {u"", u".", u"..", u"a/b", u"..\\up", u"/abs"}) {
+    const std::u16string tooLong(300, u'n');
+    const std::u16string_view names[] = {u"", u".", u"..", u"a/b", u"..\\up", u"/abs", tooLong};
+    for (std::u16string_view name : names) {
         SCOPED_TRACE(platform::Utf16ToUtf8(name));
         EXPECT_FALSE(IsValidSaveName(name));
         EXPECT_THROW(engine->SaveGame(name), Exception);
         EXPECT_THROW(engine->LoadGame(name), Exception);
     }
     EXPECT_TRUE(IsValidSaveName(u"My game 1"));
+    EXPECT_TRUE(IsValidSaveName(std::u16string(200, u'n')));
     EXPECT_TRUE(std::filesystem::is_empty(saveDir));
 }
 
