@@ -446,6 +446,9 @@ void CRenderer::DrawShadowPass(std::size_t start, int pass, int passes)
     SetTextureCached(shadowTexture_.get());
     d.SetFVF(kMeshFVF);
     if (ground_) {
+        // Each pass lays only alpha / passes (0.05 for six passes of 0.3), below the alpha test's
+        // reference of 15 / 255: with the test on, soft shadows of many passes would vanish.
+        SetState(RenderState::AlphaTestEnable, 0);
         SetState(RenderState::Lighting, 1);
         SetState(RenderState::CullMode, Value(gfx::Cull::Ccw));
         SetState(RenderState::ColorVertex, 1);
@@ -454,6 +457,7 @@ void CRenderer::DrawShadowPass(std::size_t start, int pass, int passes)
         SetState(RenderState::CullMode, Value(gfx::Cull::Cw));
         SetState(RenderState::ColorVertex, 0);
         SetState(RenderState::Lighting, 0);
+        SetState(RenderState::AlphaTestEnable, 1);
     }
     SetState(RenderState::ZEnable, 1);
     SetState(RenderState::StencilEnable, 0);

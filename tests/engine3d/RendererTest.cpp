@@ -164,6 +164,8 @@ TEST_F(RendererTest, SoftShadowsCountIntoTheStencilWithoutClearingBetweenPasses)
         if (call->kind == RecordedCall::Kind::DrawPrimitive && call->drawState.State(RenderState::StencilEnable)) {
             ++quads;
             EXPECT_NEAR(call->drawState.material.diffuse.a, 0.3f / 5, 1e-6f);
+            // 0.06 of alpha is below the alpha test's reference: the test is off for the shadow.
+            EXPECT_EQ(call->drawState.State(RenderState::AlphaTestEnable), 0u);
         }
     EXPECT_EQ(quads, 5);
     // The stencil is cleared by the 2D engine only: the frame clears depth alone.
