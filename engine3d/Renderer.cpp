@@ -78,6 +78,7 @@ void CRenderer::Release()
     fogBorder_.Release();
     shadowTexture_.reset();
     groundBuffer_.reset();
+    shadowQuad_.reset();
     lines_.reset();
     cachedStream_ = nullptr;
     ClearTextureCache();
@@ -392,6 +393,7 @@ void CRenderer::DrawSoftShadows(std::size_t start)
     if (!shadows_ || !hasStencil_ || shadowPasses_ < 1)
         return;
     shadowJitter_ = D3DXVECTOR3(0, 0, 0);
+    shadowArea_ = ShadowArea();
     for (int i = 0; i < shadowPasses_; ++i) {
         const float step = shadowPasses_ < 2 ? 0.0f : (2.0f / shadowLight_.y) / static_cast<float>(shadowPasses_);
         shadowJitter_ += D3DXVECTOR3(step, step, step);
@@ -399,16 +401,88 @@ void CRenderer::DrawSoftShadows(std::size_t start)
     }
 }
 
-void CRenderer::SetShadowWorld(const CDataObject& object)
+D3DXMATRIX CRenderer::ShadowMatrix(const CDataObject& object) const
 {
     const D3DXVECTOR3 at = object.GetPosition();
     const float jitter = shadowLight_.y < 0.0f ? shadowJitter_.y : -shadowJitter_.y;
     const D3DXVECTOR4 light(shadowLight_.x + at.x, shadowLight_.y + jitter + at.y, shadowLight_.z + at.z, 1.0f);
     const D3DXPLANE ground = ground_ ? ground_->GetGroundPlane() : D3DXPLANE(0, 1, 0, 0);
-    D3DXMATRIX shadow, world;
+    D3DXMATRIX shadow;
     D3DXMatrixShadow(&shadow, &light, &ground);
+    return shadow;
+}
+
+void CRenderer::SetShadowWorld(const CDataObject& object)
+{
+    const D3DXMATRIX shadow = ShadowMatrix(object);
+    D3DXMATRIX world;
     D3DXMatrixMultiply(&world, &world_, &shadow);
     SetWorldOnDevice(world);
+}
+
+void CRenderer::ShadowArea::Add(const CBoundingBox& box, const D3DXMATRIX& shadow)
+{
+    for (const D3DXVECTOR3& corner : CBoundingBox::Corners(box.min, box.max)) {
+        D3DXVECTOR4 flat;
+        D3DXVec3Transform(&flat, &corner, &shadow);
+        // A corner level with the light or above it has no shadow point on the ground: the
+        // shadow may then reach anywhere.
+        if (flat.w <= 1e-4f) {
+            whole = true;
+            return;
+        }
+        const float x = flat.x / flat.w, z = flat.z / flat.w;
+        if (empty) {
+            minX = maxX = x;
+            minZ = maxZ = z;
+            empty = false;
+            continue;
+        }
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minZ = std::min(minZ, z);
+        maxZ = std::max(maxZ, z);
+    }
+}
+
+void CRenderer::DrawShadowReceiver(const ShadowArea& area)
+{
+    if (area.empty && !area.whole)
+        return;
+    const auto& v = ground_->GetVertices();
+    // The ground's corners (0, 0), (X, 0) and (0, Z) with their texture coordinates.
+    const TerrainVertex& origin = v[0];
+    const TerrainVertex& alongX = v[4];
+    const TerrainVertex& alongZ = v[2];
+    const float sizeX = alongX.position.x - origin.position.x;
+    const float sizeZ = alongZ.position.z - origin.position.z;
+    if (area.whole || sizeX <= 0.0f || sizeZ <= 0.0f) {
+        DrawGroundQuad(*ground_, shadowTexture_.get());
+        return;
+    }
+    const float x0 = std::clamp(area.minX, origin.position.x, alongX.position.x);
+    const float x1 = std::clamp(area.maxX, origin.position.x, alongX.position.x);
+    const float z0 = std::clamp(area.minZ, origin.position.z, alongZ.position.z);
+    const float z1 = std::clamp(area.maxZ, origin.position.z, alongZ.position.z);
+    if (x0 >= x1 || z0 >= z1)
+        return;
+    // The part of the ground under the shadows, with the ground's own texture mapping.
+    auto vertex = [&](float x, float z) {
+        const float fx = (x - origin.position.x) / sizeX, fz = (z - origin.position.z) / sizeZ;
+        return TerrainVertex{D3DXVECTOR3(x, 0, z), origin.normal, 0xFFFFFFFFu,
+                             origin.u + fx * (alongX.u - origin.u) + fz * (alongZ.u - origin.u),
+                             origin.v + fx * (alongX.v - origin.v) + fz * (alongZ.v - origin.v)};
+    };
+    const std::array<TerrainVertex, 6> quad = {vertex(x0, z0), vertex(x1, z1), vertex(x0, z1),
+                                               vertex(x0, z0), vertex(x1, z0), vertex(x1, z1)};
+    if (!shadowQuad_)
+        shadowQuad_ = Gfx().CreateVertexBuffer(sizeof quad, CTerrainCell::kFVF, gfx::BufferUsage::Dynamic);
+    if (!shadowQuad_ || !shadowQuad_->WriteItems(0, std::span<const TerrainVertex>(quad)))
+        return;
+    SetTextureCached(shadowTexture_.get());
+    Gfx().SetStreamSource(shadowQuad_.get(), 0, sizeof(TerrainVertex));
+    Gfx().DrawPrimitive(gfx::PrimitiveType::TriangleList, 0, 2);
+    cachedStream_ = nullptr;
 }
 
 void CRenderer::DrawShadowPass(std::size_t start, int pass, int passes)
@@ -427,12 +501,16 @@ void CRenderer::DrawShadowPass(std::size_t start, int pass, int passes)
         if (command.GetResource()->GetCategory() != CResource::kBucketMeshes || !object)
             continue;
         if (object->GetPass() > CDataObject::kPassDecal && object->IsShadowCaster() &&
-            (!object->IsFirstPassShadowOnly() || pass == 0))
+            (!object->IsFirstPassShadowOnly() || pass == 0)) {
             DrawMesh(*command.GetResource(), command.GetItem(), true);
+            shadowArea_.Add(object->GetWorldBox(), ShadowMatrix(*object));
+        }
     }
 
     // Then the ground is darkened where the stencil counts at least one caster. The stencil is
     // not cleared between passes, so a pixel covered early is darkened again in every later pass.
+    // Only the part of the ground under the casters flattened so far in this frame is drawn:
+    // nowhere else can the stencil count one.
     SetState(RenderState::ColorWriteEnable, gfx::kColourWriteAll);
     SetState(RenderState::ZEnable, 1);
     SetState(RenderState::StencilFunc, Value(gfx::Compare::Less));
@@ -453,7 +531,7 @@ void CRenderer::DrawShadowPass(std::size_t start, int pass, int passes)
         SetState(RenderState::CullMode, Value(gfx::Cull::Ccw));
         SetState(RenderState::ColorVertex, 1);
         SetState(RenderState::DiffuseMaterialSource, Value(gfx::MaterialSource::Material));
-        DrawGroundQuad(*ground_, shadowTexture_.get());
+        DrawShadowReceiver(shadowArea_);
         SetState(RenderState::CullMode, Value(gfx::Cull::Cw));
         SetState(RenderState::ColorVertex, 0);
         SetState(RenderState::Lighting, 0);

@@ -116,7 +116,20 @@ private:
     void DrawCommand(const CRenderObject& command, bool shadow);
     void DrawSoftShadows(std::size_t start);
     void DrawShadowPass(std::size_t start, int pass, int passes);
+    // The rectangle of the ground that the casters flattened so far cover (all of it when one
+    // reaches the light's height).
+    struct ShadowArea
+    {
+        bool empty = true;
+        bool whole = false;
+        float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+        void Add(const CBoundingBox& box, const D3DXMATRIX& shadow);
+    };
+    // Flattens onto the ground from the shadow light above the object.
+    D3DXMATRIX ShadowMatrix(const CDataObject& object) const;
     void SetShadowWorld(const CDataObject& object);
+    // The shadow texture over the area's part of the ground, where the stencil lets it through.
+    void DrawShadowReceiver(const ShadowArea& area);
     void DrawGroundQuad(CTerrainCell& cell, CTexture* texture);
 
     platform::gfx::Device* device_ = nullptr;
@@ -144,6 +157,8 @@ private:
     D3DXVECTOR3 shadowLight_{-0.4f, 3.0f, 0.4f};
     D3DXVECTOR3 shadowJitter_;
     std::shared_ptr<CTexture> shadowTexture_;
+    ShadowArea shadowArea_;
+    std::unique_ptr<platform::gfx::VertexBuffer> shadowQuad_;
     float shadowAlpha_ = 0.7f;
     int shadowPasses_ = 5;
     // The ground cell of this frame's queue, which the shadows are laid on.
