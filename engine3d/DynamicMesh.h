@@ -5,9 +5,10 @@
 #include <string>
 
 #include "engine3d/FrameHierarchy.h"
+#include "engine3d/MeshShape.h"
 #include "engine3d/Resource.h"
 
-class CDynamicMesh : public CResource
+class CDynamicMesh : public CResource, public CHierarchyShape
 {
 public:
     CDynamicMesh();
@@ -21,7 +22,7 @@ public:
     // Not a device object: the hierarchy (CFrameHierarchy).
     void* GetD3DObject() override { return &hierarchy_; }
     CFrameHierarchy& GetHierarchy() { return hierarchy_; }
-    void DrawHierarchy(platform::gfx::Device& device) { hierarchy_.Draw(device); }
+    void DrawHierarchy(platform::gfx::Device& device) override { hierarchy_.Draw(device); }
 
 private:
     CFrameHierarchy hierarchy_;

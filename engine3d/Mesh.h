@@ -42,13 +42,13 @@ public:
 
     void GetLocalBox(D3DXVECTOR3& minCorner, D3DXVECTOR3& maxCorner) const override;
     bool IntersectRay(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction) const override;
-    std::size_t GetSubsetCount() const { return materials_.size(); }
+    std::size_t GetSubsetCount() const override { return materials_.size(); }
     // Null for a subset without a texture, or one the mesh does not have.
-    CTexture* GetSubsetTexture(std::size_t subset) const;
+    CTexture* GetSubsetTexture(std::size_t subset) const override;
     // Draws one subset's faces with the device's current states and world transform; a subset
     // the mesh has no material for draws nothing (a mesh without materials draws its subset 0).
     // The mesh goes to the device at its first draw.
-    void DrawSubset(platform::gfx::Device& device, std::size_t subset);
+    void DrawSubset(platform::gfx::Device& device, std::size_t subset) override;
 
     const CMeshData& GetMeshData() const { return mesh_; }
     const D3DMATERIAL9& GetSubsetMaterial(std::size_t subset) const { return materials_.at(subset); }
