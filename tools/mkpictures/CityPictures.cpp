@@ -58,6 +58,8 @@ void CentredText(cairo_t* cr, const std::string& text, double cx, double cy, dou
 void NeonText(cairo_t* cr, const std::string& text, double cx, double cy, double size, double maxWidth,
               Colour tube)
 {
+    // Round joins: the wide halo strokes would grow spikes at the letters' corners.
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (int pass = 0; pass < 4; ++pass) {
         CentredText(cr, text, cx, cy, size, maxWidth);
         const double widths[4] = {size * 0.45, size * 0.25, size * 0.1, 0};
