@@ -430,6 +430,31 @@ void LightPool(cairo_t* cr, int w, int h)
     cairo_pattern_destroy(p);
 }
 
+// The light a neon sign throws on the pavement in front of it: an ellipse of its colour.
+void ColouredPool(cairo_t* cr, int w, int h, Colour c)
+{
+    cairo_save(cr);
+    cairo_scale(cr, w / 2.0, h / 2.0);
+    cairo_pattern_t* p = cairo_pattern_create_radial(1, 1, 0, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, 0.4);
+    cairo_pattern_add_color_stop_rgba(p, 0.5, c.r, c.g, c.b, 0.18);
+    cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr);
+}
+
+void PoolPink(cairo_t* cr, int w, int h)
+{
+    ColouredPool(cr, w, h, kNeonPink);
+}
+
+void PoolCyan(cairo_t* cr, int w, int h)
+{
+    ColouredPool(cr, w, h, kNeonCyan);
+}
+
 // Harbour water: deep blue-black with broken streaks of reflected light.
 void Water(cairo_t* cr, int w, int h)
 {
@@ -584,6 +609,8 @@ void AddCityPictures(std::vector<PictureRecipe>& recipes)
         {"GameData/Cities/Korv1/Res/crossing.png", 64, 128, Crossing},
         {"GameData/Cities/Korv1/Res/lanes.png", 64, 16, Lanes},
         {"GameData/Cities/Korv1/Res/lightpool.png", 128, 128, LightPool},
+        {"GameData/Cities/Korv1/Res/pool_pink.png", 128, 64, PoolPink},
+        {"GameData/Cities/Korv1/Res/pool_cyan.png", 128, 64, PoolCyan},
         {"GameData/Cities/Korv1/Res/water.png", 128, 128, Water},
         {"GameData/Cities/Korv1/Res/tree.png", 128, 128, TreeLeaves},
         {"GameData/Cities/Korv1/Res/car_taxi.png", 128, 64, CarTaxi},
