@@ -421,10 +421,10 @@ void Lanes(cairo_t* cr, int w, int h)
 void LightPool(cairo_t* cr, int w, int h)
 {
     cairo_pattern_t* p = cairo_pattern_create_radial(w / 2.0, h / 2.0, 0, w / 2.0, h / 2.0, w / 2.0);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1.0, 0.85, 0.5, 0.55);
-    cairo_pattern_add_color_stop_rgba(p, 0.35, 1.0, 0.75, 0.4, 0.3);
-    cairo_pattern_add_color_stop_rgba(p, 0.7, 1.0, 0.65, 0.3, 0.1);
-    cairo_pattern_add_color_stop_rgba(p, 1, 1.0, 0.6, 0.25, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1.0, 0.75, 0.35, 0.5);
+    cairo_pattern_add_color_stop_rgba(p, 0.35, 1.0, 0.65, 0.28, 0.28);
+    cairo_pattern_add_color_stop_rgba(p, 0.7, 1.0, 0.55, 0.2, 0.1);
+    cairo_pattern_add_color_stop_rgba(p, 1, 1.0, 0.5, 0.2, 0);
     cairo_set_source(cr, p);
     cairo_paint(cr);
     cairo_pattern_destroy(p);
