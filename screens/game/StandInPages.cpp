@@ -15,4 +15,3 @@ void StandInPage::Build()
 {
     CreatePanel(panelName_, -1, 0, 0)->SetSize(width_, height_);
 }
-

@@ -29,6 +29,7 @@ const std::vector<PictureRecipe>& Recipes()
         AddLedgerPagePictures(listed);
         AddCityMapPictures(listed);
         AddCityPictures(listed);
+        AddTalkPictures(listed);
         return listed;
     }();
     return recipes;
