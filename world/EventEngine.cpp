@@ -185,6 +185,7 @@ void EventEngine::NewGame(std::u16string_view baseName, const NewGameSettings& s
     items_->LinkBusinesses();
     citizens_->LinkCitizens(*scenario_, *items_, *this);
     SetupNewGame();
+    host_.GameReplaced();
     host_.SetLoadingProgress(kProgressSteps[4]);
 }
 

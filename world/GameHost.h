@@ -27,6 +27,9 @@ public:
     // One line of the script engine's console output (reports of script errors, traces, "DOut").
     // 8-bit text of the system code page.
     virtual void ConsoleLine(std::string_view text) { (void)text; }
+    // A new game was built, or a saved game was laid over the running one: the identifiers of the
+    // game objects now name other objects, so whatever the host holds of the game goes.
+    virtual void GameReplaced() {}
 
     // --- Pages ---------------------------------------------------------------------------------
 

@@ -276,5 +276,6 @@ void EventEngine::LoadGame(std::u16string_view name)
     }
     newsQueue_->Clear();
     transTable_->Reset();
+    host_.GameReplaced();
     host_.RefreshShown();
 }

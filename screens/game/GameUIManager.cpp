@@ -12,8 +12,11 @@
 #include "framework/ui/Panel.h"
 #include "framework/ui/UIManager.h"
 #include "platform/Format.h"
+#include "screens/game/CitDirectory.h"
+#include "screens/game/ContactList.h"
 #include "screens/game/GameToolbar.h"
 #include "screens/game/GangWarView.h"
+#include "screens/game/Inventory.h"
 #include "screens/game/NewspaperPanel.h"
 #include "screens/game/QuestPanel.h"
 #include "screens/game/PlayerInfoPages.h"
@@ -21,6 +24,8 @@
 #include "screens/game/TutorialPage.h"
 #include "screens/game/StandInPages.h"
 #include "screens/game/WorldAccess.h"
+#include "world/EventEngine.h"
+#include "world/PersistState.h"
 
 namespace {
 
@@ -126,9 +131,11 @@ void GameUIManager::CreatePages()
         pages_[static_cast<std::size_t>(index)]->Build();
     }
     pages_[kResourceBar]->Show(false);
-    cardGame_ = cardGameFactory_ ? cardGameFactory_() : std::make_unique<CardGamePage>();
+    cardGame_ = std::make_unique<CardGamePanel>();
+    cardGame_->SetHost(this);
     cardGame_->Build();
     gangWar_ = std::make_unique<GangWarView>();
+    gangWar_->CreatePages();
     endTurnScreen_ = std::make_unique<EndTurnScr>();
     endTurnScreen_->Build();
 }
@@ -416,8 +423,10 @@ void GameUIManager::OpenCardGame()
     CloseAllPages(true);
     ClosePage(kMapPage);
     SetPagesEnabled(false);
-    if (cardGame_)
-        cardGame_->Show(true);
+    // The table plays with the human player's money; without a game there is nothing to bet.
+    EventEngine* engine = EventEngine::Instance();
+    if (cardGame_ && engine && engine->HasGame())
+        cardGame_->Open(*engine);
 }
 
 // ---- The end of the turn ----
@@ -698,6 +707,46 @@ void GameUIManager::RefillInventory()
 {
     if (::Inventory* inventory = InventoryPage())
         inventory->Fill();
+}
+
+void GameUIManager::GameReplaced()
+{
+    if (gangWar_)
+        gangWar_->ClearForNewGame();
+    if (CitDirectory* directory = Directory())
+        directory->Clear();
+    if (::Inventory* inventory = InventoryPage())
+        inventory->Clear();
+}
+
+void GameUIManager::SetDirectoryFilter(std::u16string_view categoryKey, bool lock)
+{
+    if (CitDirectory* directory = Directory())
+        directory->SetFilter(categoryKey, lock);
+}
+
+void GameUIManager::AddToDirectory(Citizen& citizen)
+{
+    if (CitDirectory* directory = Directory())
+        directory->AddCitizen(PersistState::IdOf(&citizen));
+}
+
+void GameUIManager::ClearDirectory()
+{
+    if (CitDirectory* directory = Directory())
+        directory->Clear();
+}
+
+void GameUIManager::ShowInventoryItem(GameItem& item, std::int32_t count)
+{
+    if (::Inventory* inventory = InventoryPage())
+        inventory->AddItem({PersistState::IdOf(&item), count});
+}
+
+void GameUIManager::ClearInventoryItems()
+{
+    if (::Inventory* inventory = InventoryPage())
+        inventory->Clear();
 }
 
 void GameUIManager::StopMusic()

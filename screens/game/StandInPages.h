@@ -101,29 +101,6 @@ public:
     TransTablePage() : StandInPage(u"TransTable", 280, 400) {}
 };
 
-class CitDirectory : public StandInPage
-{
-public:
-    CitDirectory() : StandInPage(u"CitDirectory", 281, 600) {}
-    void ShowCategories(bool categories) { showingCategories = categories; }
-    void Fill(std::u16string_view categoryKey) { filledKey = categoryKey; }
-    bool showingCategories = true;
-    std::u16string filledKey;
-};
-
-class ContactList : public StandInPage
-{
-public:
-    ContactList() : StandInPage(u"ContactList", 281, 600) {}
-};
-
-class Inventory : public StandInPage
-{
-public:
-    Inventory() : StandInPage(u"Inventory", 281, 600) {}
-    void Fill() { ++fills; }
-    int fills = 0;
-};
 
 class BusinessDetail : public StandInPage
 {
@@ -135,14 +112,4 @@ class CitizenDetail : public StandInPage
 {
 public:
     CitizenDetail() : StandInPage(u"CitizenDetail", 678, 600) {}
-};
-
-// The blackjack table as the page manager and the typed commands see it.
-class CardGamePage : public StandInPage
-{
-public:
-    CardGamePage() : StandInPage(u"CardGame", 1024, 768) {}
-    // Shows the dealer's hidden cards.
-    virtual void SetPeek(bool peek) { peeking = peek; }
-    bool peeking = false;
 };

@@ -95,5 +95,7 @@ void AddGameFramePictures(std::vector<PictureRecipe>& recipes);
 void AddNewspaperPictures(std::vector<PictureRecipe>& recipes);
 void AddTutorialPictures(std::vector<PictureRecipe>& recipes);
 void AddLedgerPagePictures(std::vector<PictureRecipe>& recipes);
+void AddDirectoryPictures(std::vector<PictureRecipe>& recipes);
+void AddGangWarPictures(std::vector<PictureRecipe>& recipes);
 
 } // namespace pictures

@@ -26,6 +26,8 @@ const std::vector<PictureRecipe>& Recipes()
         AddNewspaperPictures(listed);
         AddTutorialPictures(listed);
         AddLedgerPagePictures(listed);
+        AddDirectoryPictures(listed);
+        AddGangWarPictures(listed);
         return listed;
     }();
     return recipes;

@@ -6,6 +6,7 @@
 #include "framework/ui/Label.h"
 #include "screens/game/GangWarView.h"
 #include "framework/ui/Panel.h"
+#include "screens/cards/CardTable.h"
 
 namespace screentest {
 namespace {
@@ -87,26 +88,6 @@ TEST_F(EndTurnTest, StartOfGamePhasesCentreTheMapAndFreeIt)
     EXPECT_EQ(pages->Phase(), 0);
 }
 
-TEST_F(EndTurnTest, GangWarRunsInsideItsOwnLoopWithThePhaseSetAside)
-{
-    GangWarView& war = *pages->GangWarController();
-    int loops = 0;
-    war.SetLoop([&] {
-        ++loops;
-        EXPECT_EQ(pages->Phase(), 0);
-        EXPECT_FALSE(pages->EndTurnScreen()->IsShown());
-        war.Open(false);
-        return true;
-    });
-    pages->BeginEndTurn();
-    while (pages->Phase() != 4)
-        Frame(100);
-    pages->OpenGangWar();
-    EXPECT_EQ(loops, 1);
-    EXPECT_EQ(pages->Phase(), 4);
-    EXPECT_TRUE(pages->EndTurnScreen()->IsShown());
-}
-
 TEST_F(EndTurnTest, EndGamePageShowsThePictureOfEachOutcomeCentred)
 {
     struct Case
@@ -142,7 +123,7 @@ TEST_F(EndTurnTest, TypedCameraLineGoesToTheVisibleMap)
     pages->ExecCommand(u"TRACE ON");
     EXPECT_EQ(Map().cameraMode, u"chasecam top");
     pages->ExecCommand(u"moonwalkertwist");
-    EXPECT_TRUE(pages->CardGame()->peeking);
+    EXPECT_TRUE(pages->CardGame()->Table()->Model().dealer.peek);
 }
 
 // ---- With a running game ----
@@ -154,6 +135,26 @@ class GameTurnTest : public EndTurnTest
 protected:
     bool WithGame() const override { return true; }
 };
+
+TEST_F(GameTurnTest, GangWarRunsInsideItsOwnLoopWithThePhaseSetAside)
+{
+    GangWarView& war = *pages->GangWarController();
+    int loops = 0;
+    war.SetLoop([&] {
+        ++loops;
+        EXPECT_EQ(pages->Phase(), 0);
+        EXPECT_FALSE(pages->EndTurnScreen()->IsShown());
+        war.Open(false);
+        return true;
+    });
+    pages->BeginEndTurn();
+    while (pages->Phase() != 4)
+        Frame(100);
+    pages->OpenGangWar();
+    EXPECT_EQ(loops, 1);
+    EXPECT_EQ(pages->Phase(), 4);
+    EXPECT_TRUE(pages->EndTurnScreen()->IsShown());
+}
 
 TEST_F(GameTurnTest, EndOfTurnPlaysOneTurn)
 {

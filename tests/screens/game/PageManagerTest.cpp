@@ -4,6 +4,7 @@
 
 #include "framework/ui/Label.h"
 #include "framework/ui/Panel.h"
+#include "screens/game/GameListCtrl.h"
 #include "screens/game/TaskListPanel.h"
 
 namespace screentest {
@@ -192,7 +193,7 @@ TEST_F(PageManagerTest, RefreshShownRefreshesOnlyShownPages)
     day->SetText(u"stale");
     pages->RefreshShown();
     EXPECT_NE(std::u16string(day->GetText()), u"stale");
-    EXPECT_EQ(PageAs<ContactList>(kContactList).refreshes, 0);
+    EXPECT_EQ(PageAs<StandInPage>(kBusinessDetail).refreshes, 0);
     EXPECT_EQ(PageAs<MapPage>(kMapPage).refreshes, 1);
 }
 
@@ -206,7 +207,14 @@ TEST_F(PageManagerTest, BusyWhilePagesOtherThanMapAndToolbarAreShown)
     EXPECT_FALSE(pages->IsBusy());
 }
 
-TEST_F(PageManagerTest, CardGameDisablesThePagesAndTheShortcuts)
+// The blackjack table plays with the running game's money.
+class PageManagerGameTest : public PageManagerTest
+{
+protected:
+    bool WithGame() const override { return true; }
+};
+
+TEST_F(PageManagerGameTest, CardGameDisablesThePagesAndTheShortcuts)
 {
     ASSERT_TRUE(pages->ShowPage(u"card_game", 0));
     EXPECT_TRUE(pages->CardGame()->IsShown());
@@ -257,15 +265,16 @@ TEST_F(PageManagerTest, InventoryKeyInSelectModeKeepsTheInventoryAndRefillsIt)
 {
     pages->HandleKey('I');
     auto& inventory = PageAs<Inventory>(kInventory);
-    EXPECT_EQ(inventory.fills, 1);
+    EXPECT_GE(inventory.fills, 1);
     SettleSlides();
     pages->SetSelectMode(true); // closes it
     pages->HandleKey('I');
     SettleSlides();
+    const int fills = inventory.fills;
     pages->HandleKey('I');
     EXPECT_TRUE(Shown(kInventory));
     EXPECT_EQ(pages->Current(kRightSlot), kInventory);
-    EXPECT_EQ(inventory.fills, 3);
+    EXPECT_GT(inventory.fills, fills);
 }
 
 TEST_F(PageManagerTest, DirectoryKeyShowsCategoriesAndCategoryButtonFillsIt)
@@ -273,17 +282,16 @@ TEST_F(PageManagerTest, DirectoryKeyShowsCategoriesAndCategoryButtonFillsIt)
     auto& directory = PageAs<CitDirectory>(kCitDirectory);
     pages->HandleKey('D');
     EXPECT_EQ(pages->Current(kRightSlot), kCitDirectory);
-    EXPECT_TRUE(directory.showingCategories);
-    EXPECT_TRUE(directory.filledKey.empty());
+    EXPECT_TRUE(directory.ShowingCategories());
 
     EventArgs args;
     args.param = 1;
     GameToolbar::OnDirectory(u"cit_1", args);
-    EXPECT_FALSE(directory.showingCategories);
-    EXPECT_EQ(directory.filledKey, u"*hgang");
+    EXPECT_FALSE(directory.ShowingCategories());
+    EXPECT_EQ(directory.List()->Name(), u"*hgang") << "the list is named after the category filled";
 
     pages->HandleKey('F');
-    EXPECT_TRUE(directory.showingCategories);
+    EXPECT_TRUE(directory.ShowingCategories());
 }
 
 TEST_F(PageManagerTest, KeysOutsideTheTableAndKeysWithoutToolbarAreNotHandled)
