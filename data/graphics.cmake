@@ -97,6 +97,9 @@ list(APPEND korv_pictures
     menu/GWSwitchInfoBk.pic menu/AttInfoBk.pic menu/GWHBar_Large.pic menu/GWHBar_Small.pic
     GameData/AvatarSmall/gun_AK47.pic menu/GangQueueBk.pic "menu/gw_scrollbk .pic" menu/GWActPanelBk.pic)
 # End of the gang war's pages' pictures.
+# The city map's balloon tips and the map page's avatar popup.
+list(APPEND korv_pictures menu/BallonTip.pic menu/BallonTipFlip.pic menu/AvatarPageBk.pic menu/AvatarHotTrack.pic)
+# End of the city map's pictures.
 
 set(korv_picture_files)
 foreach(picture ${korv_pictures})

@@ -27,9 +27,6 @@ public:
     // One line of the script engine's console output (reports of script errors, traces, "DOut").
     // 8-bit text of the system code page.
     virtual void ConsoleLine(std::string_view text) { (void)text; }
-    // A new game was built, or a saved game was laid over the running one: the identifiers of the
-    // game objects now name other objects, so whatever the host holds of the game goes.
-    virtual void GameReplaced() {}
 
     // --- Pages ---------------------------------------------------------------------------------
 
@@ -51,6 +48,9 @@ public:
     }
     // Redraws every shown page from the game objects (after a turn, a load, a script's "UpdateUI").
     virtual void RefreshShown() {}
+    // A new game starts or a saved game was loaded over the running one: whatever the pages hold
+    // of the game before (a talk partner, activity tabs, a shown business) no longer applies.
+    virtual void GameReplaced() {}
     virtual void ShowTutorial(bool show) { (void)show; }
 
     // --- Citizen directory and inventory page --------------------------------------------------

@@ -9,7 +9,7 @@
 #include "screens/game/DirectoryWorld.h"
 #include "screens/game/GameListCtrl.h"
 #include "screens/game/GameUIManager.h"
-#include "screens/game/StandInPages.h"
+#include "screens/game/TalkScreen.h"
 #include "screens/game/TutorialPage.h"
 
 namespace {

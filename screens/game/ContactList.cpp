@@ -7,7 +7,7 @@
 #include "screens/game/DirectoryWorld.h"
 #include "screens/game/GameListCtrl.h"
 #include "screens/game/GameUIManager.h"
-#include "screens/game/StandInPages.h"
+#include "screens/game/TalkScreen.h"
 
 ScrollBar* AddRowScrollBar(Directory& page, UIFactory& factory)
 {
@@ -41,6 +41,7 @@ void ContactList::Refresh()
 {
     if (!list_)
         return;
+    ++refreshes;
     Directory::Clear();
     rows_.clear();
     for (const gameworld::ContactRow& contact : gameworld::Contacts()) {

@@ -30,6 +30,8 @@ public:
     ScrollBar* Scroll() const { return scroll_; }
     // The citizen of each row.
     const std::vector<std::int32_t>& RowCitizens() const { return rows_; }
+    // How many times the rows were rebuilt.
+    int refreshes = 0;
 
 private:
     ScrollBar* scroll_ = nullptr;

@@ -11,10 +11,11 @@
 #include "framework/ui/UIManager.h"
 #include "platform/Format.h"
 #include "platform/Text.h"
+#include "screens/game/ActivityPanel.h"
 #include "screens/game/CitDirectory.h"
 #include "screens/game/GameUIManager.h"
 #include "screens/game/Inventory.h"
-#include "screens/game/StandInPages.h"
+#include "screens/game/MapPage.h"
 #include "screens/game/TutorialPage.h"
 #include "screens/game/WorldAccess.h"
 

@@ -12,17 +12,25 @@
 #include "framework/ui/Panel.h"
 #include "framework/ui/UIManager.h"
 #include "platform/Format.h"
+#include "screens/game/ActivityPanel.h"
+#include "screens/game/AvatarPage.h"
+#include "screens/game/BusinessDetail.h"
 #include "screens/game/CitDirectory.h"
+#include "screens/game/CitizenDetail.h"
+#include "screens/game/CityMap.h"
 #include "screens/game/ContactList.h"
 #include "screens/game/GameToolbar.h"
 #include "screens/game/GangWarView.h"
 #include "screens/game/Inventory.h"
+#include "screens/game/MapPage.h"
 #include "screens/game/NewspaperPanel.h"
-#include "screens/game/QuestPanel.h"
 #include "screens/game/PlayerInfoPages.h"
+#include "screens/game/QuestPanel.h"
+#include "screens/game/TalkScreen.h"
+#include "screens/game/TalkWorld.h"
 #include "screens/game/TaskListPanel.h"
+#include "screens/game/TransTablePage.h"
 #include "screens/game/TutorialPage.h"
-#include "screens/game/StandInPages.h"
 #include "screens/game/WorldAccess.h"
 #include "world/EventEngine.h"
 #include "world/PersistState.h"
@@ -238,7 +246,7 @@ void GameUIManager::LockMap()
     if (CityMap* map = GetCityMap()) {
         map->balloonsShown = false;
         map->SetInputLocked(true);
-        map->hoveredObject = 0;
+        map->hoveredObject = nullptr;
     }
     HideAvatarPopup();
 }
@@ -301,7 +309,7 @@ void GameUIManager::ClosePage(int page)
         map->balloonsShown = free;
         map->SetInputLocked(!free);
         if (!free)
-            map->hoveredObject = 0;
+            map->hoveredObject = nullptr;
     }
     if (!free)
         HideAvatarPopup();
@@ -695,7 +703,11 @@ bool GameUIManager::HidePage(std::u16string_view pageId)
     return true;
 }
 
-void GameUIManager::SetCity(std::u16string_view cityName) { (void)cityName; }
+void GameUIManager::SetCity(std::u16string_view cityName)
+{
+    if (MapPage* map = Map())
+        map->SetCity(cityName);
+}
 
 void GameUIManager::ConsoleLine(std::string_view text)
 {
@@ -703,20 +715,50 @@ void GameUIManager::ConsoleLine(std::string_view text)
         console->Print(text);
 }
 
-void GameUIManager::RefillInventory()
-{
-    if (::Inventory* inventory = InventoryPage())
-        inventory->Fill();
-}
-
 void GameUIManager::GameReplaced()
 {
+    // The gang war's sides and leaders, and the directory's and inventory's rows, name the old game.
     if (gangWar_)
         gangWar_->ClearForNewGame();
     if (CitDirectory* directory = Directory())
         directory->Clear();
     if (::Inventory* inventory = InventoryPage())
         inventory->Clear();
+    if (!Page(kMapPage))
+        return;
+    SetSelectMode(false);
+    for (int page : {kTalkScreen, kTransTablePage, kActivityPanel, kCitizenDetail, kBusinessDetail})
+        ClosePage(page);
+    Talk()->ForgetPartner();
+    Activities()->ClearTabs();
+    static_cast<BusinessDetail*>(Page(kBusinessDetail))->Forget();
+}
+
+void GameUIManager::CitizenChanged(Citizen& citizen)
+{
+    TalkScreen* talk = Talk();
+    if (talk && talk->IsShown() && talk->CurrentCitizen() == gameworld::IdOfCitizen(citizen))
+        talk->Refresh();
+}
+
+void GameUIManager::CitizenTypeChanged(Citizen& citizen)
+{
+    if (TalkScreen* talk = Talk(); talk && talk->IsShown())
+        talk->SetCitizen(gameworld::IdOfCitizen(citizen));
+}
+
+void GameUIManager::GoToParent()
+{
+    if (ActivityPanel* panel = Activities())
+        panel->PopTab();
+    if (TalkScreen* talk = Talk())
+        talk->ShowReply(gameworld::CurrentReply());
+}
+
+void GameUIManager::RefillInventory()
+{
+    if (::Inventory* inventory = InventoryPage())
+        inventory->Fill();
 }
 
 void GameUIManager::SetDirectoryFilter(std::u16string_view categoryKey, bool lock)

@@ -11,7 +11,10 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "screens/cards/CardGamePanel.h"
+#include "screens/game/AvatarPage.h"
+#include "screens/game/CityMap.h"
 #include "screens/game/GameToolbar.h"
+#include "screens/game/MapPage.h"
 #include "screens/game/PagePictures.h"
 #include "screens/game/NewspaperPanel.h"
 #include "screens/game/PlayerInfoPages.h"
@@ -89,6 +92,15 @@ TEST(SampleDataManifest, CategoryPicturesExistForEverySampleCitizenType)
         const std::string name = "menu\\" + key + "_avt.pic";
         EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(std::string_view(name)))) << name;
     }
+    platform::SetDataRoot(".");
+}
+
+TEST(SampleDataManifest, CityMapAndMapPageFilesExist)
+{
+    platform::SetDataRoot(kGameData);
+    for (std::u16string_view name : {CityMap::kBalloonPicture, CityMap::kFlippedBalloonPicture, AvatarPage::kBackground,
+                                     AvatarPage::kHoverPicture, MapPage::kDoorSound})
+        EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(name))) << platform::Utf16ToUtf8(name);
     platform::SetDataRoot(".");
 }
 

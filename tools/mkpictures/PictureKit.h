@@ -97,5 +97,6 @@ void AddTutorialPictures(std::vector<PictureRecipe>& recipes);
 void AddLedgerPagePictures(std::vector<PictureRecipe>& recipes);
 void AddDirectoryPictures(std::vector<PictureRecipe>& recipes);
 void AddGangWarPictures(std::vector<PictureRecipe>& recipes);
+void AddCityMapPictures(std::vector<PictureRecipe>& recipes);
 
 } // namespace pictures

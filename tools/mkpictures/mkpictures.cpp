@@ -28,6 +28,7 @@ const std::vector<PictureRecipe>& Recipes()
         AddLedgerPagePictures(listed);
         AddDirectoryPictures(listed);
         AddGangWarPictures(listed);
+        AddCityMapPictures(listed);
         return listed;
     }();
     return recipes;

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "FakeCityScene.h"
 #include "TestGame.h"
 #include "TutorialTestData.h"
 #include "core/StringTable.h"
@@ -24,8 +25,10 @@
 #include "screens/game/ContactList.h"
 #include "screens/game/DirectoryWorld.h"
 #include "screens/game/Inventory.h"
+#include "screens/game/MapPage.h"
 #include "screens/game/PagePictures.h"
-#include "screens/game/StandInPages.h"
+#include "screens/game/TalkPagePictures.h"
+#include "screens/game/TalkScreen.h"
 
 namespace screentest {
 
@@ -71,8 +74,18 @@ protected:
         for (int suit = 0; suit < kSuitCount; ++suit)
             for (int rank = kAce; rank <= kKing; ++rank)
                 WritePagePicture(CardPicturePath(suit, rank));
+        // The talk screen's, the activity panel's, the transaction table's and the detail pages'.
+        for (std::u16string_view picture : TalkPagePictures()) {
+            std::string path = platform::Utf16ToUtf8(picture);
+            std::replace(path.begin(), path.end(), '\\', '/');
+            std::filesystem::create_directories((root / path).parent_path());
+            testdata::WritePicture(root / path, 32, 16, 0xFF000000);
+        }
         // The tutorial window's pictures and a small tutorial file.
         WriteTutorialData(root);
+        // The map's pictures, and a city of plain objects behind the pages.
+        WriteCityMapPictures(root);
+        UseFakeCity(city);
         pages = std::make_unique<GameUIManager>();
         if (WithGame()) {
             game = std::make_unique<TestGame>(*pages, Difficulty());
@@ -81,6 +94,7 @@ protected:
         StringTable::Instance().LoadText(u"209 \"End of day %d\" 211 \"Day %d begins\" 267 \"%d/%d\" "
                                          u"284 \"No tax\"");
         pages->CreatePages();
+        pages->SetCity(u"Korv1");
         pages->SetGameUIVisible(true);
     }
 
@@ -88,6 +102,7 @@ protected:
     {
         game.reset();
         pages.reset();
+        CityMap::SetSceneFactory(nullptr);
         uitest::UIFixture::TearDown();
     }
 
@@ -142,8 +157,11 @@ protected:
     int PanelX(int page) const { return pages->Page(page)->GetPanel()->Left(); }
     bool Shown(int page) const { return pages->IsPageShown(page); }
     CityMap& Map() const { return *pages->GetCityMap(); }
+    MapPage& MapPageOf() const { return *pages->Map(); }
+    const D3DXVECTOR3& LookAt() const { return Map().Scene()->Camera().GetLookAt(); }
     template <class T> T& PageAs(int index) const { return static_cast<T&>(*pages->Page(index)); }
 
+    FakeCity city;
     std::unique_ptr<GameUIManager> pages;
     std::unique_ptr<TestGame> game;
 };
