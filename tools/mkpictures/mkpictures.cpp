@@ -27,6 +27,8 @@ const std::vector<PictureRecipe>& Recipes()
         AddNewspaperPictures(listed);
         AddTutorialPictures(listed);
         AddLedgerPagePictures(listed);
+        AddDirectoryPictures(listed);
+        AddGangWarPictures(listed);
         AddCityMapPictures(listed);
         AddCityPictures(listed);
         AddTalkPictures(listed);
