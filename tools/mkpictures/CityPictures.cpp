@@ -410,7 +410,7 @@ void Paving(cairo_t* cr, int w, int h)
 void Crossing(cairo_t* cr, int w, int h)
 {
     for (int i = 0; i < 6; ++i)
-        Rect(cr, w * 0.08, (i + 0.3) * h / 6.0, w * 0.84, h / 15.0, Colour{0.55, 0.55, 0.52, 0.7});
+        Rect(cr, w * 0.08, (i + 0.3) * h / 6.0, w * 0.84, h / 15.0, Colour{0.48, 0.48, 0.46, 0.6});
 }
 
 void Lanes(cairo_t* cr, int w, int h)
