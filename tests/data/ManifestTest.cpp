@@ -23,7 +23,8 @@ const char* const kFixedNames[] = {
     "Font\\Clock_eng.font", "Font\\stroke_eng.font", "Font\\NPHeading_eng.font", "Font\\NPColumnHeading_eng.font",
     "GameData\\Cities\\Tutorial.act", "GameData\\Cities\\Tutorial.city", "GameData\\Cities\\Korv1\\Korv1.dms",
     "sound\\click 2.wav", "sound\\paper.wav", "GameData\\Movie\\CasinoGuy.dat", "menu\\CardGameBk.pic",
-    "GameData\\Cards\\card.pic", "system\\PP_ColorBloomH.fx",
+    "GameData\\Cards\\card.pic", "system\\PP_ColorBloomH.fx", "Music\\main.mp3", "sound\\hover.wav",
+    "sound\\click.wav", "sound\\ClickText.wav", "sound\\door0.wav",
 };
 
 TEST(SampleDataManifest, FixedNamesExist)
