@@ -549,19 +549,7 @@ void AddBasicPictures(std::vector<PictureRecipe>& recipes)
         {"menu/LeftArrow.pic", 160, 40, LeftArrowStrip},
         {"menu/RightArrow.pic", 160, 40, RightArrowStrip},
         {"smoke1.png", 64, 256, SmokePuffs},
-        {"GameData/Avatar/player1.pic", 120, 150, AvatarPortrait},
-        {"GameData/Avatar/player2.pic", 120, 150, AvatarPortrait},
-        {"GameData/AvatarSmall/player1.pic", 48, 60, AvatarPortrait},
-        {"GameData/AvatarSmall/player2.pic", 48, 60, AvatarPortrait},
-        {"GameData/AvatarSmall/Haggle.pic", 40, 40, SkillBadge},
-        {"GameData/AvatarSmall/Lock_picking.pic", 40, 40, SkillBadge},
-        {"GameData/AvatarSmall/Driving.pic", 40, 40, SkillBadge},
-        {"GameData/AvatarSmall/Hacking.pic", 40, 40, SkillBadge},
-        {"GameData/AvatarSmall/Pick_Pocket.pic", 40, 40, SkillBadge},
-        {"GameData/AvatarSmall/Body_Building.pic", 40, 40, SkillBadge},
-        {"GameData/AvatarSmall/Sniping.pic", 40, 40, SkillBadge},
-        {"GameData/AvatarSmall/Assasin.pic", 40, 40, SkillBadge},
-        {"GameData/AvatarSmall/Spy.pic", 40, 40, SkillBadge},
+        // the player portraits and the skill icons are in FrontEndPictures.cpp
     };
     recipes.insert(recipes.end(), basic.begin(), basic.end());
 }

@@ -26,6 +26,8 @@ const std::vector<PictureRecipe>& Recipes()
         AddNewspaperPictures(listed);
         AddTutorialPictures(listed);
         AddLedgerPagePictures(listed);
+        AddWorldPictures(listed);
+        AddFrontEndPictures(listed);
         return listed;
     }();
     return recipes;
