@@ -109,6 +109,42 @@ void SkillIcon(cairo_t* cr, int w, int h, int skill)
     }
 }
 
+// The menu's command buttons: a light plate that the pages' black captions read on, and a dark one
+// under the cursor for their white hover captions.
+void CommandButtonStrip(cairo_t* cr, int w, int h)
+{
+    const double fw = w / 4.0;
+    const Colour tops[4] = {{0.94, 0.91, 0.83}, {0.22, 0.20, 0.34}, {0.12, 0.11, 0.20}, {0.80, 0.80, 0.80}};
+    const Colour edges[4] = {kBrass, kAmber, kAmber, Colour{0.4, 0.4, 0.4}};
+    for (int f = 0; f < 4; ++f) {
+        const double x = f * fw;
+        RoundedRect(cr, x + 1, 1, fw - 2, h - 2, 8);
+        cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, h);
+        cairo_pattern_add_color_stop_rgb(fill, 0, tops[f].r, tops[f].g, tops[f].b);
+        const Colour low = Lit(tops[f], 0.85);
+        cairo_pattern_add_color_stop_rgb(fill, 1, low.r, low.g, low.b);
+        cairo_set_source(cr, fill);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(fill);
+        cairo_set_line_width(cr, 2);
+        Set(cr, edges[f]);
+        cairo_stroke(cr);
+    }
+}
+
+// The sub-pages' background: the skyline, and a sheet of paper over the middle on which the
+// pages' dark texts are read.
+void SubPageBack(cairo_t* cr, int w, int h)
+{
+    MenuBack(cr, w, h);
+    RoundedRect(cr, 36, 36, w - 72, h - 72, 18);
+    Set(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.90});
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 3);
+    Set(cr, kBrass);
+    cairo_stroke(cr);
+}
+
 } // namespace
 
 void AddFrontEndPictures(std::vector<PictureRecipe>& recipes)
@@ -119,6 +155,11 @@ void AddFrontEndPictures(std::vector<PictureRecipe>& recipes)
     recipes.push_back({"menu/Intro2.pic", 1024, 768, [](cairo_t* cr, int w, int h) {
                            IntroPicture(cr, w, h, "KORVANE", "The city sleeps. Your family does not.");
                        }});
+    recipes.push_back({"menu/button.pic", 600, 40, CommandButtonStrip});
+    recipes.push_back({"menu/main_but.pic", 1000, 60, CommandButtonStrip});
+    recipes.push_back({"menu/background2.pic", 1024, 768, SubPageBack});
+    // The customise page's attribute bars end before their spinners' right arrows.
+    recipes.push_back({"menu/LevelBarLong.pic", 140, 24, StatusBarRows});
     // The two bosses a player can be: a man and a woman.
     recipes.push_back({"GameData/Avatar/player1.pic", 120, 150,
                        [](cairo_t* cr, int w, int h) { CitizenPortrait(cr, w, h, 101, false); }});

@@ -66,7 +66,7 @@ void AddGameFramePictures(std::vector<PictureRecipe>& recipes)
         {"menu/ViewDirectory.pic", "CITY", 200, 50},   {"menu/ViewContactList.pic", "CALLS", 200, 50},
         {"menu/ViewNewspaper.pic", "NEWS", 200, 50},   {"menu/ViewPlayer.pic", "BOSS", 200, 50},
         {"menu/ViewWealthItem.pic", "SHOP", 200, 50},  {"menu/ViewOBuzz.pic", "BIZ", 200, 50},
-        {"menu/EndTurn.pic", "END DAY", 400, 60},      {"menu/show_but.pic", "+", 120, 30},
+        {"menu/EndTurn.pic", "END DAY", 280, 60},      {"menu/show_but.pic", "+", 120, 30},
         {"menu/hide_but.pic", "-", 120, 30},           {"menu/SpeakerBox.pic", "MENU", 240, 60},
     };
     for (const Labelled& button : buttons)
@@ -92,7 +92,6 @@ void AddGameFramePictures(std::vector<PictureRecipe>& recipes)
     recipes.push_back({"menu/Toolbar.pic", 1024, 58, panel});
     recipes.push_back({"menu/Toolbar2.pic", 60, 560, panel});
     recipes.push_back({"menu/Toolbar3.pic", 57, 640, panel});
-    recipes.push_back({"menu/SpeakerBox.pic", 300, 100, panel});
     recipes.push_back({"menu/ResBarBk.pic", 640, 60, panel});
     recipes.push_back({"menu/black.pic", 16, 16, [](cairo_t* cr, int w, int h) {
                            cairo_set_source_rgb(cr, 0, 0, 0);

@@ -522,7 +522,6 @@ void AddBasicPictures(std::vector<PictureRecipe>& recipes)
         {"menu/icon_money.pic", 20, 20, IconMoney},
         {"console.pic", 1024, 250, Console},
         {"splash.pic", 640, 480, Splash},
-        {"menu/button.pic", 600, 40, ButtonStrip},
         {"menu/check.pic", 120, 24, CheckStrip},
         {"menu/textbox.pic", 260, 34, Well},
         {"menu/listbox.pic", 250, 300, ListWell},
@@ -541,15 +540,13 @@ void AddBasicPictures(std::vector<PictureRecipe>& recipes)
         {"GameData/TaskIcons/close.pic", 400, 40, CloseButton},
         // the main-menu front end
         {"menu/background1.pic", 1024, 768, MenuBack},
-        {"menu/background2.pic", 1024, 768, MenuBack},
         {"menu/loading1.pic", 1024, 768, MenuBack},
         {"menu/load_status.pic", 240, 32, StatusBarRows},
-        {"menu/LevelBarLong.pic", 200, 24, StatusBarRows},
-        {"menu/main_but.pic", 1000, 60, ButtonStrip},
         {"menu/LeftArrow.pic", 160, 40, LeftArrowStrip},
         {"menu/RightArrow.pic", 160, 40, RightArrowStrip},
         {"smoke1.png", 64, 256, SmokePuffs},
-        // the player portraits and the skill icons are in FrontEndPictures.cpp
+        // the player portraits, the skill icons, the command buttons and the sub-pages' background
+        // are in FrontEndPictures.cpp
     };
     recipes.insert(recipes.end(), basic.begin(), basic.end());
 }
