@@ -99,6 +99,9 @@ foreach(thing sedan villa watch)
     list(APPEND korv_pictures GameData/Wealth/${thing}.pic GameData/Wealth/${thing}_dim.pic)
 endforeach()
 # End of the intro's and the game objects' pictures.
+# The city map's balloon tips and the map page's avatar popup.
+list(APPEND korv_pictures menu/BallonTip.pic menu/BallonTipFlip.pic menu/AvatarPageBk.pic menu/AvatarHotTrack.pic)
+# End of the city map's pictures.
 
 set(korv_picture_files)
 foreach(picture ${korv_pictures})

@@ -77,8 +77,18 @@ TEST_F(ErrorLogTest, SecondLogReplacesTheFirstAndLongParametersAreWhole)
 {
     WriteErrorLog(Exception(u"first", u"A", std::nullopt, 1, "a.cpp"));
     const std::u16string longText(5000, u'x');
-    WriteErrorLog(Exception(u"second <b>", u"B", longText, 2, "b.cpp"));
-    EXPECT_EQ(Log(), Expected(u"b.cpp", 2, u"second <b>", u"B", longText));
+    WriteErrorLog(Exception(u"second", u"B", longText, 2, "b.cpp"));
+    EXPECT_EQ(Log(), Expected(u"b.cpp", 2, u"second", u"B", longText));
+}
+
+// Texts in the log may come from outside (a save's name, a script's text, a file name): they are
+// shown, never obeyed as markup; a parameter's line break stays a line break.
+TEST_F(ErrorLogTest, MarkupInTheTextsIsWrittenAsText)
+{
+    WriteErrorLog(Exception(u"bad <script>x</script>", u"A&B", u"name: \"<img src=x>\"<br>next<BR/>", 3,
+                            "dir/<f>.cpp"));
+    EXPECT_EQ(Log(), Expected(u"dir/&lt;f&gt;.cpp", 3, u"bad &lt;script&gt;x&lt;/script&gt;", u"A&amp;B",
+                              u"name: &quot;&lt;img src=x&gt;&quot;<br>next<br>"));
 }
 
 TEST_F(ErrorLogTest, LineEndsAreSingleLineFeedUnits)

@@ -38,6 +38,7 @@ const std::map<std::string, int> kExtents = {
     {"241", 17},                               // the skills' "Ability" texts, 241 + 2k
     {"242", 17},                               // the skills' "Skill" texts, 242 + 2k
     {"272", 3},                                // the player page's three section captions
+    {"130", 4},                                // the citizen page's four mood faces
 };
 
 // Every number handed to a text look-up in the program's sources: Text(N), Get(N), and named
@@ -98,6 +99,10 @@ std::set<int> NumbersInTables()
             numbers.insert(i);
     };
     range(13, 24);    // the rules page
+    range(65, 98);    // the transaction table, the citizen page's values and moods, the talk screen
+    range(116, 128);  // the business page's captions and formats
+    range(130, 136);  // the citizen page's moods, age and gender
+    range(138, 148);  // the citizen page's values
     range(36, 57);    // the options page's rows and the load and save pages' questions
     range(166, 208);  // the tutorial's index, the player page's captions and tooltips
     range(259, 261);  // the options page's questions

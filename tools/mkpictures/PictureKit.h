@@ -101,5 +101,6 @@ void AddTutorialPictures(std::vector<PictureRecipe>& recipes);
 void AddLedgerPagePictures(std::vector<PictureRecipe>& recipes);
 void AddWorldPictures(std::vector<PictureRecipe>& recipes);
 void AddFrontEndPictures(std::vector<PictureRecipe>& recipes);
+void AddCityMapPictures(std::vector<PictureRecipe>& recipes);
 
 } // namespace pictures

@@ -28,6 +28,7 @@ const std::vector<PictureRecipe>& Recipes()
         AddLedgerPagePictures(listed);
         AddWorldPictures(listed);
         AddFrontEndPictures(listed);
+        AddCityMapPictures(listed);
         return listed;
     }();
     return recipes;

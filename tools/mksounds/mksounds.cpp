@@ -140,7 +140,7 @@ int main(int argc, char** argv)
                 }));
 
     // The interface: a soft tick when the mouse enters a button, a click, the typewriter click of
-    // text being typed out, and a door for the talk screen.
+    // text being typed out.
     ok &= Write(root, "sound/hover.wav",
                 Synth(kSoundRate, 0.03, [](double t) { return 0.3 * std::exp(-t * 200.0) * Note(t, 2600.0); }));
     ok &= Write(root, "sound/click.wav", Synth(kSoundRate, 0.05, [](double t) {
@@ -149,11 +149,11 @@ int main(int argc, char** argv)
     ok &= Write(root, "sound/ClickText.wav", Synth(kSoundRate, 0.02, [&](double t) {
                     return 0.4 * std::exp(-t * 300.0) * noise.Next();
                 }));
-    ok &= Write(root, "sound/door0.wav", Synth(kSoundRate, 0.6, [&](double t) {
-                    // A creak sliding down, then the thud of the door closing.
-                    const double creak = t < 0.4 ? 0.25 * Note(t, 300.0 - 250.0 * t) * std::sin(kPi * t / 0.4) : 0.0;
-                    const double thud = t >= 0.4 ? 0.8 * std::exp(-(t - 0.4) * 30.0) * Note(t, 70.0) : 0.0;
-                    return creak + thud + 0.05 * noise.Next() * (t < 0.4 ? 1.0 : 0.0);
+    // The map page's door: a latch's click, then the door's thud.
+    ok &= Write(root, "sound/door0.wav", Synth(kSoundRate, 0.35, [&](double t) {
+                    const double latch = 0.6 * std::exp(-t * 120.0) * Note(t, 2400.0);
+                    const double thud = t < 0.08 ? 0.0 : 0.7 * std::exp(-(t - 0.08) * 18.0) * (Note(t, 70.0) + 0.3 * noise.Next());
+                    return latch + thud;
                 }));
 
     // Ambient loops: traffic, wind, a far siren and a dog.
