@@ -58,7 +58,7 @@ enum FusedOp : int
 
 // Each operation's result from the operands a and b, and the check that sends a zero divisor
 // to the single instruction (which raises the error).
-#define VESK_I(v) static_cast<float>(static_cast<std::int32_t>(v))
+#define VESK_I(v) static_cast<std::int32_t>(v)
 #define VESK_F(v) WordToFloat(v)
 #define VESK_B(v) ((v) ? 1u : 0u)
 #define VESK_EXPR_AddI (a + b)
@@ -88,30 +88,38 @@ enum FusedOp : int
 #define VESK_NONZERO_DIVISOR                                                                                           \
     if (b == 0) [[unlikely]]                                                                                           \
     goto* o.plain
-#define VESK_GUARD_DivI VESK_NONZERO_DIVISOR
-#define VESK_GUARD_DivF VESK_NONZERO_DIVISOR
-#define VESK_GUARD_Mod VESK_NONZERO_DIVISOR
-#define VESK_GUARD_AddI
-#define VESK_GUARD_AddF
-#define VESK_GUARD_SubI
-#define VESK_GUARD_SubF
-#define VESK_GUARD_MulI
-#define VESK_GUARD_MulF
-#define VESK_GUARD_GtI
-#define VESK_GUARD_GtF
-#define VESK_GUARD_GeI
-#define VESK_GUARD_GeF
-#define VESK_GUARD_EqI
-#define VESK_GUARD_EqF
-#define VESK_GUARD_NeI
-#define VESK_GUARD_NeF
-#define VESK_GUARD_LtI
-#define VESK_GUARD_LtF
-#define VESK_GUARD_LeI
-#define VESK_GUARD_LeF
-#define VESK_GUARD_Or
-#define VESK_GUARD_And
-#define VESK_GUARD_Xor
+// A comparison reads its left operand by its own tag. The decoder fuses only operands of one kind
+// (both integers or both floats); a left operand taken from the stack is checked as it runs.
+#define VESK_LEFT_INT(IS_TOP)                                                                                          \
+    if ((IS_TOP) && IsFloatTag(stack.TopSlot()->type)) [[unlikely]]                                                    \
+    goto* o.plain
+#define VESK_LEFT_FLOAT(IS_TOP)                                                                                        \
+    if ((IS_TOP) && !IsFloatTag(stack.TopSlot()->type)) [[unlikely]]                                                   \
+    goto* o.plain
+#define VESK_GUARD_DivI(IS_TOP) VESK_NONZERO_DIVISOR
+#define VESK_GUARD_DivF(IS_TOP) VESK_NONZERO_DIVISOR
+#define VESK_GUARD_Mod(IS_TOP) VESK_NONZERO_DIVISOR
+#define VESK_GUARD_AddI(IS_TOP)
+#define VESK_GUARD_AddF(IS_TOP)
+#define VESK_GUARD_SubI(IS_TOP)
+#define VESK_GUARD_SubF(IS_TOP)
+#define VESK_GUARD_MulI(IS_TOP)
+#define VESK_GUARD_MulF(IS_TOP)
+#define VESK_GUARD_GtI(IS_TOP) VESK_LEFT_INT(IS_TOP)
+#define VESK_GUARD_GtF(IS_TOP) VESK_LEFT_FLOAT(IS_TOP)
+#define VESK_GUARD_GeI(IS_TOP) VESK_LEFT_INT(IS_TOP)
+#define VESK_GUARD_GeF(IS_TOP) VESK_LEFT_FLOAT(IS_TOP)
+#define VESK_GUARD_EqI(IS_TOP) VESK_LEFT_INT(IS_TOP)
+#define VESK_GUARD_EqF(IS_TOP) VESK_LEFT_FLOAT(IS_TOP)
+#define VESK_GUARD_NeI(IS_TOP) VESK_LEFT_INT(IS_TOP)
+#define VESK_GUARD_NeF(IS_TOP) VESK_LEFT_FLOAT(IS_TOP)
+#define VESK_GUARD_LtI(IS_TOP) VESK_LEFT_INT(IS_TOP)
+#define VESK_GUARD_LtF(IS_TOP) VESK_LEFT_FLOAT(IS_TOP)
+#define VESK_GUARD_LeI(IS_TOP) VESK_LEFT_INT(IS_TOP)
+#define VESK_GUARD_LeF(IS_TOP) VESK_LEFT_FLOAT(IS_TOP)
+#define VESK_GUARD_Or(IS_TOP)
+#define VESK_GUARD_And(IS_TOP)
+#define VESK_GUARD_Xor(IS_TOP)
 
 // The most frequent fused forms get one handler each (fetch, operation and tail in one step):
 // loop conditions, increments, argument arithmetic. The others fetch, then jump on.
@@ -421,6 +429,7 @@ int FusedBinary(const Instruction& in, ValueType right)
 }
 
 bool IsArithmetic(int op) { return op <= kMod; }
+bool IsComparison(int op) { return op >= kGtI && op <= kLeF; }
 
 // What consumes a fused result: pop_stack into the process block (not REF, not offset 0, which
 // only discards) or a conditional jump. kTailPush when neither.
@@ -468,7 +477,9 @@ int Fuse(const std::vector<Instruction>& code, std::size_t i, DecodedOp& o)
         used = 1;
     }
     const Instruction* operation = at(used);
-    const int op = operation ? FusedBinary(*operation, tagB) : -1;
+    int op = operation ? FusedBinary(*operation, tagB) : -1;
+    if (op >= 0 && IsComparison(op) && kindA != kFromTop && IsFloatTag(tagA) != IsFloatTag(tagB))
+        op = -1; // an integer against a float: rare enough for the single instruction
     if (op < 0) {
         if (used != 2)
             return -1;
@@ -571,6 +582,7 @@ Word Process::Interpret(std::int32_t baseHeight)
 
     Stack& stack = ActiveStack();
     MemoryManager& memory = vm_->Memory();
+    RunBudget& budget = threaded ? ownBudget_ : vm_->budget_;
     std::vector<std::int32_t>& frames = stack.SavedFrames();
     const std::size_t framesBase = frames.size();
     std::int32_t trace = 0;
@@ -618,6 +630,13 @@ Word Process::Interpret(std::int32_t baseHeight)
         DISPATCH();                                                                                                    \
     } while (0)
 #define STACK_TRACED() stackLinePending = stackTraceOn
+// Every jump taken and every call spends a step of the run's budget: no loop can run for ever.
+// Fused handlers that jump check the budget before they change anything and leave a spent one
+// to the single instructions, so the error and its label are those of the jump itself.
+#define SPEND_STEP()                                                                                                   \
+    if (--budget.steps < 0) [[unlikely]]                                                                               \
+    throw RunTimeError(E36)
+#define VESK_BUDGET_LEFT() (budget.steps > 0)
 
 // Fused handlers run in two steps: a fetcher checks and loads both operands, then the
 // operation with its tail uses them. Any check that fails runs the first instruction alone.
@@ -699,12 +718,13 @@ Word Process::Interpret(std::int32_t baseHeight)
     {                                                                                                                  \
         /* the fetch made the process block current */                                                                 \
         const std::int64_t off = static_cast<std::int64_t>(base) + o.z;                                        \
-        if (off < 0 || off + o.storeWidth > varSize) [[unlikely]]                                                      \
+        if (off < 0 || off + o.storeWidth > varSize || (o.thenGoto && !VESK_BUDGET_LEFT())) [[unlikely]]               \
             goto* o.plain;                                                                                             \
         if (IS_TOP)                                                                                                    \
             stack.DropTop();                                                                                           \
         StoreBytes(varData + off, o.storeWidth, r);                                                                    \
         if (o.thenGoto) {                                                                                              \
+            --budget.steps;                                                                                            \
             at = o.target;                                                                                             \
             DISPATCH();                                                                                                \
         }                                                                                                              \
@@ -714,21 +734,27 @@ Word Process::Interpret(std::int32_t baseHeight)
 #define VESK_TAIL_StoreGoto(IS_TOP)                                                                                    \
     {                                                                                                                  \
         const std::int64_t off = static_cast<std::int64_t>(base) + o.z;                                                \
-        if (off < 0 || off + o.storeWidth > varSize) [[unlikely]]                                                      \
+        if (off < 0 || off + o.storeWidth > varSize || !VESK_BUDGET_LEFT()) [[unlikely]]                               \
             goto* o.plain;                                                                                             \
         if (IS_TOP)                                                                                                    \
             stack.DropTop();                                                                                           \
         StoreBytes(varData + off, o.storeWidth, r);                                                                    \
+        --budget.steps;                                                                                                \
         at = o.target;                                                                                                 \
         DISPATCH();                                                                                                    \
     }
 #define VESK_TAIL_Branch(IS_TOP)                                                                                       \
-    if (IS_TOP)                                                                                                        \
-        stack.DropTop();                                                                                               \
     if ((r != 0) == o.jumpIfTrue) {                                                                                    \
+        if (!VESK_BUDGET_LEFT()) [[unlikely]]                                                                          \
+            goto* o.plain;                                                                                             \
+        --budget.steps;                                                                                                \
+        if (IS_TOP)                                                                                                    \
+            stack.DropTop();                                                                                           \
         at = o.z;                                                                                                      \
         DISPATCH();                                                                                                    \
     }                                                                                                                  \
+    if (IS_TOP)                                                                                                        \
+        stack.DropTop();                                                                                               \
     at += o.length;                                                                                                    \
     DISPATCH();
 
@@ -738,7 +764,7 @@ Word Process::Interpret(std::int32_t baseHeight)
         const DecodedOp& o = ops[at];                                                                                  \
         const Word a = fa;                                                                                             \
         const Word b = fb;                                                                                             \
-        VESK_GUARD_##name;                                                                                             \
+        VESK_GUARD_##name(o.kindA == kFromTop);                                                                                             \
         const Word r = VESK_EXPR_##name;                                                                               \
         VESK_TAIL_##tail(o.kindA == kFromTop)                                                                          \
     }
@@ -749,7 +775,7 @@ Word Process::Interpret(std::int32_t baseHeight)
         VESK_VARS_CURRENT();                                                                                           \
         VESK_SROOM_##A(tail) Word a;                                                                                   \
         Word b;                                                                                                        \
-        VESK_FETCH_##A(a, o.x) VESK_FETCH_##B(b, o.y) VESK_GUARD_##name;                                               \
+        VESK_FETCH_##A(a, o.x) VESK_FETCH_##B(b, o.y) VESK_GUARD_##name(VESK_IS_TOP_##A);                                               \
         const Word r = VESK_EXPR_##name;                                                                               \
         VESK_TAIL_##tail(VESK_IS_TOP_##A)                                                                              \
     }
@@ -850,6 +876,7 @@ Word Process::Interpret(std::int32_t baseHeight)
                 stack.Push(static_cast<Word>(at), ValueType::NA);
                 stack.SetFrameBase(stack.Size() - 2);
                 ++depth;
+                SPEND_STEP();
                 JUMP(static_cast<std::int32_t>(o.operand));
             }
             L_ExternalCall: {
@@ -904,14 +931,18 @@ Word Process::Interpret(std::int32_t baseHeight)
                 at = back;
                 NEXT();
             }
-            L_Goto: JUMP(static_cast<std::int32_t>(ops[at].operand));
+            L_Goto:
+                SPEND_STEP();
+                JUMP(static_cast<std::int32_t>(ops[at].operand));
             L_IfGoto:
             L_IfnGoto: {
                 const DecodedOp& o = ops[at];
                 const StackEntry e = stack.Pop();
                 Drop(memory, e);
-                if ((e.value != 0) == (o.opcode == static_cast<std::int32_t>(Opcode::IfGoto)))
+                if ((e.value != 0) == (o.opcode == static_cast<std::int32_t>(Opcode::IfGoto))) {
+                    SPEND_STEP();
                     JUMP(static_cast<std::int32_t>(o.operand));
+                }
                 NEXT();
             }
             L_Add:
@@ -944,32 +975,32 @@ Word Process::Interpret(std::int32_t baseHeight)
                 NEXT();
             L_GreaterThan:
                 Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return Bool(ValueAsFloat(a.value, b.type) > ValueAsFloat(b.value, b.type));
+                    return Bool(CompareValues(a.value, a.type, b.value, b.type, std::greater<>()));
                 });
                 NEXT();
             L_GreaterEqual:
                 Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return Bool(ValueAsFloat(a.value, b.type) >= ValueAsFloat(b.value, b.type));
+                    return Bool(CompareValues(a.value, a.type, b.value, b.type, std::greater_equal<>()));
                 });
                 NEXT();
             L_Equal:
                 Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return Bool(ValueAsFloat(a.value, b.type) == ValueAsFloat(b.value, b.type));
+                    return Bool(CompareValues(a.value, a.type, b.value, b.type, std::equal_to<>()));
                 });
                 NEXT();
             L_NotEqual:
                 Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return Bool(ValueAsFloat(a.value, b.type) != ValueAsFloat(b.value, b.type));
+                    return Bool(CompareValues(a.value, a.type, b.value, b.type, std::not_equal_to<>()));
                 });
                 NEXT();
             L_LessThan:
                 Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return Bool(ValueAsFloat(a.value, b.type) < ValueAsFloat(b.value, b.type));
+                    return Bool(CompareValues(a.value, a.type, b.value, b.type, std::less<>()));
                 });
                 NEXT();
             L_LessEqual:
                 Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return Bool(ValueAsFloat(a.value, b.type) <= ValueAsFloat(b.value, b.type));
+                    return Bool(CompareValues(a.value, a.type, b.value, b.type, std::less_equal<>()));
                 });
                 NEXT();
             L_Or:
@@ -1039,8 +1070,12 @@ Word Process::Interpret(std::int32_t baseHeight)
                 const StackEntry e = stack.Pop();
                 Drop(memory, e);
                 const auto ms = static_cast<std::int32_t>(e.value);
-                if (ms > 0)
+                if (ms > 0) {
+                    if (ms > budget.sleepMs)
+                        throw RunTimeError(E36);
+                    budget.sleepMs -= ms;
                     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                }
                 NEXT();
             }
             L_Push2: {
@@ -1100,6 +1135,8 @@ Word Process::Interpret(std::int32_t baseHeight)
 #undef VESK_FETCH_IMM
 #undef VESK_FETCH_VAR
 #undef VESK_VARS_CURRENT
+#undef VESK_BUDGET_LEFT
+#undef SPEND_STEP
 #undef STACK_TRACED
 #undef JUMP
 #undef NEXT

@@ -47,6 +47,7 @@ void Process::Execute(std::int32_t address, bool keepEntry)
         return;
     }
     Join();
+    ownBudget_ = vm_->FreshBudget();
     thread_ = std::thread([this] {
         // Nobody can catch for this thread: its errors become console lines and end it.
         try {

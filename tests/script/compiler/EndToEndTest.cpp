@@ -133,6 +133,19 @@ TEST_F(EndToEnd, IntegerAndFloatArithmetic)
     EXPECT_EQ(Int("c"), 1);
 }
 
+TEST_F(EndToEnd, LoopBoundsAboveTwoToTheTwentyFourRunEveryIteration)
+{
+    // 16777217 and above have no exact 32-bit float: a comparison through floats stops early.
+    CompileAndRun("class A {\n public property int i;\n public property int count;\n"
+                  " public property bool same;\n"
+                  " method void main() {\n i = 16777200; count = 0;\n"
+                  " while (i < 16777220) { i += 1; count += 1; }\n"
+                  " same = 16777217 == 16777216;\n }\n}");
+    EXPECT_EQ(Int("i"), 16777220);
+    EXPECT_EQ(Int("count"), 20);
+    EXPECT_EQ(Int("same"), 0);
+}
+
 TEST_F(EndToEnd, StringBuildingAndHostCalls)
 {
     CompileAndRun(
