@@ -437,7 +437,8 @@ bool IsComparison(int op) { return op >= kGtI && op <= kLeF; }
 // the check of a plain jump. Other targets leave the jump to its own instruction.
 int FusedTailOf(const Instruction& in, DecodedOp& o, std::size_t n)
 {
-    if (IsOpcode(in, Opcode::PopStack) && in.operand != 0 && in.type != TagToInt(ValueType::REF)) {
+    if (IsOpcode(in, Opcode::PopStack) && in.operand != 0 && in.type != TagToInt(ValueType::REF) &&
+        in.type != TagToInt(ValueType::STR)) {
         o.z = static_cast<std::int32_t>(in.operand);
         o.storeWidth = static_cast<std::uint8_t>(ValueTypeSize(TagFromInt(in.type)));
         return kTailStore;
@@ -823,6 +824,16 @@ Word Process::Interpret(std::int32_t baseHeight)
                 if (o.tag == ValueType::REF) {
                     const Word old = LoadBytes(p, 4);
                     StoreBytes(p, 4, e.value);
+                    memory.Release(old);
+                } else if (o.tag == ValueType::STR) {
+                    // A stored string owns a reference, as a stored REF does: a new string's
+                    // (REF) moves in, a copy of another variable's takes one of its own, and
+                    // the string overwritten gives its own back, so that assigning a string
+                    // again and again holds one block, not one per assignment.
+                    const Word old = LoadBytes(p, 4);
+                    StoreBytes(p, 4, e.value);
+                    if (e.type != ValueType::REF)
+                        memory.AddRef(e.value);
                     memory.Release(old);
                 } else {
                     StoreBytes(p, width, e.value);

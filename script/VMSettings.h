@@ -33,6 +33,8 @@ struct VMSettings
     // 50 million is a few tenths of a second, far beyond any honest game script.
     std::int32_t runStepLimit = 50'000'000; // jumps taken and calls made
     std::int32_t runSleepLimitMs = 2000;    // milliseconds that sleep may suspend the run in all
+    // Bound of all script memory together, in megabytes (at most 512; 0 or less means 512).
+    std::int32_t memoryLimitMB = 512;
 };
 
 // What the engine writes to the console stream when traceFlags has the bit.
