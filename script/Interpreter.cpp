@@ -8,6 +8,7 @@
 // or differ, it runs the first instruction alone instead, so errors, their labels and every
 // effect stay those of the single instructions. A jump into the middle of a fused sequence
 // lands on that instruction's own slot. Tracing runs every instruction alone.
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstring>
@@ -157,6 +158,7 @@ enum HandlerId : int
     kHandlerFinished,
     kHandlerTrace,
     kHandlerPush2,
+    kHandlerMove, // one operand pushed, or stored into the process block
     kHandlerFetch,                            // + FetcherOf(kindA, kindB)
     kHandlerFused = kHandlerFetch + kFetcherCount, // + op * kTailCount + tail
     kHandlerSingle = kHandlerFused + static_cast<int>(kFusedOpCount) * static_cast<int>(kTailCount), // + kSingles index
@@ -205,6 +207,11 @@ struct DecodedOp
     std::uint8_t kindB = 0;
     std::uint8_t storeWidth = 4;
     std::uint8_t length = 1; // instructions a fused handler covers
+    std::uint8_t room = 0;   // entries the instructions push at most above the start, all at once
+    // The operand came in the compiler's signed-factor form and is a float: 0.0 was added to it.
+    bool zeroPlusA = false;
+    bool zeroPlusB = false;
+    bool moveStore = false; // kHandlerMove: the operand is stored at z, not pushed
     bool jumpIfTrue = false;
     bool thenGoto = false;   // a store followed by goto: jumps to the target after it
     std::int32_t target = 0;
@@ -451,56 +458,108 @@ int FusedTailOf(const Instruction& in, DecodedOp& o, std::size_t n)
     return kTailPush;
 }
 
+// One operand of a fused handler: a simple push, or the compiler's signed-factor form of one,
+// "set_stack 0 INT; <simple push>; add", which leaves the push's value with its tag (an integer
+// unchanged, a float plus 0.0, which turns -0.0 into 0.0). The form pushes two entries at once.
+struct Operand
+{
+    std::uint8_t kind = kFromTop;
+    std::int32_t value = 0;
+    ValueType tag = ValueType::NA;
+    std::uint8_t length = 0; // instructions
+    bool zeroPlus = false;
+};
+
+bool ReadOperand(const std::vector<Instruction>& code, std::size_t i, Operand& out)
+{
+    const std::size_t n = code.size();
+    if (i < 1 || i > n)
+        return false;
+    const Instruction& first = code[i - 1];
+    if (i + 2 <= n && IsOpcode(first, Opcode::SetStack) && first.operand == 0 && first.type == TagToInt(ValueType::INT) &&
+        IsOpcode(code[i + 1], Opcode::Add) && SimplePush(code[i], out.kind, out.value, out.tag)) {
+        out.length = 3;
+        out.zeroPlus = true;
+        return true;
+    }
+    if (!SimplePush(first, out.kind, out.value, out.tag))
+        return false;
+    out.length = 1;
+    out.zeroPlus = false;
+    return true;
+}
+
+void SetOperands(DecodedOp& o, const Operand& a, const Operand& b)
+{
+    o.kindA = a.kind;
+    o.kindB = b.kind;
+    o.x = a.value;
+    o.y = b.value;
+    o.tagA = a.tag;
+    o.tagB = b.tag;
+    o.zeroPlusA = a.zeroPlus && IsFloatTag(a.tag);
+    o.zeroPlusB = b.zeroPlus && IsFloatTag(b.tag);
+    // The single instructions push at most: A's two entries, or A's result and B's two.
+    const int peakA = a.kind == kFromTop ? 0 : (a.zeroPlus ? 2 : 1);
+    const int peakB = (a.kind == kFromTop ? 0 : 1) + (b.zeroPlus ? 2 : 1);
+    o.room = static_cast<std::uint8_t>(std::max(peakA, peakB));
+}
+
+// One operand alone, pushed or stored: only the signed-factor form is worth a handler.
+int FuseMove(const std::vector<Instruction>& code, std::size_t i, const Operand& b, DecodedOp& o)
+{
+    if (!b.zeroPlus)
+        return -1;
+    SetOperands(o, Operand{}, b);
+    o.length = b.length;
+    o.moveStore = false;
+    const std::size_t next = i + b.length;
+    if (next <= code.size()) {
+        DecodedOp store;
+        if (FusedTailOf(code[next - 1], store, code.size()) == kTailStore) {
+            o.moveStore = true;
+            o.z = store.z;
+            o.storeWidth = store.storeWidth;
+            o.length = static_cast<std::uint8_t>(b.length + 1);
+        }
+    }
+    return kHandlerMove;
+}
+
 // The fused handler starting at instruction i (1-based), or -1 when it starts none.
 int Fuse(const std::vector<Instruction>& code, std::size_t i, DecodedOp& o)
 {
     const std::size_t n = code.size();
     const auto at = [&](std::size_t k) -> const Instruction* { return i + k <= n ? &code[i + k - 1] : nullptr; };
-    std::uint8_t kindA = 0;
-    std::uint8_t kindB = 0;
-    std::int32_t a = 0;
-    std::int32_t b = 0;
-    ValueType tagA{};
-    ValueType tagB{};
-    std::size_t used = 0;
-    if (!SimplePush(*at(0), kindA, a, tagA))
+    Operand a;
+    Operand b;
+    if (!ReadOperand(code, i, a))
         return -1;
-    const Instruction* second = at(1);
-    if (second && SimplePush(*second, kindB, b, tagB)) {
-        used = 2;
+    std::size_t used = 0;
+    if (ReadOperand(code, i + a.length, b)) {
+        used = a.length + b.length;
     } else {
         // The left operand is the entry already on the stack.
-        kindB = kindA;
         b = a;
-        tagB = tagA;
-        kindA = kFromTop;
-        a = 0;
-        used = 1;
+        a = Operand{};
+        used = b.length;
     }
     const Instruction* operation = at(used);
-    int op = operation ? FusedBinary(*operation, tagB) : -1;
-    if (op >= 0 && IsComparison(op) && kindA != kFromTop && IsFloatTag(tagA) != IsFloatTag(tagB))
+    int op = operation ? FusedBinary(*operation, b.tag) : -1;
+    if (op >= 0 && IsComparison(op) && a.kind != kFromTop && IsFloatTag(a.tag) != IsFloatTag(b.tag))
         op = -1; // an integer against a float: rare enough for the single instruction
     if (op < 0) {
-        if (used != 2)
-            return -1;
-        o.kindA = kindA;
-        o.kindB = kindB;
-        o.x = a;
-        o.y = b;
-        o.tagA = tagA;
-        o.tagB = tagB;
-        o.length = 2;
+        if (a.kind == kFromTop)
+            return FuseMove(code, i, b, o);
+        SetOperands(o, a, b);
+        o.length = static_cast<std::uint8_t>(used);
         o.nextId = kHandlerPush2;
-        return kHandlerFetch + FetcherOf(kindA, kindB);
+        return kHandlerFetch + FetcherOf(a.kind, b.kind);
     }
-    o.kindA = kindA;
-    o.kindB = kindB;
-    o.x = a;
-    o.y = b;
-    o.tagA = tagA;
-    o.tagB = tagB;
-    o.resultTag = IsArithmetic(op) ? tagB : ValueType::BOOL;
+    SetOperands(o, a, b);
+    const std::uint8_t kindA = a.kind;
+    const std::uint8_t kindB = b.kind;
+    o.resultTag = IsArithmetic(op) ? b.tag : ValueType::BOOL;
     const Instruction* consumer = at(used + 1);
     const int tail = consumer ? FusedTailOf(*consumer, o, n) : kTailPush;
     o.length = static_cast<std::uint8_t>(used + (tail == kTailPush ? 1 : 2));
@@ -569,7 +628,7 @@ Word Process::Interpret(std::int32_t baseHeight)
         &&L_Subtract, &&L_Multiply, &&L_Divide, &&L_Modulus, &&L_GreaterThan, &&L_GreaterEqual, &&L_Equal,
         &&L_NotEqual, &&L_LessThan, &&L_LessEqual, &&L_Or, &&L_And, &&L_Xor, &&L_Not, &&L_Resize, &&L_Alloc,
         &&L_Free, &&L_SetRef, &&L_PushRef, &&L_PopRef, &&L_ClearAdd, &&L_IncAdd, &&L_DecAdd, &&L_Dout, &&L_Sleep,
-        &&L_Unknown, &&L_Finished, &&L_Trace, &&L_Push2, VESK_FETCHERS(VESK_FETCHER_LABELS)
+        &&L_Unknown, &&L_Finished, &&L_Trace, &&L_Push2, &&L_Move, VESK_FETCHERS(VESK_FETCHER_LABELS)
         VESK_FUSED_OPS(VESK_FUSED_LABELS) VESK_SINGLES(VESK_SINGLE_LABELS)};
 #undef VESK_SINGLE_LABELS
 #undef VESK_FETCHER_LABELS
@@ -661,6 +720,12 @@ Word Process::Interpret(std::int32_t baseHeight)
         dst = LoadBytes(varData + off, 4);                                                                             \
     }
 #define VESK_FETCH_IMM(dst, X) dst = static_cast<Word>(X);
+// A float operand in the signed-factor form is 0.0 plus the value, as the add computes it.
+#define VESK_ZERO_PLUS(a, b)                                                                                           \
+    if (o.zeroPlusA) [[unlikely]]                                                                                      \
+        a = FloatToWord(0.0f + WordToFloat(a));                                                                        \
+    if (o.zeroPlusB) [[unlikely]]                                                                                      \
+        b = FloatToWord(0.0f + WordToFloat(b));
 #define VESK_FETCH_ARG(dst, X)                                                                                         \
     {                                                                                                                  \
         const std::int32_t frame = stack.FrameBase();                                                                  \
@@ -673,13 +738,13 @@ Word Process::Interpret(std::int32_t baseHeight)
 #define VESK_FETCH_TOP(dst, X)                                                                                         \
     {                                                                                                                  \
         const std::int32_t size = stack.Size();                                                                        \
-        if (size <= stack.Floor() || size >= stack.Capacity() || stack.TopSlot()->type == ValueType::REF) [[unlikely]] \
+        if (size <= stack.Floor() || size + o.room > stack.Capacity() || stack.TopSlot()->type == ValueType::REF)      \
             goto* o.plain;                                                                                             \
         dst = stack.TopSlot()->value;                                                                                  \
     }
 #define VESK_ROOM_TOP
 #define VESK_ROOM_OTHER                                                                                                \
-    if (stack.Size() + 2 > stack.Capacity()) [[unlikely]]                                                              \
+    if (stack.Size() + o.room > stack.Capacity()) [[unlikely]]                                                         \
         goto* o.plain;
 #define VESK_ROOM_VAR VESK_ROOM_OTHER
 #define VESK_ROOM_IMM VESK_ROOM_OTHER
@@ -687,7 +752,7 @@ Word Process::Interpret(std::int32_t baseHeight)
 // Singles know their tail: one that leaves nothing on the stack never needs it to grow, only to
 // be able to (a full stack raises E0 exactly as the single instructions would).
 #define VESK_ROOM_LIMIT                                                                                                \
-    if (stack.Size() > Stack::kMaxEntries - 2) [[unlikely]]                                                            \
+    if (stack.Size() + o.room > Stack::kMaxEntries) [[unlikely]]                                                       \
         goto* o.plain;
 #define VESK_ROOM_FOR_Push VESK_ROOM_OTHER
 #define VESK_ROOM_FOR_Store VESK_ROOM_LIMIT
@@ -701,7 +766,7 @@ Word Process::Interpret(std::int32_t baseHeight)
     L_Fetch##name: {                                                                                                   \
         const DecodedOp& o = ops[at];                                                                                  \
         VESK_VARS_CURRENT();                                                                                           \
-        VESK_ROOM_##A VESK_FETCH_##A(fa, o.x) VESK_FETCH_##B(fb, o.y) goto* o.next;                                   \
+        VESK_ROOM_##A VESK_FETCH_##A(fa, o.x) VESK_FETCH_##B(fb, o.y) VESK_ZERO_PLUS(fa, fb) goto* o.next;            \
     }
 
 #define VESK_IS_TOP_TOP true
@@ -776,7 +841,7 @@ Word Process::Interpret(std::int32_t baseHeight)
         VESK_VARS_CURRENT();                                                                                           \
         VESK_SROOM_##A(tail) Word a;                                                                                   \
         Word b;                                                                                                        \
-        VESK_FETCH_##A(a, o.x) VESK_FETCH_##B(b, o.y) VESK_GUARD_##name(VESK_IS_TOP_##A);                                               \
+        VESK_FETCH_##A(a, o.x) VESK_FETCH_##B(b, o.y) VESK_ZERO_PLUS(a, b) VESK_GUARD_##name(VESK_IS_TOP_##A);                                               \
         const Word r = VESK_EXPR_##name;                                                                               \
         VESK_TAIL_##tail(VESK_IS_TOP_##A)                                                                              \
     }
@@ -1093,7 +1158,30 @@ Word Process::Interpret(std::int32_t baseHeight)
                 const DecodedOp& o = ops[at];
                 stack.Push(fa, o.tagA);
                 stack.Push(fb, o.tagB);
-                at += 2;
+                at += o.length;
+                DISPATCH();
+            }
+            L_Move: {
+                const DecodedOp& o = ops[at];
+                VESK_VARS_CURRENT();
+                if (stack.Size() + o.room > stack.Capacity()) [[unlikely]]
+                    goto* o.plain;
+                switch (o.kindB) {
+                case kFromVar: VESK_FETCH_VAR(fb, o.y) break;
+                case kFromArg: VESK_FETCH_ARG(fb, o.y) break;
+                default: fb = static_cast<Word>(o.y); break;
+                }
+                if (o.zeroPlusB)
+                    fb = FloatToWord(0.0f + WordToFloat(fb));
+                if (o.moveStore) {
+                    const std::int64_t off = static_cast<std::int64_t>(base) + o.z;
+                    if (off < 0 || off + o.storeWidth > varSize) [[unlikely]]
+                        goto* o.plain;
+                    StoreBytes(varData + off, o.storeWidth, fb);
+                } else {
+                    stack.Push(fb, o.tagB);
+                }
+                at += o.length;
                 DISPATCH();
             }
             VESK_FETCHERS(VESK_FETCHER)
@@ -1143,6 +1231,7 @@ Word Process::Interpret(std::int32_t baseHeight)
 #undef VESK_TAIL_StoreGoto
 #undef VESK_FETCH_TOP
 #undef VESK_FETCH_ARG
+#undef VESK_ZERO_PLUS
 #undef VESK_FETCH_IMM
 #undef VESK_FETCH_VAR
 #undef VESK_VARS_CURRENT
