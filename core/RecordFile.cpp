@@ -7,6 +7,7 @@
 
 #include "core/Exception.h"
 #include "core/Resources.h"
+#include "platform/Files.h"
 #include "platform/Text.h"
 #include "platform/UserFolders.h"
 
@@ -151,14 +152,12 @@ bool FileLoader::ReadHeader(std::string_view identifier)
 void FileLoader::Open(const std::filesystem::path& path, std::string_view identifier)
 {
     Close();
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = platform::OpenForReading(path);
     struct stat info{};
-    if (file_ && (fstat(fileno(file_), &info) != 0 || !S_ISREG(info.st_mode))) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
-    if (!file_)
+    if (!file_ || fstat(fileno(file_), &info) != 0) {
+        Close();
         ThrowCannotOpen(path);
+    }
     size_ = static_cast<std::uint64_t>(info.st_size);
     position_ = 0;
     open_ = true;
@@ -215,7 +214,7 @@ std::optional<std::uint32_t> FileLoader::PeekTag()
 
 std::optional<std::string> FileLoader::ReadIdentifier(const std::filesystem::path& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = platform::OpenForReading(path);
     if (!file)
         return std::nullopt;
     std::uint8_t header[kHeaderSize];

@@ -37,7 +37,7 @@ std::u16string ReadTextFile(const std::filesystem::path& path, bool eightBit)
 
 bool FileExists(const std::filesystem::path& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = platform::OpenForReading(path);
     if (!file)
         return false;
     std::fclose(file);

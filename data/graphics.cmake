@@ -85,6 +85,9 @@ list(APPEND korv_pictures menu/TutAssistant.pic menu/TutOfficer.pic menu/TutVane
 # The player info, wealth item and task list pages: their backgrounds and the health bar.
 list(APPEND korv_pictures menu/PlayerInfoBk.pic menu/WealthBk.pic menu/TaskListBk.pic menu/HealthBar.pic)
 # End of the player info, wealth item and task list pages' pictures.
+# The city map's balloon tips and the map page's avatar popup.
+list(APPEND korv_pictures menu/BallonTip.pic menu/BallonTipFlip.pic menu/AvatarPageBk.pic menu/AvatarHotTrack.pic)
+# End of the city map's pictures.
 
 set(korv_picture_files)
 foreach(picture ${korv_pictures})

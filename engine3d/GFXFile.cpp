@@ -67,7 +67,7 @@ void CGFXFileHandle::OpenRead(const std::filesystem::path& realPath, std::string
     std::error_code ec;
     const bool regular = std::filesystem::is_regular_file(realPath, ec);
     const std::uintmax_t size = regular ? std::filesystem::file_size(realPath, ec) : 0;
-    std::FILE* file = regular && !ec ? std::fopen(realPath.c_str(), "rb") : nullptr;
+    std::FILE* file = regular && !ec ? platform::OpenForReading(realPath) : nullptr;
     if (!file)
         throw CFileExcep(u"Cannot open a specific file");
     file_ = file;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,9 +26,27 @@ mode_t DefaultFileMode()
 
 } // namespace
 
+std::FILE* OpenForReading(const fs::path& path)
+{
+    // Non-blocking, so that opening a FIFO does not wait for a writer; blocking again once the
+    // descriptor is known to be a regular file.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info{};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file)
+        close(fd);
+    return file;
+}
+
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenForReading(path);
     if (!file)
         return std::nullopt;
     std::vector<std::uint8_t> bytes;

@@ -10,6 +10,10 @@
 
 namespace platform {
 
+// Opens a regular file for reading ("rb"); nullptr for anything else. A FIFO or a device named
+// where a file belongs is refused without blocking on it.
+std::FILE* OpenForReading(const std::filesystem::path& path);
+
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path);
 
 // A file written in full or not at all: bytes go to a temporary file beside the target, and

@@ -17,6 +17,10 @@ char CharToCodePage(char16_t ch);
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
 
+// The first maxUnits UTF-16 units of the text at most, one fewer when the cut would fall between
+// the two halves of a surrogate pair: a bounded text never ends in half a character.
+std::u16string_view BoundText(std::u16string_view text, std::size_t maxUnits);
+
 // ASCII case folding only, as the game's file names and keys need.
 char ToLowerAscii(char c);
 int CompareNoCase(std::string_view a, std::string_view b);

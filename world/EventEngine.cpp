@@ -141,6 +141,7 @@ void EventEngine::NewGame(std::u16string_view baseName, const NewGameSettings& s
     difficulty_ = settings.difficulty;
     transTable_->Reset();
     newsQueue_->Clear();
+    host_.GameReplaced();
 
     states_ = std::make_unique<StateManager>(kStateCapacity);
     states_->SetDeleteListener([this](PersistState& object) { OnDelete(object); });
@@ -373,17 +374,19 @@ void EventEngine::StartInstance(Activity& activity)
     instances_.back()->index = static_cast<std::int32_t>(instances_.size()) - 1;
 }
 
-void EventEngine::RunActivityByName(std::u16string_view path, GameItem* item)
+bool EventEngine::RunActivityByName(std::u16string_view path, GameItem* item)
 {
     path = path.substr(0, kMaxActivityPath);
     const std::size_t split = path.find(u'>');
-    if (split == std::u16string_view::npos)
-        return;
+    if (split == std::u16string_view::npos || !scenario_)
+        return false;
     ActivityGroup* group = scenario_->FindActivityGroup(path.substr(0, split));
     Activity* activity = group ? group->FindActivity(path.substr(split + 1)) : nullptr;
     if (!activity)
-        return;
+        return false;
     if (item) {
+        // The gift alone: whatever the player picked before is not given with it.
+        transTable_->ClearTables();
         transTable_->AddToTable(item->itemName, item->itemName, 1);
         transTable_->SetSelectMode(true);
     }
@@ -393,6 +396,7 @@ void EventEngine::RunActivityByName(std::u16string_view path, GameItem* item)
         host_.RefillInventory();
         transTable_->SetSelectMode(false);
     }
+    return true;
 }
 
 void EventEngine::ContactCitizen(Citizen& citizen) { RunCitizenEvent(citizen, kCitContact); }

@@ -139,9 +139,10 @@ public:
     // Runs an activity's event; starting a lasting activity ("run" of kind 1) creates a running
     // instance when "runable" allows it. Returns slot 0 afterwards, -1 without a script.
     int RunActivityEvent(Activity& activity, int event) override;
-    // "group>activity": runs the activity's "run". With an item, the item is put in the first
-    // transaction table under select mode for the run (a give activity of the talk screen).
-    void RunActivityByName(std::u16string_view path, GameItem* item);
+    // "group>activity": runs the activity's "run". With an item, the tables are emptied and the
+    // item alone is put in the first one under select mode for the run (a give activity of the
+    // talk screen). False when no such activity exists: nothing ran and nothing was given.
+    bool RunActivityByName(std::u16string_view path, GameItem* item);
     // The citizen becomes current citizen and talk partner; its type's "contact" event runs.
     void ContactCitizen(Citizen& citizen);
     // The quest becomes the quest under test; its "test" event runs.
@@ -206,6 +207,8 @@ public:
     // --- Game state ------------------------------------------------------------------------
 
     std::int32_t Day() const { return day_; }
+    // Moves the calendar without playing a turn (the typed command "SKIP TURN").
+    void SetDay(std::int32_t day) { day_ = day; }
     std::int32_t Difficulty() const { return difficulty_; }
     std::int32_t EndOfGame() const { return endOfGame_; }
     // Sets the code as it stands ("EndGame" keeps the first code itself; the end-game page's

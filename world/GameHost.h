@@ -48,6 +48,9 @@ public:
     }
     // Redraws every shown page from the game objects (after a turn, a load, a script's "UpdateUI").
     virtual void RefreshShown() {}
+    // A new game starts or a saved game was loaded over the running one: whatever the pages hold
+    // of the game before (a talk partner, activity tabs, a shown business) no longer applies.
+    virtual void GameReplaced() {}
     virtual void ShowTutorial(bool show) { (void)show; }
 
     // --- Citizen directory and inventory page --------------------------------------------------

@@ -498,17 +498,41 @@ void GetActivityParam::Call(APIContext& c)
     c.ReturnUInt(static_cast<std::uint32_t>(value));
 }
 
+// A table number other than 0 and 1 or a negative index is a script's mistake: refused with a
+// console line that names the call. An index past the entries is an ordinary question (is there
+// a second pick?) and gets the empty answer silently.
+namespace {
+
+bool TableArgsValid(const char* call, std::int32_t table, std::int32_t index)
+{
+    if (table >= 0 && table < TransTable::kTableCount && index >= 0)
+        return true;
+    ConsoleLine(platform::Format("%s: table %d, index %d refused (tables 0 and 1, indexes from 0)", call, table,
+                                 index));
+    return false;
+}
+
+} // namespace
+
 void GetTableItem::Call(APIContext& c)
 {
     const TransTable& table = Engine().GetTransTable();
-    const std::u16string* text = table.SelectMode() ? table.GetItemText(IntArg(c, 0), IntArg(c, 1)) : nullptr;
+    const std::int32_t number = IntArg(c, 0), index = IntArg(c, 1);
+    const std::u16string* text = nullptr;
+    if (table.SelectMode() && TableArgsValid("GetTableItem", number, index))
+        text = table.GetItemText(number, index);
     c.ReturnStringW(text ? std::u16string_view(*text) : std::u16string_view());
 }
 
 void GetTableItemCount::Call(APIContext& c)
 {
     const TransTable& table = Engine().GetTransTable();
-    c.ReturnInt(table.SelectMode() ? table.GetItemCount(IntArg(c, 0), IntArg(c, 1)) : -1);
+    const std::int32_t number = IntArg(c, 0), index = IntArg(c, 1);
+    if (!table.SelectMode()) {
+        c.ReturnInt(-1);
+        return;
+    }
+    c.ReturnInt(TableArgsValid("GetTableItemCount", number, index) ? table.GetItemCount(number, index) : 0);
 }
 
 // --- Citizen changes ---

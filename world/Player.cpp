@@ -6,6 +6,8 @@
 
 #include "core/Exception.h"
 #include "core/RecordFile.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
 #include "world/CitizenList.h"
 #include "world/ImageRegistry.h"
 #include "world/StateManager.h"
@@ -29,11 +31,12 @@ std::u16string PathOf(const ObjectPicture& picture)
     return picture.path;
 }
 
-// A picture path stored in a save: a missing picture is skipped, not fatal.
+// A picture path stored in a save: used only inside the data root, and a missing picture is
+// skipped, not fatal.
 int LoadSavedPicture(const std::u16string& path)
 {
     ImageRegistry* images = ImageRegistry::Installed();
-    if (!images || path.empty())
+    if (!images || path.empty() || !platform::IsConfinedPath(platform::Utf16ToUtf8(path)))
         return -1;
     try {
         return images->LoadImage(path);

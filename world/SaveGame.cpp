@@ -92,7 +92,11 @@ std::filesystem::path SnapshotPath()
 
 bool IsValidSaveName(std::u16string_view name)
 {
-    if (name.empty() || name == u"." || name == u"..")
+    // The file's name is the save name with ".sav", written first under a temporary name of 8 more
+    // characters; a longer name than the file system takes would fail as if the folder were locked.
+    constexpr std::size_t kLongestFileName = 255, kDecoration = 4 + 8;
+    if (name.empty() || name == u"." || name == u".." ||
+        platform::Utf16ToUtf8(name).size() + kDecoration > kLongestFileName)
         return false;
     for (char16_t c : name)
         if (c == u'/' || c == u'\\' || c == u'\0')
@@ -276,5 +280,6 @@ void EventEngine::LoadGame(std::u16string_view name)
     }
     newsQueue_->Clear();
     transTable_->Reset();
+    host_.GameReplaced();
     host_.RefreshShown();
 }

@@ -58,5 +58,6 @@ public:
 // The file name of a save in the data folder ("%s.sav"). A name that is empty, holds '/' or '\\',
 // or is "." or "..", is refused with the save page's "empty name" error.
 std::u16string SaveFileName(std::u16string_view name);
-// True when a typed save name may be used.
+// True when a typed save name may be used: not empty, no separators, not "." or "..", and short
+// enough to be a file name.
 bool IsValidSaveName(std::u16string_view name);

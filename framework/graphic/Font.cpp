@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,28 @@ namespace graphic {
 namespace {
 
 constexpr std::size_t kMaxMarkupArg = 49;
+// Markup picture slots: never used yet, or used by a picture that could not be shown (the slot
+// keeps that, so a bad name is reported once and not retried every frame).
+constexpr int kNoPicture = -1;
+constexpr int kFailedPicture = -2;
+
+// A markup picture, found only inside the data root. One that is outside or cannot be read draws
+// nothing: text is drawn every frame, and a bad picture name must not end the game.
+int LoadMarkupPicture(Engine& engine, std::u16string_view file)
+{
+    const std::string name = platform::Utf16ToUtf8(file);
+    if (!platform::IsConfinedPath(name)) {
+        std::fprintf(stderr, "korvane: a text's picture \"%s\" is outside the game's data; not drawn\n",
+                     name.c_str());
+        return kFailedPicture;
+    }
+    try {
+        return engine.LoadImage(file, true);
+    } catch (const Exception& error) {
+        std::fprintf(stderr, "korvane: a text's picture \"%s\" cannot be read; not drawn\n", name.c_str());
+        return kFailedPicture;
+    }
+}
 
 // A float turned into an int as the game's runtime does; NaN and out-of-range values give INT_MIN.
 int Trunc(double v)
@@ -206,7 +229,7 @@ bool ParseFontFile(std::span<const std::uint8_t> bytes, FontFileHeader& header)
     return true;
 }
 
-FontGraphInfo::FontGraphInfo() { pictures_.fill(-1); }
+FontGraphInfo::FontGraphInfo() { pictures_.fill(kNoPicture); }
 
 void FontGraphInfo::Load(platform::gfx::Device* device, std::u16string_view path, int size, int flags)
 {
@@ -279,6 +302,15 @@ void FontGraphInfo::Draw(std::u16string_view text, Point pos, std::uint32_t argb
     DrawEx(text, pos, argb, 1.0f, false, nullptr);
 }
 
+std::u16string PlainText(std::u16string_view text)
+{
+    if (!text.empty() && text.front() == kPlainTextMark)
+        return std::u16string(text);
+    std::u16string plain(1, kPlainTextMark);
+    plain += text;
+    return plain;
+}
+
 void FontGraphInfo::DrawEx(std::u16string_view text, Point pos, std::uint32_t argb, float scale,
                            bool measureOnly, Size* out)
 {
@@ -297,7 +329,8 @@ void FontGraphInfo::DrawEx(std::u16string_view text, Point pos, std::uint32_t ar
 
     auto endLine = [&] { width = std::max(width, Trunc(static_cast<double>(x) - pos.x)); };
 
-    std::size_t i = 0;
+    const bool plain = !text.empty() && text.front() == kPlainTextMark;
+    std::size_t i = plain ? 1 : 0;
     while (i < text.size() && text[i] != 0) {
         const char16_t c = text[i];
         const bool useFallback = !(!englishForced_ && (c > 255 || english));
@@ -320,7 +353,7 @@ void FontGraphInfo::DrawEx(std::u16string_view text, Point pos, std::uint32_t ar
             ++i;
             continue;
         }
-        if (c == u'~' && At(text, i + 1) != u'~') {
+        if (c == u'~' && !plain && At(text, i + 1) != u'~') {
             ++i; // onto the code letter
             switch (At(text, i)) {
             case u'\0':
@@ -364,8 +397,8 @@ void FontGraphInfo::DrawEx(std::u16string_view text, Point pos, std::uint32_t ar
                 if (slot >= 0 && slot < kMarkupPictureSlots &&
                     (pictures_[static_cast<std::size_t>(slot)] >= 0 || !file.empty())) {
                     int& picture = pictures_[static_cast<std::size_t>(slot)];
-                    if (picture < 0)
-                        picture = engine.LoadImage(file, true);
+                    if (picture == kNoPicture)
+                        picture = LoadMarkupPicture(engine, file);
                     if (const ImageRecord* image = engine.GetImage(picture)) {
                         if (!measureOnly)
                             engine.DrawImageAt(

@@ -63,6 +63,12 @@ struct FontFileHeader
     std::array<std::int32_t, kGlyphCount + 1> x{};
 };
 
+// Text that starts with this mark is drawn as it stands: its '~' is a glyph, never markup. Texts
+// from outside the program (saves, typed names, scripts) are drawn this way, so that no markup in
+// them can move, recolour or load pictures.
+constexpr char16_t kPlainTextMark = u'\uE000';
+std::u16string PlainText(std::u16string_view text);
+
 // Reads the 660-byte header; false when there are fewer bytes. A name that fills its field without
 // a terminator ends at the field's end.
 bool ParseFontFile(std::span<const std::uint8_t> bytes, FontFileHeader& header);
@@ -80,7 +86,8 @@ public:
     Size Measure(std::u16string_view text, int style) override;
     void Draw(std::u16string_view text, Point pos, std::uint32_t argb, int style) override;
 
-    // Draws or measures text with markup; stops at the end of the view or its first zero.
+    // Draws or measures text with markup (none after kPlainTextMark); stops at the end of the view
+    // or its first zero.
     void DrawEx(std::u16string_view text, Point pos, std::uint32_t argb, float scale, bool measureOnly,
                 Size* out);
 

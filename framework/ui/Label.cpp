@@ -42,6 +42,12 @@ void Label::SetWrap(bool wrap)
     Layout();
 }
 
+void Label::SetPlainText(bool plain)
+{
+    plain_ = plain;
+    Layout();
+}
+
 void Label::SetHoverColor(bool enabled, std::uint32_t argb)
 {
     hoverHighlight_ = enabled;
@@ -51,7 +57,7 @@ void Label::SetHoverColor(bool enabled, std::uint32_t argb)
 std::u16string Label::Wrapped(const std::u16string& text) const
 {
     const int style = static_cast<int>(style_);
-    auto width = [&](std::u16string_view piece) { return ui::MeasureText(font_, piece, style).width; };
+    auto width = [&](std::u16string_view piece) { return ui::MeasureText(font_, piece, style, plain_).width; };
     const float offset = std::isfinite(textOffsetX) ? textOffsetX : 0.0f;
     const long long limit = static_cast<long long>(right_ - left_) - 2 * static_cast<long long>(offset);
     const int spaceWidth = width(u" ");
@@ -104,11 +110,11 @@ void Label::Layout()
     iconExtra_ = 0;
     if (!wrap_) {
         laidOut_ = *text_;
-        right_ = ui::SaturatingAdd(left_, ui::MeasureText(font_, laidOut_, static_cast<int>(style_)).width);
+        right_ = ui::SaturatingAdd(left_, ui::MeasureText(font_, laidOut_, static_cast<int>(style_), plain_).width);
     } else {
         laidOut_ = Wrapped(*text_);
     }
-    textHeight_ = ui::MeasureText(font_, laidOut_, static_cast<int>(style_)).height;
+    textHeight_ = ui::MeasureText(font_, laidOut_, static_cast<int>(style_), plain_).height;
     int height = textHeight_;
     if (icon_ >= 0) {
         const Size icon = ui::ImageSize(icon_);
@@ -135,7 +141,7 @@ void Label::Draw(int panelX, int panelY, int fade)
         x += static_cast<float>(iconGap_ + icon.width);
     }
     // The panel's fade does not reach the text.
-    ui::DrawText(font_, laidOut_, x + textOffsetX, y + textOffsetY, colour, static_cast<int>(style_));
+    ui::DrawText(font_, laidOut_, x + textOffsetX, y + textOffsetY, colour, static_cast<int>(style_), plain_);
 }
 
 void Label::OnMouseUp(int, int, int)

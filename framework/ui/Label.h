@@ -25,6 +25,9 @@ public:
     virtual void SetIconGap(int gap);
 
     void SetWrap(bool wrap);
+    // A text that comes from outside the program (a save's player name, a script's text) is laid
+    // out and drawn plain, without markup.
+    void SetPlainText(bool plain);
     void SetHoverColor(bool enabled, std::uint32_t argb);
 
     bool IsHovered() const { return hovered_; }
@@ -45,6 +48,7 @@ private:
     bool hovered_ = false;
     bool hoverHighlight_ = false;
     bool wrap_ = false;
+    bool plain_ = false;
     std::uint32_t hoverColour_ = 0xFFFFFFFF;
     int icon_ = -1;
     int iconGap_ = 8;

@@ -173,7 +173,7 @@ void ListBox::Draw(int panelX, int panelY, int fade)
     for (int i = FirstShown(); i < count_ && y < clip.bottom; ++i, y += rowHeight_) {
         const std::uint32_t colour = i == selected_ ? highlightColour_ : colour_;
         ui::DrawText(font_, texts_[static_cast<std::size_t>(i)], x, static_cast<float>(y), colour,
-                     static_cast<int>(style_));
+                     static_cast<int>(style_), plain_);
         if (rowHeight_ <= 0)
             break;
     }

@@ -47,6 +47,8 @@ public:
     int RowHeight() const { return rowHeight_; }
     ScrollBar* GetScrollBar() const { return scrollBar_; }
     void SetHighlightColor(std::uint32_t argb) { highlightColour_ = argb; }
+    // Rows that come from outside the program (save names) are drawn plain, without markup.
+    void SetPlainText(bool plain) { plain_ = plain; }
     std::uint32_t HighlightColor() const { return highlightColour_; }
     void SetPadding(int x, int y);
     int PaddingX() const { return paddingX_; }
@@ -60,6 +62,7 @@ protected:
     int count_ = 0;
     int selected_ = 0;
     std::uint32_t highlightColour_ = 0xFF323232;
+    bool plain_ = false;
     ScrollBar* scrollBar_ = nullptr;
     int rowHeight_ = 0;
     int paddingX_ = 3, paddingY_ = 3;

@@ -108,7 +108,8 @@ void TextBox::Draw(int panelX, int panelY, int fade)
     Control::Draw(panelX, panelY, fade);
     const std::u16string& text = *text_;
     const int style = static_cast<int>(style_);
-    const int textWidth = ui::MeasureText(font_, text, style).width;
+    // What the player types is drawn as typed: never markup.
+    const int textWidth = ui::MeasureText(font_, text, style, true).width;
     int x = left_ + panelX + marginX_;
     const int y = top_ + panelY + marginY_;
     if (focused_) {
@@ -120,7 +121,7 @@ void TextBox::Draw(int panelX, int panelY, int fade)
     const Rect clip{left_ + panelX + marginX_, top_ + panelY + marginY_, right_ + panelX - marginX_,
                     bottom_ + panelY - marginY_};
     ui::SetViewport(&clip);
-    ui::DrawText(font_, text, static_cast<float>(x), static_cast<float>(y), colour_, style);
+    ui::DrawText(font_, text, static_cast<float>(x), static_cast<float>(y), colour_, style, true);
     if (focused_ && caretShown_)
         ui::DrawText(font_, kCaret, static_cast<float>(x + textWidth), static_cast<float>(y), colour_, style);
     ui::SetViewport(nullptr);

@@ -41,7 +41,7 @@ std::uint32_t WithAlpha(std::uint32_t argb, int alpha)
     return (argb & 0x00FFFFFFu) | std::uint32_t(ClampAlpha(alpha)) << 24;
 }
 
-Size MeasureText(int font, std::u16string_view text, int style)
+Size MeasureText(int font, std::u16string_view text, int style, bool plain)
 {
     graphic::Engine* engine = Gfx();
     if (!engine)
@@ -49,7 +49,7 @@ Size MeasureText(int font, std::u16string_view text, int style)
     graphic::FontInfo* info = engine->GetFont(font);
     if (!info)
         return {};
-    return info->Measure(text, style);
+    return plain ? info->Measure(graphic::PlainText(text), style) : info->Measure(text, style);
 }
 
 Size ImageSize(int image)
@@ -63,12 +63,12 @@ Size ImageSize(int image)
     return Size{record->width, record->height};
 }
 
-void DrawText(int font, std::u16string_view text, float x, float y, std::uint32_t argb, int style)
+void DrawText(int font, std::u16string_view text, float x, float y, std::uint32_t argb, int style, bool plain)
 {
     graphic::Engine* engine = Gfx();
     if (!engine || text.empty())
         return;
-    const std::u16string terminated(text);
+    const std::u16string terminated = plain ? graphic::PlainText(text) : std::u16string(text);
     engine->DrawText(font, terminated.c_str(), Point{x, y}, argb, style);
 }
 

@@ -19,11 +19,14 @@ int ClampAlpha(int alpha);
 // The colour with its alpha byte replaced by a clamped alpha.
 std::uint32_t WithAlpha(std::uint32_t argb, int alpha);
 
-Size MeasureText(int font, std::u16string_view text, int style);
+// Text from outside the program (saves, typed names, scripts) is measured and drawn plain: its '~'
+// is a glyph, never markup.
+Size MeasureText(int font, std::u16string_view text, int style, bool plain = false);
 // The picture's size; {0, 0} for none.
 Size ImageSize(int image);
 
-void DrawText(int font, std::u16string_view text, float x, float y, std::uint32_t argb, int style);
+void DrawText(int font, std::u16string_view text, float x, float y, std::uint32_t argb, int style,
+              bool plain = false);
 void DrawImageRect(int image, const Rect& dst, int alpha);
 void DrawImagePart(int image, const Rect& dst, const Rect& src, int alpha);
 void DrawImagePartTinted(int image, const Rect& dst, const Rect& src, std::uint32_t argb);

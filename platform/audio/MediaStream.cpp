@@ -78,6 +78,10 @@ AVCodecContext* OpenDecoder(AVFormatContext* format, int index)
     return context;
 }
 
+// FFmpeg's demuxer names of the containers the game plays: MP3 and WMA music, WAV sounds, the
+// clips' AVI, and the common video files a scenario may bring.
+constexpr const char* kMediaFormats = "mp3,wav,asf,avi,mov,matroska,ogg,mpeg";
+
 std::string ErrorText(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -97,9 +101,16 @@ std::unique_ptr<MediaStream> MediaStream::Open(const std::filesystem::path& path
         return nullptr;
     };
     auto codecs = std::make_unique<Codecs>();
-    if (const int code = avformat_open_input(&codecs->format, path.string().c_str(), nullptr, nullptr);
-        code < 0)
-        return fail(ErrorText(code));
+    // Only local files, and only the containers the game's music, sounds and videos come in: a
+    // playlist or a nested format could otherwise make FFmpeg read a file outside the data or the
+    // network.
+    AVDictionary* openOptions = nullptr;
+    av_dict_set(&openOptions, "protocol_whitelist", "file", 0);
+    av_dict_set(&openOptions, "format_whitelist", kMediaFormats, 0);
+    const int opened = avformat_open_input(&codecs->format, path.string().c_str(), nullptr, &openOptions);
+    av_dict_free(&openOptions);
+    if (opened < 0)
+        return fail(ErrorText(opened));
     if (const int code = avformat_find_stream_info(codecs->format, nullptr); code < 0)
         return fail(ErrorText(code));
 

@@ -1,5 +1,7 @@
 // The drawing device of the game: Direct3D 9 shaped, so that the 2D and 3D engines keep their
 // conventions, and implemented on OpenGL (a window or a headless EGL context) or by a recorder.
+// The 2D engine draws pretransformed vertices; the 3D engine draws through transforms, vertex
+// and index buffers and the fixed-function states of FixedFunction.h, on the same device.
 #pragma once
 
 #include <array>
@@ -8,7 +10,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/gfx/Buffer.h"
+#include "platform/gfx/FixedFunction.h"
 
 namespace platform::gfx {
 
@@ -30,7 +36,11 @@ enum class PrimitiveType
 {
     TriangleList,
     TriangleStrip,
+    LineList, // 3D draws only: two vertices per line
 };
+
+// Vertices that primitiveCount primitives of the type take.
+std::size_t VerticesOfPrimitives(PrimitiveType type, int primitiveCount);
 
 enum class RenderState
 {
@@ -44,8 +54,39 @@ enum class RenderState
     AlphaTestEnable,  // bool; the test discards fragments failing AlphaFunc against AlphaRef
     AlphaRef,         // 0..255
     AlphaFunc,        // Compare
+    // The 3D pipeline's states. Pretransformed draws ignore CullMode and everything of lighting
+    // and fog; stencil and colour writes apply to every draw.
+    CullMode,              // Cull
+    StencilEnable,         // bool
+    StencilFunc,           // Compare: (ref & mask) func (stencil & mask)
+    StencilRef,            // 0..255
+    StencilMask,           // the mask of the comparison
+    StencilWriteMask,      // the bits a stencil operation may change
+    StencilFail,           // StencilOp when the stencil test fails
+    StencilZFail,          // StencilOp when it passes and the depth test fails
+    StencilPass,           // StencilOp when both pass
+    ColorWriteEnable,      // ColourWriteBits
+    Ambient,               // ARGB: the ambient light that lit vertices always get
+    ColorVertex,           // bool: the material colours may come from the vertex colours
+    DiffuseMaterialSource, // MaterialSource
+    SpecularMaterialSource,
+    AmbientMaterialSource,
+    EmissiveMaterialSource,
+    SpecularEnable,   // bool
+    NormalizeNormals, // bool
+    FogEnable,        // bool
+    FogColor,         // ARGB
+    FogVertexMode,    // FogMode, computed per vertex from the view-space depth
+    FogStart,         // float bits (FloatBits)
+    FogEnd,           // float bits
+    FogDensity,       // float bits
+    RangeFogEnable,   // bool: fog by distance from the eye instead of depth
     Count
 };
+
+// The value every state has before it is first set: Direct3D's defaults.
+std::uint32_t DefaultRenderState(RenderState state);
+
 
 enum class Compare : std::uint32_t
 {
@@ -76,7 +117,16 @@ enum class SamplerState
     MagFilter,
     MinFilter,
     MipFilter,
+    AddressU, // TextureAddress
+    AddressV, // TextureAddress
     Count
+};
+
+enum class TextureAddress : std::uint32_t
+{
+    Wrap,
+    Mirror,
+    Clamp,
 };
 
 enum class Filter : std::uint32_t
@@ -102,6 +152,7 @@ enum class StageOp : std::uint32_t
     SelectArg1,
     SelectArg2,
     Modulate,
+    Disable, // the stage passes the diffuse colour on
 };
 
 enum class StageArg : std::uint32_t
@@ -129,6 +180,13 @@ struct Caps
 {
     int maxTextureWidth = 2048;
     int maxTextureHeight = 2048;
+    // What the 3D engine asks of the device, in Direct3D's terms.
+    bool hardware = true;                                                        // a HAL device
+    std::uint32_t deviceCaps = kDevCapsHwTransformAndLight | kDevCapsHwRasterization; // DeviceCapsBits
+    std::uint32_t vertexShaderVersion = VertexShaderVersion(3, 0);
+    std::uint32_t pixelShaderVersion = PixelShaderVersion(3, 0);
+    int maxActiveLights = kMaxActiveLights;
+    DepthStencilFormat depthStencilFormat = DepthStencilFormat::D24S8;
 };
 
 // What TestCooperativeLevel and Reset report, as Direct3D did.
@@ -203,7 +261,8 @@ struct PostConstant
     std::array<float, 4> value = {0, 0, 0, 0};
 };
 
-// The device. Only the main thread calls it. Textures it creates must be destroyed before it.
+// The device. Only the main thread calls it. Textures and buffers it creates must be destroyed
+// before it.
 class Device
 {
 public:
@@ -285,6 +344,71 @@ public:
         return {};
     }
 
+    // ---- 3D drawing. Every device keeps the transforms, material, lights, vertex format and
+    // stream of the calls below (the getters read them back); a device without 3D drawing (the
+    // base) hands out buffers that only keep their bytes and draws nothing.
+    //
+    // Vertices go through world, view and projection (row vectors), are lit per vertex when
+    // Lighting is on, and land in the viewport's rectangle with depth minZ..maxZ. The colour of a
+    // fragment is stage 0 of the texture stages (as for pretransformed draws), then alpha test,
+    // fog, stencil and depth tests, blending and the colour write mask.
+
+    virtual std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::size_t bytes, std::uint32_t fvf,
+                                                             BufferUsage usage);
+    virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::size_t bytes, IndexFormat format, BufferUsage usage);
+
+    virtual void SetTransform(TransformState state, const Matrix& matrix);
+    const Matrix& GetTransform(TransformState state) const;
+    virtual void SetMaterial(const Material& material);
+    const Material& GetMaterial() const { return material_; }
+    // Indices 0 .. kMaxLightIndex - 1; others are ignored. A light that was never set is
+    // Direct3D's default: a white directional light along +z.
+    virtual void SetLight(int index, const Light& light);
+    Light GetLight(int index) const;
+    virtual void LightEnable(int index, bool enable);
+    bool IsLightEnabled(int index) const;
+    // The lights that light vertices: the first kMaxActiveLights switched on, by index.
+    std::vector<int> ActiveLights() const;
+
+    // The layout of the vertices of the next draws (FvfBits).
+    virtual void SetFVF(std::uint32_t fvf) { fvf_ = fvf; }
+    std::uint32_t GetFVF() const { return fvf_; }
+    // Stream 0: vertex i of a draw starts at offset + i * stride bytes of the buffer. Null unsets
+    // it. A buffer that is destroyed while set is unset first.
+    virtual void SetStreamSource(VertexBuffer* buffer, std::uint32_t offset, std::uint32_t stride);
+    VertexBuffer* GetStreamSource() const { return stream_; }
+    std::uint32_t GetStreamOffset() const { return streamOffset_; }
+    std::uint32_t GetStreamStride() const { return streamStride_; }
+    virtual void SetIndices(IndexBuffer* buffer) { indices_ = buffer; }
+    IndexBuffer* GetIndices() const { return indices_; }
+
+    // Draws primitiveCount primitives of stream 0 from vertex startVertex. A draw that reaches
+    // past its buffers, or has no stream, draws nothing.
+    virtual void DrawPrimitive(PrimitiveType type, int startVertex, int primitiveCount)
+    {
+        (void)type, (void)startVertex, (void)primitiveCount;
+    }
+    // Draws with the indices startIndex.. of the index buffer; each index i names vertex
+    // baseVertexIndex + i of stream 0, and every one lies in minVertexIndex ..
+    // minVertexIndex + numVertices - 1 (relative to the base).
+    virtual void DrawIndexedPrimitive(PrimitiveType type, int baseVertexIndex, int minVertexIndex, int numVertices,
+                                      int startIndex, int primitiveCount)
+    {
+        (void)type, (void)baseVertexIndex, (void)minVertexIndex, (void)numVertices, (void)startIndex,
+            (void)primitiveCount;
+    }
+    // Draws vertices of the current format from caller memory, stride bytes apart (Direct3D's
+    // DrawPrimitiveUP). Stream 0 is unset afterwards, as Direct3D leaves it.
+    virtual void DrawPrimitiveUP(PrimitiveType type, int primitiveCount, std::span<const std::byte> vertices,
+                                 std::uint32_t stride)
+    {
+        (void)type, (void)primitiveCount, (void)vertices, (void)stride;
+        SetStreamSource(nullptr, 0, 0);
+    }
+
+    // Unsets a buffer of this device that goes (DeviceBuffer calls it before the buffer is freed).
+    virtual void ForgetBuffer(const Buffer* buffer);
+
     // Waits until every call so far has been drawn (for measurements and read-backs).
     virtual void WaitIdle() {}
 
@@ -307,9 +431,34 @@ protected:
     virtual void PresentFrame() = 0;
 
 private:
+    Matrix transforms_[static_cast<int>(TransformState::Count)];
+    Material material_;
+    std::vector<Light> lights_;          // grown to the highest index set
+    std::vector<bool> lightsEnabled_;    // as long as lights_
+    std::uint32_t fvf_ = 0;
+    VertexBuffer* stream_ = nullptr;
+    std::uint32_t streamOffset_ = 0, streamStride_ = 0;
+    IndexBuffer* indices_ = nullptr;
+
     bool lost_ = false;
     int lostPolls_ = 0;
     bool resetFails_ = false;
+};
+
+// A buffer that tells the device that made it when it goes, so that the device never draws from
+// a freed buffer.
+template <typename BufferType>
+class DeviceBuffer : public BufferType
+{
+public:
+    template <typename... Args>
+    explicit DeviceBuffer(Device& device, Args&&... args) : BufferType(std::forward<Args>(args)...), device_(&device)
+    {
+    }
+    ~DeviceBuffer() override { device_->ForgetBuffer(this); }
+
+private:
+    Device* device_;
 };
 
 } // namespace platform::gfx

@@ -113,6 +113,16 @@ GLenum GlBlend(std::uint32_t value)
     return value < 8 ? table[value] : GL_ONE;
 }
 
+GLenum GlPrimitive(PrimitiveType type)
+{
+    switch (type) {
+    case PrimitiveType::TriangleList: return GL_TRIANGLES;
+    case PrimitiveType::TriangleStrip: return GL_TRIANGLE_STRIP;
+    case PrimitiveType::LineList: return GL_LINES;
+    }
+    return GL_TRIANGLES;
+}
+
 // Told when a render-target texture goes, so that it is unbound first.
 class TargetOwner
 {
@@ -505,8 +515,7 @@ void GlDevice::DrawPostPass(PostProgram& program, std::span<const PostTextureBin
 {
     if (primitiveCount <= 0)
         return;
-    const std::size_t needed =
-        type == PrimitiveType::TriangleList ? std::size_t(primitiveCount) * 3 : std::size_t(primitiveCount) + 2;
+    const std::size_t needed = VerticesOfPrimitives(type, primitiveCount);
     if (vertices.size() < needed || needed > 64)
         return;
     const GLuint name = static_cast<GlPostProgram&>(program).name;
@@ -546,7 +555,7 @@ void GlDevice::DrawPostPass(PostProgram& program, std::span<const PostTextureBin
     glBindBuffer(GL_ARRAY_BUFFER, postVbo_);
     glBufferData(GL_ARRAY_BUFFER, 64 * sizeof(PostVertex), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(needed * sizeof(PostVertex)), vertices.data());
-    glDrawArrays(type == PrimitiveType::TriangleList ? GL_TRIANGLES : GL_TRIANGLE_STRIP, 0, GLsizei(needed));
+    glDrawArrays(GlPrimitive(type), 0, GLsizei(needed));
 
     // Back to the 2D state: its program, buffer, stage 0 and enables.
     glBindVertexArray(vao_);
@@ -631,8 +640,7 @@ void GlDevice::SetRenderState(RenderState state, std::uint32_t value)
         alphaFunc_ = value;
         stageDirty_ = true;
         break;
-    case RenderState::Lighting:
-    case RenderState::Count:
+    default:
         break;
     }
 }
@@ -731,8 +739,7 @@ void GlDevice::DrawScreenPrimitive(PrimitiveType type, int primitiveCount, std::
 {
     if (primitiveCount <= 0)
         return;
-    const std::size_t needed =
-        type == PrimitiveType::TriangleList ? std::size_t(primitiveCount) * 3 : std::size_t(primitiveCount) + 2;
+    const std::size_t needed = VerticesOfPrimitives(type, primitiveCount);
     if (vertices.size() < needed)
         return;
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(needed * sizeof(ScreenVertex));
@@ -750,7 +757,7 @@ void GlDevice::DrawScreenPrimitive(PrimitiveType type, int primitiveCount, std::
     // Each draw writes a fresh range of the buffer, so nothing waits on a draw still queued.
     glBufferSubData(GL_ARRAY_BUFFER, streamOffset_, bytes, vertices.data());
     const GLint first = static_cast<GLint>(streamOffset_ / static_cast<GLsizeiptr>(sizeof(ScreenVertex)));
-    glDrawArrays(type == PrimitiveType::TriangleList ? GL_TRIANGLES : GL_TRIANGLE_STRIP, first,
+    glDrawArrays(GlPrimitive(type), first,
                  static_cast<GLsizei>(needed));
     streamOffset_ += bytes;
 }

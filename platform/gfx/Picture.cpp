@@ -5,7 +5,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <limits>
+#include <memory>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -185,26 +186,21 @@ std::optional<PictureInfo> ReadPictureInfo(std::span<const std::uint8_t> bytes)
 
 std::optional<PictureInfo> ReadPictureInfo(const std::filesystem::path& path)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(path), std::fclose);
     if (!file)
         return std::nullopt;
     std::uint8_t head[24];
-    file.read(reinterpret_cast<char*>(head), sizeof head);
-    const std::span<const std::uint8_t> start(head, static_cast<std::size_t>(file.gcount()));
+    const std::size_t got = std::fread(head, 1, sizeof head, file.get());
+    const std::span<const std::uint8_t> start(head, got);
     if (IsPng(start))
         return PngInfo(start);
     if (!IsJpeg(start))
         return std::nullopt;
     return JpegInfo([&](std::uint64_t offset, std::size_t count, std::uint8_t* out) -> std::size_t {
-        file.clear();
-        file.seekg(static_cast<std::streamoff>(offset));
-        if (!file)
+        if (offset > std::uint64_t(std::numeric_limits<long>::max()) ||
+            std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0)
             return 0;
-        file.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
-        return static_cast<std::size_t>(file.gcount());
+        return std::fread(out, 1, count, file.get());
     });
 }
 

@@ -67,6 +67,8 @@ void RecordingDevice::SetTextureStageState(int stage, TextureStageState state, s
 
 void RecordingDevice::SetTexture(int stage, Texture* texture)
 {
+    if (stage >= 0 && stage < kStages)
+        textureSerials_[std::size_t(stage)] = SerialOf(texture);
     RecordedCall call = Make(RecordedCall::Kind::SetTexture);
     call.stage = stage;
     call.texture = texture;
@@ -200,7 +202,195 @@ std::vector<const RecordedCall*> RecordingDevice::CallsOf(RecordedCall::Kind kin
 
 std::uint32_t RecordingDevice::RenderStateValue(RenderState state) const
 {
-    return renderStates_[static_cast<int>(state)];
+    return state == RenderState::Count ? 0 : renderStates_[static_cast<std::size_t>(state)];
+}
+
+int RecordingDevice::TextureSerialOf(int stage) const
+{
+    return stage >= 0 && stage < kStages ? textureSerials_[std::size_t(stage)] : 0;
+}
+
+std::vector<const RecordedCall*> RecordingDevice::Draws3D() const
+{
+    std::vector<const RecordedCall*> out;
+    for (const RecordedCall& call : calls)
+        if (call.kind == RecordedCall::Kind::DrawPrimitive || call.kind == RecordedCall::Kind::DrawIndexedPrimitive ||
+            call.kind == RecordedCall::Kind::DrawPrimitiveUP)
+            out.push_back(&call);
+    return out;
+}
+
+std::array<std::uint32_t, static_cast<int>(RenderState::Count)> RecordingDevice::DefaultStates()
+{
+    std::array<std::uint32_t, static_cast<int>(RenderState::Count)> states{};
+    for (std::size_t i = 0; i < states.size(); ++i)
+        states[i] = DefaultRenderState(static_cast<RenderState>(i));
+    return states;
+}
+
+// ---- The 3D pipeline ----
+
+namespace {
+
+int SerialOfBuffer(const Buffer* buffer)
+{
+    if (const auto* vertices = dynamic_cast<const RecordedVertexBuffer*>(buffer))
+        return vertices->serial;
+    if (const auto* indices = dynamic_cast<const RecordedIndexBuffer*>(buffer))
+        return indices->serial;
+    return 0;
+}
+
+} // namespace
+
+std::unique_ptr<VertexBuffer> RecordingDevice::CreateVertexBuffer(std::size_t bytes, std::uint32_t fvf,
+                                                                  BufferUsage usage)
+{
+    if (bytes == 0)
+        return nullptr;
+    auto buffer = std::make_unique<RecordedVertexBuffer>(*this, bytes, fvf, usage, nextBufferSerial_++);
+    RecordedCall call = Make(RecordedCall::Kind::CreateVertexBuffer);
+    call.bufferSerial = buffer->serial;
+    call.bytes = bytes;
+    call.fvf = fvf;
+    call.value = static_cast<std::uint32_t>(usage);
+    calls.push_back(std::move(call));
+    return buffer;
+}
+
+std::unique_ptr<IndexBuffer> RecordingDevice::CreateIndexBuffer(std::size_t bytes, IndexFormat format,
+                                                                BufferUsage usage)
+{
+    if (bytes == 0)
+        return nullptr;
+    auto buffer = std::make_unique<RecordedIndexBuffer>(*this, bytes, format, usage, nextBufferSerial_++);
+    RecordedCall call = Make(RecordedCall::Kind::CreateIndexBuffer);
+    call.bufferSerial = buffer->serial;
+    call.bytes = bytes;
+    call.state = static_cast<int>(format);
+    call.value = static_cast<std::uint32_t>(usage);
+    calls.push_back(std::move(call));
+    return buffer;
+}
+
+void RecordingDevice::SetTransform(TransformState state, const Matrix& matrix)
+{
+    Device::SetTransform(state, matrix);
+    RecordedCall call = Make(RecordedCall::Kind::SetTransform);
+    call.state = static_cast<int>(state);
+    call.matrix = matrix;
+    calls.push_back(std::move(call));
+}
+
+void RecordingDevice::SetMaterial(const Material& material)
+{
+    Device::SetMaterial(material);
+    RecordedCall call = Make(RecordedCall::Kind::SetMaterial);
+    call.material = material;
+    calls.push_back(std::move(call));
+}
+
+void RecordingDevice::SetLight(int index, const Light& light)
+{
+    Device::SetLight(index, light);
+    RecordedCall call = Make(RecordedCall::Kind::SetLight);
+    call.stage = index;
+    call.light = light;
+    calls.push_back(std::move(call));
+}
+
+void RecordingDevice::LightEnable(int index, bool enable)
+{
+    Device::LightEnable(index, enable);
+    RecordedCall call = Make(RecordedCall::Kind::LightEnable);
+    call.stage = index;
+    call.value = enable ? 1 : 0;
+    calls.push_back(std::move(call));
+}
+
+void RecordingDevice::SetFVF(std::uint32_t fvf)
+{
+    Device::SetFVF(fvf);
+    RecordedCall call = Make(RecordedCall::Kind::SetFVF);
+    call.fvf = fvf;
+    calls.push_back(std::move(call));
+}
+
+void RecordingDevice::SetStreamSource(VertexBuffer* buffer, std::uint32_t offset, std::uint32_t stride)
+{
+    Device::SetStreamSource(buffer, offset, stride);
+    RecordedCall call = Make(RecordedCall::Kind::SetStreamSource);
+    call.bufferSerial = SerialOfBuffer(buffer);
+    call.offset = offset;
+    call.stride = stride;
+    calls.push_back(std::move(call));
+}
+
+void RecordingDevice::SetIndices(IndexBuffer* buffer)
+{
+    Device::SetIndices(buffer);
+    RecordedCall call = Make(RecordedCall::Kind::SetIndices);
+    call.bufferSerial = SerialOfBuffer(buffer);
+    calls.push_back(std::move(call));
+}
+
+RecordedDrawState RecordingDevice::Snapshot() const
+{
+    RecordedDrawState state;
+    state.world = GetTransform(TransformState::World);
+    state.view = GetTransform(TransformState::View);
+    state.projection = GetTransform(TransformState::Projection);
+    state.material = GetMaterial();
+    state.renderStates = renderStates_;
+    state.textureSerial = textureSerials_[0];
+    state.fvf = GetFVF();
+    state.vertexBufferSerial = SerialOfBuffer(GetStreamSource());
+    state.streamOffset = GetStreamOffset();
+    state.streamStride = GetStreamStride();
+    state.indexBufferSerial = SerialOfBuffer(GetIndices());
+    state.activeLights = ActiveLights();
+    return state;
+}
+
+void RecordingDevice::DrawPrimitive(PrimitiveType type, int startVertex, int primitiveCount)
+{
+    RecordedCall call = Make(RecordedCall::Kind::DrawPrimitive);
+    call.primitive = type;
+    call.startVertex = startVertex;
+    call.primitiveCount = primitiveCount;
+    call.drawState = Snapshot();
+    call.textureSerial = call.drawState.textureSerial;
+    calls.push_back(std::move(call));
+}
+
+void RecordingDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertexIndex, int minVertexIndex,
+                                           int numVertices, int startIndex, int primitiveCount)
+{
+    RecordedCall call = Make(RecordedCall::Kind::DrawIndexedPrimitive);
+    call.primitive = type;
+    call.baseVertexIndex = baseVertexIndex;
+    call.minVertexIndex = minVertexIndex;
+    call.numVertices = numVertices;
+    call.startIndex = startIndex;
+    call.primitiveCount = primitiveCount;
+    call.drawState = Snapshot();
+    call.textureSerial = call.drawState.textureSerial;
+    calls.push_back(std::move(call));
+}
+
+void RecordingDevice::DrawPrimitiveUP(PrimitiveType type, int primitiveCount, std::span<const std::byte> vertices,
+                                      std::uint32_t stride)
+{
+    RecordedCall call = Make(RecordedCall::Kind::DrawPrimitiveUP);
+    call.primitive = type;
+    call.primitiveCount = primitiveCount;
+    call.stride = stride;
+    call.userVertices.assign(vertices.begin(), vertices.end());
+    call.drawState = Snapshot();
+    call.textureSerial = call.drawState.textureSerial;
+    calls.push_back(std::move(call));
+    // Direct3D leaves stream 0 unset after a draw from caller memory; that is no call of the caller.
+    Device::SetStreamSource(nullptr, 0, 0);
 }
 
 } // namespace platform::gfx

@@ -1,6 +1,7 @@
 // A device that draws nothing and logs every call, so that the engines can be tested without GL.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,43 @@ public:
     }
     std::vector<std::uint32_t> pixels;
     int serial; // 1 for the first texture the device made, 2 for the next, ...
+};
+
+// A buffer of the recording device: its serial, 1 for the first buffer the device made.
+class RecordedVertexBuffer : public DeviceBuffer<VertexBuffer>
+{
+public:
+    RecordedVertexBuffer(Device& device, std::size_t bytes, std::uint32_t fvf, BufferUsage usage, int serial)
+        : DeviceBuffer<VertexBuffer>(device, bytes, fvf, usage), serial(serial)
+    {
+    }
+    int serial;
+};
+
+class RecordedIndexBuffer : public DeviceBuffer<IndexBuffer>
+{
+public:
+    RecordedIndexBuffer(Device& device, std::size_t bytes, IndexFormat format, BufferUsage usage, int serial)
+        : DeviceBuffer<IndexBuffer>(device, bytes, format, usage), serial(serial)
+    {
+    }
+    int serial;
+};
+
+// The state a 3D draw drew with.
+struct RecordedDrawState
+{
+    Matrix world, view, projection;
+    Material material;
+    std::array<std::uint32_t, static_cast<int>(RenderState::Count)> renderStates{};
+    int textureSerial = 0; // of stage 0, 0 for none
+    std::uint32_t fvf = 0;
+    int vertexBufferSerial = 0; // stream 0, 0 for none
+    std::uint32_t streamOffset = 0, streamStride = 0;
+    int indexBufferSerial = 0;
+    std::vector<int> activeLights;
+
+    std::uint32_t State(RenderState state) const { return renderStates[static_cast<int>(state)]; }
 };
 
 struct RecordedCall
@@ -38,6 +76,19 @@ struct RecordedCall
         SetRenderTarget,
         CreatePostProgram,
         PostPass,
+        // The 3D pipeline.
+        CreateVertexBuffer,
+        CreateIndexBuffer,
+        SetTransform,
+        SetMaterial,
+        SetLight,
+        LightEnable,
+        SetFVF,
+        SetStreamSource,
+        SetIndices,
+        DrawPrimitive,
+        DrawIndexedPrimitive,
+        DrawPrimitiveUP,
     };
 
     Kind kind;
@@ -60,6 +111,20 @@ struct RecordedCall
     std::vector<std::pair<std::string, int>> postTextures;
     std::vector<std::pair<std::string, std::array<float, 4>>> postConstants;
     std::vector<PostVertex> postVertices;
+    // The 3D pipeline: the transform set (state is its TransformState), the material, the light
+    // and its index (stage), LightEnable's flag (value), the vertex format (SetFVF, buffers), the
+    // buffer's serial and size, the stream's offset and stride.
+    Matrix matrix;
+    Material material;
+    Light light;
+    std::uint32_t fvf = 0;
+    int bufferSerial = 0;
+    std::size_t bytes = 0;
+    std::uint32_t offset = 0, stride = 0;
+    // Draws: their arguments, the vertices of DrawPrimitiveUP, and the state they drew with.
+    int startVertex = 0, baseVertexIndex = 0, minVertexIndex = 0, numVertices = 0, startIndex = 0;
+    std::vector<std::byte> userVertices;
+    RecordedDrawState drawState;
 };
 
 // A program of the recording device: its serial, 1 for the first.
@@ -101,10 +166,29 @@ public:
     // A render target's recorded pixels (all 0: nothing is drawn).
     std::vector<std::uint32_t> ReadRenderTarget(Texture* target) override;
 
+    std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::size_t bytes, std::uint32_t fvf, BufferUsage usage) override;
+    std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::size_t bytes, IndexFormat format, BufferUsage usage) override;
+    void SetTransform(TransformState state, const Matrix& matrix) override;
+    void SetMaterial(const Material& material) override;
+    void SetLight(int index, const Light& light) override;
+    void LightEnable(int index, bool enable) override;
+    void SetFVF(std::uint32_t fvf) override;
+    void SetStreamSource(VertexBuffer* buffer, std::uint32_t offset, std::uint32_t stride) override;
+    void SetIndices(IndexBuffer* buffer) override;
+    void DrawPrimitive(PrimitiveType type, int startVertex, int primitiveCount) override;
+    void DrawIndexedPrimitive(PrimitiveType type, int baseVertexIndex, int minVertexIndex, int numVertices,
+                              int startIndex, int primitiveCount) override;
+    void DrawPrimitiveUP(PrimitiveType type, int primitiveCount, std::span<const std::byte> vertices,
+                         std::uint32_t stride) override;
+
     // The calls of one kind, in order.
     std::vector<const RecordedCall*> CallsOf(RecordedCall::Kind kind) const;
     std::size_t Count(RecordedCall::Kind kind) const { return CallsOf(kind).size(); }
     std::uint32_t RenderStateValue(RenderState state) const;
+    // The serial of the texture set on a stage (0 for none).
+    int TextureSerialOf(int stage) const;
+    // The 3D draws (DrawPrimitive, DrawIndexedPrimitive, DrawPrimitiveUP), in order.
+    std::vector<const RecordedCall*> Draws3D() const;
 
     Caps caps;
     std::uint64_t availableMemory = 256u << 20;
@@ -117,9 +201,15 @@ protected:
     void PresentFrame() override;
 
 private:
+    static std::array<std::uint32_t, static_cast<int>(RenderState::Count)> DefaultStates();
+    RecordedDrawState Snapshot() const;
+
     Viewport viewport_;
-    std::uint32_t renderStates_[static_cast<int>(RenderState::Count)] = {};
+    std::array<std::uint32_t, static_cast<int>(RenderState::Count)> renderStates_ = DefaultStates();
+    static constexpr int kStages = 8;
+    std::array<int, kStages> textureSerials_{};
     int nextSerial_ = 1;
+    int nextBufferSerial_ = 1;
     int nextProgram_ = 1;
     Texture* targets_[kMaxRenderTargets] = {};
 };

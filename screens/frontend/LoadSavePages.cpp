@@ -57,6 +57,8 @@ void LoadGame::Build()
                                      frontend::LoadPicture(u"menu\\ScrollArrow.pic"), 525, 75, 0, 1, 1, true);
     list_ = CreateListBox(u"lsb1", frontend::LoadPicture(u"menu\\listbox.pic"), 275, 75, bar, -1);
     list_->SetHandler(kEventValueChanged, &LoadGame::OnSelect, Self());
+    // Save names and the names inside saves are the players' own texts, shown as they are.
+    list_->SetPlainText(true);
     textBoxMarginX = 10;
     textBoxMarginY = 8;
     fileBox_ = CreateTextBox(u"loadfile", Manager().TextBoxImage(), 275, 510, nullptr, -1);
@@ -65,6 +67,7 @@ void LoadGame::Build()
     fileBox_->Enable(false);
     avatar_ = CreatePicture(u"avt", -1, 700, 100);
     name_ = CreateLabel(u"name", 660, 260, 100, u"", false);
+    name_->SetPlainText(true);
     turn_ = CreateLabel(u"turn", 660, 280, 100, frontend::Text(61), false);
     time_ = CreateLabel(u"ftime", 660, 300, 100, u"", false);
     hoverColour = 0xFFFFFFFF;

@@ -1,9 +1,11 @@
 // The typed commands of a running game: the camera first, then the commands of the pages (the
 // blackjack peek, the tutorial) and those that change the game.
 #include "platform/Text.h"
+#include "screens/game/CityMap.h"
 #include "screens/game/GameToolbar.h"
 #include "screens/game/GameUIManager.h"
 #include "screens/game/StandInPages.h"
+#include "screens/game/TalkScreen.h"
 #include "screens/game/WorldAccess.h"
 
 void GameUIManager::ExecCommand(std::u16string_view line)

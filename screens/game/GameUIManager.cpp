@@ -12,14 +12,23 @@
 #include "framework/ui/Panel.h"
 #include "framework/ui/UIManager.h"
 #include "platform/Format.h"
+#include "screens/game/ActivityPanel.h"
+#include "screens/game/AvatarPage.h"
+#include "screens/game/BusinessDetail.h"
+#include "screens/game/CitizenDetail.h"
+#include "screens/game/CityMap.h"
 #include "screens/game/GameToolbar.h"
 #include "screens/game/GangWarView.h"
+#include "screens/game/MapPage.h"
 #include "screens/game/NewspaperPanel.h"
-#include "screens/game/QuestPanel.h"
 #include "screens/game/PlayerInfoPages.h"
-#include "screens/game/TaskListPanel.h"
-#include "screens/game/TutorialPage.h"
+#include "screens/game/QuestPanel.h"
 #include "screens/game/StandInPages.h"
+#include "screens/game/TalkScreen.h"
+#include "screens/game/TalkWorld.h"
+#include "screens/game/TaskListPanel.h"
+#include "screens/game/TransTablePage.h"
+#include "screens/game/TutorialPage.h"
 #include "screens/game/WorldAccess.h"
 
 namespace {
@@ -231,7 +240,7 @@ void GameUIManager::LockMap()
     if (CityMap* map = GetCityMap()) {
         map->balloonsShown = false;
         map->SetInputLocked(true);
-        map->hoveredObject = 0;
+        map->hoveredObject = nullptr;
     }
     HideAvatarPopup();
 }
@@ -294,7 +303,7 @@ void GameUIManager::ClosePage(int page)
         map->balloonsShown = free;
         map->SetInputLocked(!free);
         if (!free)
-            map->hoveredObject = 0;
+            map->hoveredObject = nullptr;
     }
     if (!free)
         HideAvatarPopup();
@@ -686,12 +695,49 @@ bool GameUIManager::HidePage(std::u16string_view pageId)
     return true;
 }
 
-void GameUIManager::SetCity(std::u16string_view cityName) { (void)cityName; }
+void GameUIManager::SetCity(std::u16string_view cityName)
+{
+    if (MapPage* map = Map())
+        map->SetCity(cityName);
+}
 
 void GameUIManager::ConsoleLine(std::string_view text)
 {
     if (Console* console = Console::Instance())
         console->Print(text);
+}
+
+void GameUIManager::GameReplaced()
+{
+    if (!Page(kMapPage))
+        return;
+    SetSelectMode(false);
+    for (int page : {kTalkScreen, kTransTablePage, kActivityPanel, kCitizenDetail, kBusinessDetail})
+        ClosePage(page);
+    Talk()->ForgetPartner();
+    Activities()->ClearTabs();
+    static_cast<BusinessDetail*>(Page(kBusinessDetail))->Forget();
+}
+
+void GameUIManager::CitizenChanged(Citizen& citizen)
+{
+    TalkScreen* talk = Talk();
+    if (talk && talk->IsShown() && talk->CurrentCitizen() == gameworld::IdOfCitizen(citizen))
+        talk->Refresh();
+}
+
+void GameUIManager::CitizenTypeChanged(Citizen& citizen)
+{
+    if (TalkScreen* talk = Talk(); talk && talk->IsShown())
+        talk->SetCitizen(gameworld::IdOfCitizen(citizen));
+}
+
+void GameUIManager::GoToParent()
+{
+    if (ActivityPanel* panel = Activities())
+        panel->PopTab();
+    if (TalkScreen* talk = Talk())
+        talk->ShowReply(gameworld::CurrentReply());
 }
 
 void GameUIManager::RefillInventory()

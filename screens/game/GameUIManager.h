@@ -81,8 +81,13 @@ public:
     bool ShowPage(std::u16string_view pageId, int mode) override;
     bool HidePage(std::u16string_view pageId) override;
     void RefreshShown() override;
+    // The talk pages forget the partner, the tabs and the business they showed.
+    void GameReplaced() override;
     void ShowTutorial(bool show) override;
     void RefillInventory() override;
+    void CitizenChanged(Citizen& citizen) override;
+    void CitizenTypeChanged(Citizen& citizen) override;
+    void GoToParent() override;
     void StopMusic() override;
     void SetJukeboxState(int state) override;
     int OpenGangWar() override;

@@ -1,17 +1,10 @@
-// The stand-in pages, the city map stand-in and the gang war controller.
+// The stand-in pages.
 #include "screens/game/StandInPages.h"
 
 #include "framework/ui/Panel.h"
 #include "framework/ui/UIManager.h"
 #include "platform/Text.h"
 #include "screens/game/GameUIManager.h"
-
-void CityMap::SetCameraMode(std::u16string_view line)
-{
-    for (std::string_view command : {"CHASECAM TOP", "CHASECAM FREE", "CHASECAM OFF"})
-        if (platform::EqualsNoCase(platform::Utf16ToUtf8(line), command))
-            cameraMode = line;
-}
 
 StandInPage::StandInPage(std::u16string_view panelName, int width, int height)
     : panelName_(panelName), width_(width), height_(height)
@@ -22,22 +15,4 @@ void StandInPage::Build()
 {
     CreatePanel(panelName_, -1, 0, 0)->SetSize(width_, height_);
 }
-
-MapPage::MapPage() : StandInPage(u"MapPage", 1024, 768) {}
-
-void MapPage::Build()
-{
-    StandInPage::Build();
-    auto map = std::make_unique<CityMap>(u"citymap");
-    map->SetSize(1024, 768);
-    map_ = GetPanel()->Add(std::move(map));
-    popup_.Build();
-}
-
-void TalkScreen::SetCitizen(std::int32_t citizenId)
-{
-    partnerId_ = citizenId;
-    ++citizenShows;
-}
-
 

@@ -1,6 +1,8 @@
 // The error record's defaults and the exact bytes of the HTML error log.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <unistd.h>
 
 #include "core/Exception.h"
@@ -8,20 +10,28 @@
 
 namespace {
 
-// Runs the test body in a fresh current folder, since the log is written there.
+// Runs the test body with a fresh user data folder (where the log goes) and a fresh current
+// folder (where it must not go).
 class ErrorLogTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        setenv("KORV_SAVE_DIR", dir_.Path().c_str(), 1);
         previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.Path());
+        std::filesystem::current_path(current_.Path());
     }
-    void TearDown() override { std::filesystem::current_path(previous_); }
+    void TearDown() override
+    {
+        std::filesystem::current_path(previous_);
+        unsetenv("KORV_SAVE_DIR");
+        EXPECT_TRUE(std::filesystem::is_empty(current_.Path())) << "nothing is written to the current folder";
+    }
 
     std::string Log() const { return TempDir::Read(dir_ / "ErrorLog.html"); }
 
     TempDir dir_;
+    TempDir current_;
     std::filesystem::path previous_;
 };
 
@@ -67,8 +77,18 @@ TEST_F(ErrorLogTest, SecondLogReplacesTheFirstAndLongParametersAreWhole)
 {
     WriteErrorLog(Exception(u"first", u"A", std::nullopt, 1, "a.cpp"));
     const std::u16string longText(5000, u'x');
-    WriteErrorLog(Exception(u"second <b>", u"B", longText, 2, "b.cpp"));
-    EXPECT_EQ(Log(), Expected(u"b.cpp", 2, u"second <b>", u"B", longText));
+    WriteErrorLog(Exception(u"second", u"B", longText, 2, "b.cpp"));
+    EXPECT_EQ(Log(), Expected(u"b.cpp", 2, u"second", u"B", longText));
+}
+
+// Texts in the log may come from outside (a save's name, a script's text, a file name): they are
+// shown, never obeyed as markup; a parameter's line break stays a line break.
+TEST_F(ErrorLogTest, MarkupInTheTextsIsWrittenAsText)
+{
+    WriteErrorLog(Exception(u"bad <script>x</script>", u"A&B", u"name: \"<img src=x>\"<br>next<BR/>", 3,
+                            "dir/<f>.cpp"));
+    EXPECT_EQ(Log(), Expected(u"dir/&lt;f&gt;.cpp", 3, u"bad &lt;script&gt;x&lt;/script&gt;", u"A&amp;B",
+                              u"name: &quot;&lt;img src=x&gt;&quot;<br>next<br>"));
 }
 
 TEST_F(ErrorLogTest, LineEndsAreSingleLineFeedUnits)

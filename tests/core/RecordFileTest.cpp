@@ -1,6 +1,8 @@
 // Record files: exact bytes written, round trips, malformed files and saves that fail half-way.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <functional>
 #include <unistd.h>
@@ -166,6 +168,11 @@ TEST(RecordFileLoader, RefusesFilesOfAnotherKindOrMissing)
     EXPECT_EQ(ErrorOf([&] { loader.Open(dir / "missing.sav", "SAVE"); }),
               u"Cannot create a specific file. Access Denied");
     EXPECT_EQ(ErrorOf([&] { loader.Open(dir.Path(), "SAVE"); }), u"Cannot create a specific file. Access Denied");
+    // A FIFO named as a save is refused at once instead of waiting for a writer.
+    ASSERT_EQ(mkfifo((dir / "pipe.sav").c_str(), 0600), 0);
+    EXPECT_EQ(ErrorOf([&] { loader.Open(dir / "pipe.sav", "SAVE"); }),
+              u"Cannot create a specific file. Access Denied");
+    EXPECT_FALSE(kfile::FileLoader::ReadIdentifier(dir / "pipe.sav"));
     EXPECT_NE(ErrorOf([&] { loader.ReadInt(); }), u"(no error)");
 }
 

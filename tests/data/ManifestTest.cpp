@@ -7,7 +7,10 @@
 
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "screens/game/AvatarPage.h"
+#include "screens/game/CityMap.h"
 #include "screens/game/GameToolbar.h"
+#include "screens/game/MapPage.h"
 #include "screens/game/NewspaperPanel.h"
 #include "screens/game/PlayerInfoPages.h"
 #include "screens/game/TaskListPanel.h"
@@ -57,6 +60,15 @@ TEST(SampleDataManifest, LedgerAndTaskListPicturesExist)
                              std::span<const std::u16string_view>(TaskListPanel::kPictures)})
         for (std::u16string_view name : list)
             EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(name))) << platform::Utf16ToUtf8(name);
+    platform::SetDataRoot(".");
+}
+
+TEST(SampleDataManifest, CityMapAndMapPageFilesExist)
+{
+    platform::SetDataRoot(kGameData);
+    for (std::u16string_view name : {CityMap::kBalloonPicture, CityMap::kFlippedBalloonPicture, AvatarPage::kBackground,
+                                     AvatarPage::kHoverPicture, MapPage::kDoorSound})
+        EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(name))) << platform::Utf16ToUtf8(name);
     platform::SetDataRoot(".");
 }
 

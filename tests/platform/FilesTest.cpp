@@ -137,3 +137,29 @@ TEST(UserFolders, ArePrivateAndRedirectable)
 }
 
 } // namespace
+
+// A FIFO or a device where a file belongs is refused at once: opening one for reading would wait
+// for a writer for ever.
+TEST(OpenForReading, RefusesEverythingButARegularFile)
+{
+    TempDir dir;
+    dir.Write("plain.txt", "text");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder");
+    struct Case
+    {
+        std::filesystem::path path;
+        bool opens;
+    };
+    const Case cases[] = {
+        {dir / "plain.txt", true}, {dir / "pipe", false}, {dir / "folder", false},
+        {"/dev/zero", false},      {dir / "missing", false},
+    };
+    for (const Case& c : cases) {
+        std::FILE* file = platform::OpenForReading(c.path);
+        EXPECT_EQ(file != nullptr, c.opens) << c.path;
+        if (file)
+            std::fclose(file);
+        EXPECT_EQ(platform::ReadWholeFile(c.path).has_value(), c.opens) << c.path;
+    }
+}

@@ -70,4 +70,22 @@ TEST(FillFormat, SubstitutesOnlyWhatTheCallerDeclares)
         EXPECT_EQ(platform::FillFormat(c.format, {std::u16string_view(u"Vito"), 12}), c.expected) << c.name;
 }
 
+TEST(BoundText, NeverEndsInHalfACharacter)
+{
+    // "a", then U+1F600 as a surrogate pair, then "b".
+    const std::u16string text = u"a\xD83D\xDE00" u"b";
+    struct Case
+    {
+        std::size_t bound;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {0, u""}, {1, u"a"}, {2, u"a"}, {3, u"a\xD83D\xDE00"}, {4, text}, {100, text},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::u16string(platform::BoundText(text, c.bound)), c.expected) << c.bound;
+    // A lone high surrogate at the cut is no pair: it is kept as it stands.
+    EXPECT_EQ(platform::BoundText(u"a\xD83Dz", 2), u"a\xD83D");
+}
+
 } // namespace

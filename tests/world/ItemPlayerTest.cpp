@@ -1,6 +1,7 @@
 // Items, businesses and the registry; the player's counters, inventory, boss and saved record.
 #include <gtest/gtest.h>
 
+#include "platform/Text.h"
 #include "world/CitizenList.h"
 #include "world/ItemRegistry.h"
 #include "world/Player.h"
@@ -156,6 +157,23 @@ TEST_F(ItemPlayerTest, PlayerRecordRestoresBossPicturesAndInventory)
     ASSERT_EQ(human.InventoryCount(), 1);
     EXPECT_EQ(human.InventoryAt(0)->item.Get(), &gun);
     EXPECT_EQ(human.InventoryAt(0)->count, 2);
+}
+
+// A save's boss pictures are the save's own data: a path outside the data root is never loaded.
+TEST_F(ItemPlayerTest, SavedBossPicturesOutsideTheDataAreNotLoaded)
+{
+    worldtest::FakeImages images;
+    PlayerList players;
+    const int large = images.LoadImage(u"/etc/passwd");
+    const int small = images.LoadImage(u"..\\..\\secret.pic");
+    Player& human = players.AddHuman(u"Vic", large, small, citizens);
+    worldtest::RecordFile file;
+    file.Write([&](kfile::FileWriter& w) { human.Save(w); });
+    images.paths.clear();
+    file.Read([&](kfile::FileLoader& r) { human.Load(r); });
+    EXPECT_EQ(human.avatarPicture, -1);
+    EXPECT_EQ(human.Boss()->SmallPicture().id, -1);
+    EXPECT_TRUE(images.paths.empty()) << platform::Utf16ToUtf8(images.paths.front());
 }
 
 TEST_F(ItemPlayerTest, ClearingTheListsFreesEveryIdentifier)

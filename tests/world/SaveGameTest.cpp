@@ -187,17 +187,20 @@ TEST_F(SaveGameTest, PeekReadsOnlyTheHeader)
     EXPECT_THROW(header.Peek(u"nothing.sav"), Exception);
 }
 
-TEST_F(SaveGameTest, SaveNamesThatLeaveTheFolderAreRefused)
+TEST_F(SaveGameTest, SaveNamesThatLeaveTheFolderOrCannotBeAFileAreRefused)
 {
     RecordingHost host;
     auto engine = NewEngine(host);
-    for (const char16_t* name : {u"", u".", u"..", u"a/b", u"..\\up", u"/abs"}) {
+    const std::u16string tooLong(300, u'n');
+    const std::u16string_view names[] = {u"", u".", u"..", u"a/b", u"..\\up", u"/abs", tooLong};
+    for (std::u16string_view name : names) {
         SCOPED_TRACE(platform::Utf16ToUtf8(name));
         EXPECT_FALSE(IsValidSaveName(name));
         EXPECT_THROW(engine->SaveGame(name), Exception);
         EXPECT_THROW(engine->LoadGame(name), Exception);
     }
     EXPECT_TRUE(IsValidSaveName(u"My game 1"));
+    EXPECT_TRUE(IsValidSaveName(std::u16string(200, u'n')));
     EXPECT_TRUE(std::filesystem::is_empty(saveDir));
 }
 

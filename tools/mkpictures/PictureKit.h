@@ -95,5 +95,6 @@ void AddGameFramePictures(std::vector<PictureRecipe>& recipes);
 void AddNewspaperPictures(std::vector<PictureRecipe>& recipes);
 void AddTutorialPictures(std::vector<PictureRecipe>& recipes);
 void AddLedgerPagePictures(std::vector<PictureRecipe>& recipes);
+void AddCityMapPictures(std::vector<PictureRecipe>& recipes);
 
 } // namespace pictures

@@ -26,6 +26,7 @@ const std::vector<PictureRecipe>& Recipes()
         AddNewspaperPictures(listed);
         AddTutorialPictures(listed);
         AddLedgerPagePictures(listed);
+        AddCityMapPictures(listed);
         return listed;
     }();
     return recipes;

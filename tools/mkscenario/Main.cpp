@@ -24,12 +24,7 @@ int main(int argc, char** argv)
         std::ifstream in(argv[1]);
         if (!in)
             throw ScenarioError("cannot be read");
-        nlohmann::json source;
-        try {
-            source = nlohmann::json::parse(in);
-        } catch (const nlohmann::json::parse_error& error) {
-            throw ScenarioError(error.what());
-        }
+        const nlohmann::json source = ParseScenarioSource(in);
         for (const auto& [key, value] : source.items()) {
             if (key != "act" && key != "city")
                 throw ScenarioError(key + " is not a part of a scenario (act, city)");

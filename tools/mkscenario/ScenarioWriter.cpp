@@ -7,6 +7,23 @@
 #include "core/RecordFile.h"
 #include "platform/Text.h"
 
+nlohmann::json ParseScenarioSource(std::istream& in)
+{
+    // Scenarios nest a handful of levels (act, a list of records, a record, its lists); 64 leaves
+    // room and keeps the parser's recursion shallow.
+    constexpr int kDeepest = 64;
+    const auto depthLimit = [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        if (depth > kDeepest)
+            throw ScenarioError("values are nested more than " + std::to_string(kDeepest) + " deep");
+        return true;
+    };
+    try {
+        return nlohmann::json::parse(in, depthLimit);
+    } catch (const nlohmann::json::parse_error& error) {
+        throw ScenarioError(error.what());
+    }
+}
+
 using nlohmann::json;
 
 namespace {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <istream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,10 @@ class ScenarioError : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Parses a scenario source. Values nested deeper than any scenario needs are refused before they
+// can exhaust the stack; a syntax error is reported with its place.
+nlohmann::json ParseScenarioSource(std::istream& in);
 
 // Writes the two record files of one scenario. Screen texts may be given as numbers (entries of
 // the language file) or as texts; each distinct text gets a number from firstTextId on, and

@@ -138,6 +138,13 @@ int main(int argc, char** argv)
                     return 0.5 * noise.Next() * std::sin(kPi * t / 0.25) * (0.6 + 0.4 * Note(t, 23.0));
                 }));
 
+    // The map page's door: a latch's click, then the door's thud.
+    ok &= Write(root, "sound/door0.wav", Synth(kSoundRate, 0.35, [&](double t) {
+                    const double latch = 0.6 * std::exp(-t * 120.0) * Note(t, 2400.0);
+                    const double thud = t < 0.08 ? 0.0 : 0.7 * std::exp(-(t - 0.08) * 18.0) * (Note(t, 70.0) + 0.3 * noise.Next());
+                    return latch + thud;
+                }));
+
     // Ambient loops: traffic, wind, a far siren and a dog.
     double low = 0.0;
     ok &= Write(root, "sound/env_traffic.wav", Synth(kSoundRate, 2.5, [&](double t) {

@@ -1,6 +1,8 @@
 // Bitmap fonts on the recording device: measuring, glyph quads, colours, pictures, fallback, files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "GraphicTestData.h"
 #include "core/Exception.h"
 #include "core/StringTable.h"
@@ -127,6 +129,52 @@ TEST_F(FontTest, PictureSlotKeepsItsFirstPicture)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Font().Measure(c.text, 0).width, c.width) << platform::Utf16ToUtf8(c.text);
+}
+
+// A markup picture outside the data root, or one that cannot be read, draws nothing and ends
+// nothing; the slot stays spent, so the file is not tried again every frame.
+TEST_F(FontTest, MarkupPicturesOutsideTheDataOrUnreadableDrawNothing)
+{
+    const std::filesystem::path outside = root.string() + "-outside.png";
+    testdata::WritePicture(outside, 10, 8, 0xFF00FF00);
+    ASSERT_TRUE(engine->BeginFrame());
+    const int images = engine->ImageCount();
+    const std::u16string texts[] = {
+        u"~g0x'" + platform::Utf8ToUtf16(outside.string()) + u"'A",
+        u"~g1x'..\\outside.png'A",
+        u"~g2x'menu\\missing.png'A",
+        u"~g3x'/etc/passwd'A",
+    };
+    for (const std::u16string& text : texts) {
+        EXPECT_NO_THROW(engine->DrawText(0, text.c_str(), Point{0, 0}, 0xFFFFFFFF, 0)) << platform::Utf16ToUtf8(text);
+        EXPECT_EQ(Font().Measure(text, 0).width, 0) << platform::Utf16ToUtf8(text);
+    }
+    EXPECT_EQ(engine->ImageCount(), images);
+    EXPECT_TRUE(Draws().empty());
+    std::filesystem::remove(outside);
+}
+
+// Plain text draws every '~' and letter as it stands: no colour, no move, no picture.
+TEST_F(FontTest, PlainTextDrawsMarkupAsGlyphs)
+{
+    testdata::WritePicture(root / "menu" / "a.png", 10, 8, 0xFF00FF00);
+    ASSERT_TRUE(engine->BeginFrame());
+    const int images = engine->ImageCount();
+    const std::u16string text = graphic::PlainText(u"~c255x0x0xA~g0x'menu\\a.png'");
+    EXPECT_EQ(graphic::PlainText(text), text) << "marking twice changes nothing";
+    engine->DrawText(0, text.c_str(), Point{0, 0}, 0xFFFFFFFF, 0);
+    EXPECT_EQ(engine->ImageCount(), images);
+    const auto draws = Draws();
+    std::size_t visible = 0;
+    for (char16_t c : text.substr(1))
+        visible += c > u' ' && c < 0x7F ? 1 : 0;
+    ASSERT_EQ(draws.size(), visible);
+    for (const auto* draw : draws)
+        EXPECT_EQ(draw->vertices[0].diffuse, 0xFFFFFFFFu);
+    int width = 0;
+    for (char16_t c : text.substr(1))
+        width += CharWidth(static_cast<char>(c));
+    EXPECT_EQ(Font().Measure(text, 0).width, width);
 }
 
 class FallbackFontTest : public FontTest

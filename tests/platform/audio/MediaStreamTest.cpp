@@ -245,6 +245,31 @@ TEST_F(MediaStreamTest, FilesThatCannotBePlayedGiveNoStreamAndAReason)
     EXPECT_NE(error.find("no video"), std::string::npos) << error;
 }
 
+// A playlist or a concatenation list that names a file elsewhere must not make FFmpeg read it, and a
+// container the game never uses does not open: only the game's own formats, as local files.
+TEST_F(MediaStreamTest, PlaylistsAndForeignContainersAreRefused)
+{
+    TempDir elsewhere;
+    const auto outside = elsewhere / "outside.wav";
+    ASSERT_TRUE(platform::WriteWholeFileAtomically(outside, EncodeWav(PcmSound{kMixRate, 2, std::vector<std::int16_t>(44100, 100)})));
+    struct Case
+    {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"hls.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + outside.string() + "\n#EXT-X-ENDLIST\n"},
+        {"list.wav", "ffconcat version 1.0\nfile '" + outside.string() + "'\n"},
+        {"subtitles.mp3", "WEBVTT\n\n00:00.000 --> 00:01.000\nline\n"},
+    };
+    for (const Case& c : cases) {
+        dir.Write(c.name, c.text);
+        std::string error;
+        EXPECT_FALSE(MediaStream::Open(dir / c.name, MediaOptions{}, &error)) << c.name;
+    }
+    EXPECT_TRUE(MediaStream::Open(outside, MediaOptions{}, nullptr)) << "a plain WAV still opens";
+}
+
 TEST_F(MediaStreamTest, DestroyingARunningStreamStopsItsThread)
 {
     const auto path = WriteClipFile(true);

@@ -75,14 +75,18 @@ TEST_F(EndTurnTest, ScreenDarkensShowsTheDayTextsAndFadesBack)
 
 TEST_F(EndTurnTest, StartOfGamePhasesCentreTheMapAndFreeIt)
 {
+    const D3DXVECTOR3 home = LookAt();
+    Map().MoveCamera(2.0f, 3.0f);
     pages->SetPhase(GameUIManager::kStartOfGamePhase);
     Frame();
     EXPECT_FALSE(Map().scrollingEnabled);
     EXPECT_FALSE(Map().IsEnabled());
+    EXPECT_EQ(LookAt(), home);
+    Map().MoveCamera(2.0f, 3.0f);
     Frame();
     EXPECT_TRUE(Map().scrollingEnabled);
     EXPECT_TRUE(Map().IsEnabled());
-    EXPECT_EQ(Map().centredOnHome, 2);
+    EXPECT_EQ(LookAt(), home) << "centred again as the map is freed";
     Frame();
     EXPECT_EQ(pages->Phase(), 0);
 }
@@ -137,10 +141,16 @@ TEST_F(EndTurnTest, EndGamePageShowsThePictureOfEachOutcomeCentred)
 
 TEST_F(EndTurnTest, TypedCameraLineGoesToTheVisibleMap)
 {
-    pages->ExecCommand(u"chasecam top");
-    EXPECT_EQ(Map().cameraMode, u"chasecam top");
+    const CCamera& camera = Map().Scene()->Camera();
+    pages->ExecCommand(u"CHASECAM TOP");
+    EXPECT_EQ(camera.GetViewMode(), CCamera::kTop);
+    pages->ExecCommand(u"chasecam front");
+    EXPECT_EQ(camera.GetViewMode(), CCamera::kTop) << "the camera's commands are exact";
     pages->ExecCommand(u"TRACE ON");
-    EXPECT_EQ(Map().cameraMode, u"chasecam top");
+    EXPECT_EQ(camera.GetViewMode(), CCamera::kTop);
+    Map().Show(false);
+    pages->ExecCommand(u"CHASECAM FRONT");
+    EXPECT_EQ(camera.GetViewMode(), CCamera::kTop) << "a hidden map takes no camera command";
     pages->ExecCommand(u"moonwalkertwist");
     EXPECT_TRUE(pages->CardGame()->peeking);
 }
@@ -162,6 +172,17 @@ TEST_F(GameTurnTest, EndOfTurnPlaysOneTurn)
     pages->HandleKey('E');
     RunSequence();
     EXPECT_EQ(game->Day(), day + 1);
+}
+
+TEST_F(GameTurnTest, SkipTurnMovesTheDayByTenWithoutPlayingATurn)
+{
+    const int day = game->Day();
+    int turns = 0;
+    game->OnTurn([&turns] { ++turns; });
+    pages->ExecCommand(u"skip turn");
+    EXPECT_EQ(game->Day(), day + 10);
+    EXPECT_EQ(turns, 0);
+    EXPECT_EQ(pages->Phase(), 0) << "no end of the turn starts";
 }
 
 TEST_F(GameTurnTest, ContactsOfTheDaySlideInAfterTheTurn)

@@ -149,12 +149,12 @@ TEST_F(PageManagerTest, RequestWhileAnotherModalPanelIsShownIsDroppedButStaysAct
 
 TEST_F(PageManagerTest, MapIsLockedWhilePagesCoverItAndFreedWhenTheLastCloses)
 {
-    Map().hoveredObject = 7;
+    Map().hoveredObject = &city.Add(u"Visual=Bar");
     PageAs<MapPage>(kMapPage).Popup().Show(true);
     pages->OpenPage(kTaskList, kLeftSlot, false);
     EXPECT_FALSE(Map().balloonsShown);
     EXPECT_TRUE(Map().InputLocked());
-    EXPECT_EQ(Map().hoveredObject, 0u);
+    EXPECT_EQ(Map().hoveredObject, nullptr);
     EXPECT_FALSE(PageAs<MapPage>(kMapPage).Popup().IsShown());
 
     pages->OpenPage(kContactList, kRightSlot, false);
@@ -193,7 +193,9 @@ TEST_F(PageManagerTest, RefreshShownRefreshesOnlyShownPages)
     pages->RefreshShown();
     EXPECT_NE(std::u16string(day->GetText()), u"stale");
     EXPECT_EQ(PageAs<ContactList>(kContactList).refreshes, 0);
-    EXPECT_EQ(PageAs<MapPage>(kMapPage).refreshes, 1);
+    pages->OpenPage(kContactList, kRightSlot, false);
+    pages->RefreshShown();
+    EXPECT_EQ(PageAs<ContactList>(kContactList).refreshes, 1);
 }
 
 TEST_F(PageManagerTest, BusyWhilePagesOtherThanMapAndToolbarAreShown)
@@ -291,10 +293,13 @@ TEST_F(PageManagerTest, KeysOutsideTheTableAndKeysWithoutToolbarAreNotHandled)
     EXPECT_FALSE(pages->HandleKey('Q'));
     EXPECT_FALSE(pages->HandleKey(0x1B));
     EXPECT_TRUE(pages->HandleKey('F')) << "F is handled even without the directory";
+    const D3DXVECTOR3 home = LookAt();
+    Map().MoveCamera(2.0f, 3.0f);
     EXPECT_TRUE(pages->HandleKey(0x09));
-    EXPECT_EQ(PageAs<MapPage>(kMapPage).ownBusinessSteps, 1);
+    EXPECT_EQ(LookAt(), home) << "no business of the player's: Tab centres on the home place";
+    Map().MoveCamera(2.0f, 3.0f);
     EXPECT_TRUE(pages->HandleKey('H'));
-    EXPECT_EQ(Map().centredOnHome, 1);
+    EXPECT_EQ(LookAt(), home);
     pages->Page(kToolbar)->Show(false);
     EXPECT_FALSE(pages->HandleKey('T'));
 }

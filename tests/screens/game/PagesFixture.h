@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "FakeCityScene.h"
 #include "TestGame.h"
 #include "TutorialTestData.h"
 #include "core/StringTable.h"
@@ -18,7 +19,10 @@
 #include "screens/game/TaskListPanel.h"
 #include "screens/game/NewspaperPanel.h"
 #include "screens/game/QuestPanel.h"
+#include "screens/game/MapPage.h"
 #include "screens/game/StandInPages.h"
+#include "screens/game/TalkPagePictures.h"
+#include "screens/game/TalkScreen.h"
 
 namespace screentest {
 
@@ -54,14 +58,25 @@ protected:
                 const bool taskList = path.find("TaskListBk") != std::string::npos;
                 testdata::WritePicture(root / path, taskList ? 220 : 32, taskList ? 460 : 16, 0xFF000000);
             }
+        // The talk screen's, the activity panel's, the transaction table's and the detail pages'.
+        for (std::u16string_view picture : TalkPagePictures()) {
+            std::string path = platform::Utf16ToUtf8(picture);
+            std::replace(path.begin(), path.end(), '\\', '/');
+            std::filesystem::create_directories((root / path).parent_path());
+            testdata::WritePicture(root / path, 32, 16, 0xFF000000);
+        }
         // The tutorial window's pictures and a small tutorial file.
         WriteTutorialData(root);
+        // The map's pictures, and a city of plain objects behind the pages.
+        WriteCityMapPictures(root);
+        UseFakeCity(city);
         pages = std::make_unique<GameUIManager>();
         if (WithGame())
             game = std::make_unique<TestGame>(*pages, Difficulty());
         StringTable::Instance().LoadText(u"209 \"End of day %d\" 211 \"Day %d begins\" 267 \"%d/%d\" "
                                          u"284 \"No tax\"");
         pages->CreatePages();
+        pages->SetCity(u"Korv1");
         pages->SetGameUIVisible(true);
     }
 
@@ -69,6 +84,7 @@ protected:
     {
         game.reset();
         pages.reset();
+        CityMap::SetSceneFactory(nullptr);
         uitest::UIFixture::TearDown();
     }
 
@@ -91,8 +107,11 @@ protected:
     int PanelX(int page) const { return pages->Page(page)->GetPanel()->Left(); }
     bool Shown(int page) const { return pages->IsPageShown(page); }
     CityMap& Map() const { return *pages->GetCityMap(); }
+    MapPage& MapPageOf() const { return *pages->Map(); }
+    const D3DXVECTOR3& LookAt() const { return Map().Scene()->Camera().GetLookAt(); }
     template <class T> T& PageAs(int index) const { return static_cast<T&>(*pages->Page(index)); }
 
+    FakeCity city;
     std::unique_ptr<GameUIManager> pages;
     std::unique_ptr<TestGame> game;
 };

@@ -1,6 +1,8 @@
 // The scenario writer: field order read back through the game's record reader, and source errors.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "ScenarioWriter.h"
 #include "core/RecordFile.h"
 #include "support/TempDir.h"
@@ -99,6 +101,17 @@ TEST(ScenarioWriter, WritesCityOptionalTextsAndGender)
     EXPECT_EQ(in.ReadInt(), 0);
     EXPECT_EQ(in.ReadInt(), 0);
     EXPECT_EQ(in.ReadInt(), 'F');
+}
+
+TEST(ScenarioSource, DeepNestingIsRefusedWithoutExhaustingTheStack)
+{
+    const int depth = 20000;
+    std::istringstream deep(std::string(depth, '[') + std::string(depth, ']'));
+    EXPECT_THROW(ParseScenarioSource(deep), ScenarioError);
+    std::istringstream broken("{\"act\": [1, }");
+    EXPECT_THROW(ParseScenarioSource(broken), ScenarioError);
+    std::istringstream fine("{\"act\": {\"events\": [{\"mode\": 1}]}}");
+    EXPECT_EQ(ParseScenarioSource(fine)["act"]["events"][0]["mode"], 1);
 }
 
 TEST(ScenarioWriter, SourceErrorsNameThePath)
