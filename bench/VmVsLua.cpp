@@ -5,7 +5,8 @@
 // timed in turn (vesk, Lua, vesk, Lua, ...) so that a drift of the machine cannot skew a ratio;
 // every result is checked against a reference computed here, before and after the timed runs.
 //
-// Usage: bench_vm_vs_lua [ROUNDS]   (default 7); prints min and median of each and their ratios.
+// Usage: bench_vm_vs_lua [ROUNDS [PROGRAM]]   (default 7 rounds of every program); prints min and
+// median of each and their ratios.
 #include <lua.hpp>
 
 #include <algorithm>
@@ -383,12 +384,15 @@ template <class F> double Seconds(F&& f)
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const std::string only = argc > 2 ? argv[2] : "";
     bool allOk = true;
     std::printf("%-12s %11s %11s %11s %11s %7s %7s\n", "program", "vesk min", "vesk med", "lua min", "lua med",
                 "min", "median");
     std::vector<double> minRatios[2];
     std::vector<double> medRatios[2];
     for (const Program& p : Programs()) {
+        if (!only.empty() && only != p.label)
+            continue;
         const bool compiled = p.assembly == nullptr;
         VeskProgram vesk(compiled ? CompileSource(p.source) : *p.assembly, compiled);
         LuaProgram lua;

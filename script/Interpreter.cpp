@@ -159,6 +159,8 @@ enum HandlerId : int
     kHandlerTrace,
     kHandlerPush2,
     kHandlerMove, // one operand pushed, or stored into the process block
+    kHandlerZeroCall,  // "set_stack 0 INT; call": the compiler's signed factor of a method's result
+    kHandlerBinStore,  // add, subtract or multiply of the two top entries, then pop_stack
     kHandlerFetch,                            // + FetcherOf(kindA, kindB)
     kHandlerFused = kHandlerFetch + kFetcherCount, // + op * kTailCount + tail
     kHandlerSingle = kHandlerFused + static_cast<int>(kFusedOpCount) * static_cast<int>(kTailCount), // + kSingles index
@@ -461,6 +463,10 @@ int FusedTailOf(const Instruction& in, DecodedOp& o, std::size_t n)
 // One operand of a fused handler: a simple push, or the compiler's signed-factor form of one,
 // "set_stack 0 INT; <simple push>; add", which leaves the push's value with its tag (an integer
 // unchanged, a float plus 0.0, which turns -0.0 into 0.0). The form pushes two entries at once.
+// The most entries the single instructions of a fused form push above its start: the left
+// operand's result and the right operand's signed factor (two entries).
+constexpr std::int32_t kMaxRoom = 3;
+
 struct Operand
 {
     std::uint8_t kind = kFromTop;
@@ -526,6 +532,31 @@ int FuseMove(const std::vector<Instruction>& code, std::size_t i, const Operand&
     return kHandlerMove;
 }
 
+// "set_stack 0 INT; call", or "add|subtract|multiply; pop_stack" of entries already on the
+// stack: the steps around a method call in compiled code. -1 when instruction i starts neither.
+int FuseAroundCall(const std::vector<Instruction>& code, std::size_t i, DecodedOp& o)
+{
+    const std::size_t n = code.size();
+    if (i >= n)
+        return -1;
+    const Instruction& first = code[i - 1];
+    const Instruction& second = code[i];
+    if (IsOpcode(first, Opcode::SetStack) && first.operand == 0 && first.type == TagToInt(ValueType::INT) &&
+        IsOpcode(second, Opcode::Call)) {
+        o.y = second.type; // the argument count
+        o.target = static_cast<std::int32_t>(second.operand);
+        o.length = 2;
+        return kHandlerZeroCall;
+    }
+    if (IsOpcode(first, Opcode::Add) || IsOpcode(first, Opcode::Subtract) || IsOpcode(first, Opcode::Multiply)) {
+        if (FusedTailOf(second, o, n) != kTailStore)
+            return -1;
+        o.length = 2;
+        return kHandlerBinStore;
+    }
+    return -1;
+}
+
 // The fused handler starting at instruction i (1-based), or -1 when it starts none.
 int Fuse(const std::vector<Instruction>& code, std::size_t i, DecodedOp& o)
 {
@@ -571,7 +602,11 @@ int Fuse(const std::vector<Instruction>& code, std::size_t i, DecodedOp& o)
         }
     }
     const int fetcher = FetcherOf(kindA, kindB);
-    for (const int form : {o.thenGoto ? static_cast<int>(kTailStoreGoto) : -1, tail}) {
+    // The integer singles skip the signed-factor step: a float operand of theirs (an integer
+    // operation on a float's bits) takes the general handlers.
+    const bool floatOp = IsFloatTag(b.tag);
+    const bool singles = floatOp || !(o.zeroPlusA || o.zeroPlusB);
+    for (const int form : {o.thenGoto && singles ? static_cast<int>(kTailStoreGoto) : -1, singles ? tail : -1}) {
         for (int k = 0; k < kSingleCount; ++k) {
             if (kSingles[k].fetcher == fetcher && kSingles[k].op == op && kSingles[k].tail == form)
                 return kHandlerSingle + k;
@@ -600,7 +635,9 @@ std::shared_ptr<const DecodedProgram> Decode(const std::vector<Instruction>& cod
         o.width = static_cast<std::uint8_t>(ValueTypeSize(o.tag));
         o.plain = labels[static_cast<std::uint32_t>(in.opcode) < kOpcodeCount ? in.opcode : kHandlerUnknown];
         o.opcode = static_cast<std::int32_t>(in.opcode);
-        const int fused = Fuse(code, i, o);
+        int fused = FuseAroundCall(code, i, o);
+        if (fused < 0)
+            fused = Fuse(code, i, o);
         program->fast[i] = fused >= 0 ? labels[fused] : o.plain;
         o.next = labels[o.nextId];
         program->traced[i] = labels[kHandlerTrace];
@@ -628,7 +665,7 @@ Word Process::Interpret(std::int32_t baseHeight)
         &&L_Subtract, &&L_Multiply, &&L_Divide, &&L_Modulus, &&L_GreaterThan, &&L_GreaterEqual, &&L_Equal,
         &&L_NotEqual, &&L_LessThan, &&L_LessEqual, &&L_Or, &&L_And, &&L_Xor, &&L_Not, &&L_Resize, &&L_Alloc,
         &&L_Free, &&L_SetRef, &&L_PushRef, &&L_PopRef, &&L_ClearAdd, &&L_IncAdd, &&L_DecAdd, &&L_Dout, &&L_Sleep,
-        &&L_Unknown, &&L_Finished, &&L_Trace, &&L_Push2, &&L_Move, VESK_FETCHERS(VESK_FETCHER_LABELS)
+        &&L_Unknown, &&L_Finished, &&L_Trace, &&L_Push2, &&L_Move, &&L_ZeroCall, &&L_BinStore, VESK_FETCHERS(VESK_FETCHER_LABELS)
         VESK_FUSED_OPS(VESK_FUSED_LABELS) VESK_SINGLES(VESK_SINGLE_LABELS)};
 #undef VESK_SINGLE_LABELS
 #undef VESK_FETCHER_LABELS
@@ -720,12 +757,31 @@ Word Process::Interpret(std::int32_t baseHeight)
         dst = LoadBytes(varData + off, 4);                                                                             \
     }
 #define VESK_FETCH_IMM(dst, X) dst = static_cast<Word>(X);
-// A float operand in the signed-factor form is 0.0 plus the value, as the add computes it.
+// A float operand in the signed-factor form is 0.0 plus the value, as the add computes it. The
+// integer forms of the operations never have one (an integer is its own signed factor).
 #define VESK_ZERO_PLUS(a, b)                                                                                           \
     if (o.zeroPlusA) [[unlikely]]                                                                                      \
         a = FloatToWord(0.0f + WordToFloat(a));                                                                        \
     if (o.zeroPlusB) [[unlikely]]                                                                                      \
         b = FloatToWord(0.0f + WordToFloat(b));
+#define VESK_ZP_AddI(a, b)
+#define VESK_ZP_SubI(a, b)
+#define VESK_ZP_MulI(a, b)
+#define VESK_ZP_GtI(a, b)
+#define VESK_ZP_GeI(a, b)
+#define VESK_ZP_EqI(a, b)
+#define VESK_ZP_NeI(a, b)
+#define VESK_ZP_LtI(a, b)
+#define VESK_ZP_LeI(a, b)
+#define VESK_ZP_AddF VESK_ZERO_PLUS
+#define VESK_ZP_SubF VESK_ZERO_PLUS
+#define VESK_ZP_MulF VESK_ZERO_PLUS
+#define VESK_ZP_GtF VESK_ZERO_PLUS
+#define VESK_ZP_GeF VESK_ZERO_PLUS
+#define VESK_ZP_EqF VESK_ZERO_PLUS
+#define VESK_ZP_NeF VESK_ZERO_PLUS
+#define VESK_ZP_LtF VESK_ZERO_PLUS
+#define VESK_ZP_LeF VESK_ZERO_PLUS
 #define VESK_FETCH_ARG(dst, X)                                                                                         \
     {                                                                                                                  \
         const std::int32_t frame = stack.FrameBase();                                                                  \
@@ -738,13 +794,15 @@ Word Process::Interpret(std::int32_t baseHeight)
 #define VESK_FETCH_TOP(dst, X)                                                                                         \
     {                                                                                                                  \
         const std::int32_t size = stack.Size();                                                                        \
-        if (size <= stack.Floor() || size + o.room > stack.Capacity() || stack.TopSlot()->type == ValueType::REF)      \
+        if (size <= stack.Floor() || size + kMaxRoom > stack.Capacity() || stack.TopSlot()->type == ValueType::REF)    \
             goto* o.plain;                                                                                             \
         dst = stack.TopSlot()->value;                                                                                  \
     }
 #define VESK_ROOM_TOP
+// Room for the most entries any fused form's single instructions push at once (kMaxRoom), so
+// that a stack near its end takes the single instructions and their error.
 #define VESK_ROOM_OTHER                                                                                                \
-    if (stack.Size() + o.room > stack.Capacity()) [[unlikely]]                                                         \
+    if (stack.Size() + kMaxRoom > stack.Capacity()) [[unlikely]]                                                       \
         goto* o.plain;
 #define VESK_ROOM_VAR VESK_ROOM_OTHER
 #define VESK_ROOM_IMM VESK_ROOM_OTHER
@@ -752,7 +810,7 @@ Word Process::Interpret(std::int32_t baseHeight)
 // Singles know their tail: one that leaves nothing on the stack never needs it to grow, only to
 // be able to (a full stack raises E0 exactly as the single instructions would).
 #define VESK_ROOM_LIMIT                                                                                                \
-    if (stack.Size() + o.room > Stack::kMaxEntries) [[unlikely]]                                                       \
+    if (stack.Size() > Stack::kMaxEntries - kMaxRoom) [[unlikely]]                                                     \
         goto* o.plain;
 #define VESK_ROOM_FOR_Push VESK_ROOM_OTHER
 #define VESK_ROOM_FOR_Store VESK_ROOM_LIMIT
@@ -841,7 +899,7 @@ Word Process::Interpret(std::int32_t baseHeight)
         VESK_VARS_CURRENT();                                                                                           \
         VESK_SROOM_##A(tail) Word a;                                                                                   \
         Word b;                                                                                                        \
-        VESK_FETCH_##A(a, o.x) VESK_FETCH_##B(b, o.y) VESK_ZERO_PLUS(a, b) VESK_GUARD_##name(VESK_IS_TOP_##A);                                               \
+        VESK_FETCH_##A(a, o.x) VESK_FETCH_##B(b, o.y) VESK_ZP_##name(a, b) VESK_GUARD_##name(VESK_IS_TOP_##A);                                               \
         const Word r = VESK_EXPR_##name;                                                                               \
         VESK_TAIL_##tail(VESK_IS_TOP_##A)                                                                              \
     }
@@ -1161,6 +1219,45 @@ Word Process::Interpret(std::int32_t baseHeight)
                 at += o.length;
                 DISPATCH();
             }
+            L_ZeroCall: {
+                const DecodedOp& o = ops[at];
+                if (stack.Size() + 3 > stack.Capacity() || !VESK_BUDGET_LEFT()) [[unlikely]]
+                    goto* o.plain;
+                stack.Push(0, ValueType::INT);
+                ++at; // the call itself: its return comes back after it
+                frames.push_back(stack.FrameBase());
+                stack.Push(static_cast<Word>(o.y), ValueType::NA);
+                stack.Push(static_cast<Word>(at), ValueType::NA);
+                stack.SetFrameBase(stack.Size() - 2);
+                ++depth;
+                --budget.steps;
+                JUMP(o.target);
+            }
+            L_BinStore: {
+                const DecodedOp& o = ops[at];
+                VESK_VARS_CURRENT();
+                if (stack.Size() - stack.Floor() < 2) [[unlikely]]
+                    goto* o.plain;
+                StackEntry* top = stack.TopSlot();
+                const StackEntry a = top[-1];
+                const StackEntry b = top[0];
+                const std::int64_t off = static_cast<std::int64_t>(base) + o.z;
+                if (a.type == ValueType::REF || b.type == ValueType::REF || off < 0 || off + o.storeWidth > varSize)
+                    [[unlikely]]
+                    goto* o.plain;
+                Word r;
+                if (o.opcode == static_cast<std::int32_t>(Opcode::Add))
+                    r = AddValues(a.value, b.value, b.type);
+                else if (o.opcode == static_cast<std::int32_t>(Opcode::Subtract))
+                    r = SubtractValues(a.value, b.value, b.type);
+                else
+                    r = MultiplyValues(a.value, b.value, b.type);
+                stack.DropTop();
+                stack.DropTop();
+                StoreBytes(varData + off, o.storeWidth, r);
+                at += 2;
+                DISPATCH();
+            }
             L_Move: {
                 const DecodedOp& o = ops[at];
                 VESK_VARS_CURRENT();
@@ -1232,6 +1329,24 @@ Word Process::Interpret(std::int32_t baseHeight)
 #undef VESK_FETCH_TOP
 #undef VESK_FETCH_ARG
 #undef VESK_ZERO_PLUS
+#undef VESK_ZP_AddI
+#undef VESK_ZP_SubI
+#undef VESK_ZP_MulI
+#undef VESK_ZP_GtI
+#undef VESK_ZP_GeI
+#undef VESK_ZP_EqI
+#undef VESK_ZP_NeI
+#undef VESK_ZP_LtI
+#undef VESK_ZP_LeI
+#undef VESK_ZP_AddF
+#undef VESK_ZP_SubF
+#undef VESK_ZP_MulF
+#undef VESK_ZP_GtF
+#undef VESK_ZP_GeF
+#undef VESK_ZP_EqF
+#undef VESK_ZP_NeF
+#undef VESK_ZP_LtF
+#undef VESK_ZP_LeF
 #undef VESK_FETCH_IMM
 #undef VESK_FETCH_VAR
 #undef VESK_VARS_CURRENT
