@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "world/EventEngine.h"
 #include "world/SaveHeader.h"
+#include "world/TransTable.h"
 
 using nlohmann::json;
 using namespace enginetest;
@@ -105,6 +106,23 @@ protected:
     std::filesystem::path saveDir;
     std::u16string base;
 };
+
+// The pages hear of a new game and of a load, and the transaction tables start empty after both.
+TEST_F(SaveGameTest, ANewGameAndALoadReplaceTheGameForThePagesWithEmptyTables)
+{
+    RecordingHost host;
+    auto played = PlayedGame(host);
+    EXPECT_EQ(host.Calls("game replaced").size(), 1u);
+    played->SaveGame(u"tables");
+    played->GetTransTable().AddItem(u"Gun", u"Gun", 0, 2);
+    played->GetTransTable().SetSelectMode(true);
+    host.calls.clear();
+    played->LoadGame(u"tables");
+    EXPECT_EQ(host.calls.front(), "tutorial off");
+    EXPECT_EQ(host.Calls("game replaced").size(), 1u);
+    EXPECT_EQ(played->GetTransTable().EntryCount(0), 0);
+    EXPECT_FALSE(played->GetTransTable().SelectMode());
+}
 
 TEST_F(SaveGameTest, ASavedGameLoadsBackExactly)
 {
@@ -264,6 +282,23 @@ TEST_F(SaveGameTest, DamagedSavesAreRefusedAndTheGameIsKept)
             EXPECT_EQ(FirstDifference(SaveBytes("before"), SaveBytes("after")), -1);
         }
         game->EndTurn();
+    }
+}
+
+TEST_F(SaveGameTest, ASaveWhoseLastFieldIsCutShortIsRefused)
+{
+    RecordingHost host;
+    auto game = PlayedGame(host);
+    game->SaveGame(u"good");
+    const auto good = SaveBytes("good");
+    game->SaveGame(u"before");
+    for (std::size_t cut = 1; cut <= 3; ++cut) {
+        SCOPED_TRACE(cut);
+        const std::vector<std::uint8_t> bytes(good.begin(), good.end() - static_cast<std::ptrdiff_t>(cut));
+        ASSERT_TRUE(platform::WriteWholeFileAtomically(saveDir / "cut.sav", bytes));
+        EXPECT_THROW(game->LoadGame(u"cut"), Exception);
+        game->SaveGame(u"after");
+        EXPECT_EQ(FirstDifference(SaveBytes("before"), SaveBytes("after")), -1);
     }
 }
 
