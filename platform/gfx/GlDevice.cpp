@@ -297,6 +297,7 @@ public:
         return allocated_ >= kTextureMemoryBudget ? 0 : kTextureMemoryBudget - allocated_;
     }
     std::unique_ptr<Texture> CreateTexture(int width, int height, std::span<const std::uint32_t> pixels) override;
+    bool UpdateTexture(Texture& texture, std::span<const std::uint32_t> pixels) override;
     void SetRenderState(RenderState state, std::uint32_t value) override;
     void SetSamplerState(int sampler, SamplerState state, std::uint32_t value) override;
     void SetTextureStageState(int stage, TextureStageState state, std::uint32_t value) override;
@@ -736,6 +737,18 @@ std::unique_ptr<Texture> GlDevice::CreateTexture(int width, int height, std::spa
     return std::make_unique<GlTexture>(width, height, name, &allocated_, &boundName_);
 }
 
+bool GlDevice::UpdateTexture(Texture& texture, std::span<const std::uint32_t> pixels)
+{
+    if (pixels.size() < std::size_t(texture.Width()) * std::size_t(texture.Height()))
+        return false;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GlTexture&>(texture).name);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.Width(), texture.Height(), GL_BGRA,
+                    GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, boundName_);
+    return true;
+}
+
 void GlDevice::SetRenderState(RenderState state, std::uint32_t value)
 {
     if (state == RenderState::Count)
@@ -808,11 +821,19 @@ void GlDevice::SetSamplerState(int sampler, SamplerState state, std::uint32_t va
     if (sampler != 0)
         return;
     const GLint filter = static_cast<Filter>(value) == Filter::Linear ? GL_LINEAR : GL_NEAREST;
+    const auto address = static_cast<TextureAddress>(value);
+    const GLint wrap = address == TextureAddress::Clamp    ? GL_CLAMP_TO_EDGE
+                       : address == TextureAddress::Mirror ? GL_MIRRORED_REPEAT
+                                                           : GL_REPEAT;
     // One level only: the mip filter has nothing to choose between.
     if (state == SamplerState::MagFilter)
         glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, filter);
     else if (state == SamplerState::MinFilter)
         glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, filter);
+    else if (state == SamplerState::AddressU)
+        glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, wrap);
+    else if (state == SamplerState::AddressV)
+        glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, wrap);
 }
 
 void GlDevice::SetTextureStageState(int stage, TextureStageState state, std::uint32_t value)
