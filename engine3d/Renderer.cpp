@@ -5,6 +5,11 @@
 #include <cstring>
 
 #include "engine3d/DataObject.h"
+#include "engine3d/Device.h"
+#include "engine3d/DeviceWrapper.h"
+#include "engine3d/Excep.h"
+#include "engine3d/Singletons.h"
+#include "engine3d/TextureLoader.h"
 #include "engine3d/DeviceTexture.h"
 #include "engine3d/FrameHierarchy.h"
 #include "engine3d/GeoMap.h"
@@ -58,10 +63,59 @@ CRenderer::CRenderer() : groundMaterial_(Material(0.0f)), meshMaterial_(Material
 CRenderer::~CRenderer()
 {
     Release();
+    if (registered_) {
+        SetSingleton(kSingletonCamera, nullptr);
+        SetSingleton(kSingletonRenderer, nullptr);
+    }
+}
+
+void CRenderer::Init(gfx::Window* window, CDevice* device)
+{
+    if (!device) {
+        ownDevice_ = std::make_unique<CDevice>();
+        device = ownDevice_.get();
+    }
+    device->SetWindow(window);
+    device->Create();
+    engineDevice_ = device;
+    Register();
+    gfx::Device& d = *device->GetD3DDevice();
+    Init(d, device->GetDeviceCap().stencil, [this, &d](std::u16string_view name) -> std::shared_ptr<CTexture> {
+        if (name != u"shadow.dds")
+            return LoadTextureScaled(d, name, textureScale_);
+        // A missing shadow texture leaves the shadows untextured: dark where the stencil is set.
+        try {
+            return LoadTextureScaled(d, name, textureScale_);
+        } catch (const CExcep&) {
+            return nullptr;
+        }
+    });
+}
+
+void CRenderer::Register()
+{
+    if (registered_)
+        return;
+    SetSingleton(kSingletonRenderer, this);
+    SetSingleton(kSingletonCamera, nullptr);
+    SetSingleton(kSingletonCamera, &camera_);
+    registered_ = true;
 }
 
 void CRenderer::Init(gfx::Device& device, bool hasStencil, const TextureLoader& loader)
 {
+    if (engineDevice_ && engineDevice_->GetD3DDevice() != &device)
+        engineDevice_ = nullptr;
+    // The engine's meshes find the device through the singletons: a renderer given a bare
+    // platform device (the 2D engine's) wraps it as the engine's device when none is registered.
+    if (!engineDevice_ && !HasSingleton(kSingletonD3DDevice)) {
+        auto wrapper = std::make_unique<CDeviceWrapper>();
+        wrapper->Attach(&device, D3DPRESENT_PARAMETERS());
+        wrapper->Create();
+        engineDevice_ = wrapper.get();
+        ownDevice_ = std::move(wrapper);
+    }
+    Register();
     device_ = &device;
     hasStencil_ = hasStencil;
     D3DXMatrixIdentity(&world_);
@@ -219,12 +273,13 @@ void CRenderer::DrawDynamicMesh(CResource& mesh, CDataObject* object, bool shado
     auto* hierarchy = mesh.GetType() == CResource::kTypeDynamicMesh
                           ? static_cast<CFrameHierarchy*>(mesh.GetD3DObject())
                           : nullptr;
-    if (hierarchy)
-        hierarchy->SetTime(object->GetAnimationTime(), object->GetWorld());
+    if (!hierarchy)
+        return;
+    hierarchy->SetTime(object->GetAnimationTime(), object->GetWorld());
     SetTextureCached(nullptr);
-    ClearTextureCache(); // the hierarchy sets textures of its own
-    if (auto* shape = dynamic_cast<CHierarchyShape*>(&mesh))
-        shape->DrawHierarchy(Gfx());
+    hierarchy->Draw(Gfx());
+    // The hierarchy sets its own world transforms and textures.
+    ClearTextureCache();
 }
 
 void CRenderer::DrawTerrain(CTerrainCell& cell)
@@ -280,14 +335,8 @@ void CRenderer::Render(bool clearQueue)
     }
     queue_.Build();
     lastCount_ = queue_.GetCount();
-    if (device_) {
+    if (device_ && BeginFrame()) {
         gfx::Device& d = Gfx();
-        // The frame's projection and a fresh depth buffer; the stencil is left to the 2D engine's
-        // clear at the start of its frame.
-        D3DXMATRIX projection;
-        camera_.GetProjection(projection, GetViewport());
-        d.SetTransform(gfx::TransformState::Projection, ToDeviceMatrix(projection));
-        d.Clear(gfx::kClearZBuffer, 0, 1.0f, 0);
         DrawGround();
         DrawDebugBoxes();
         DrawPasses();
@@ -298,12 +347,29 @@ void CRenderer::Render(bool clearQueue)
             ClearTextureCache();
             cachedStream_ = nullptr;
         }
+        if (engineDevice_)
+            engineDevice_->EndFrame();
     }
     queueMode_ = true;
     if (clearQueue) {
         queue_.Clear();
         boxes_.clear();
     }
+}
+
+bool CRenderer::BeginFrame()
+{
+    // The engine's device sets the projection and clears the depth buffer (the stencil is left
+    // to the 2D engine's clear at the start of its frame); while it is lost nothing is drawn.
+    if (engineDevice_) {
+        engineDevice_->BeginFrame();
+        return !engineDevice_->IsPaused();
+    }
+    D3DXMATRIX projection;
+    camera_.GetProjection(projection, GetViewport());
+    Gfx().SetTransform(gfx::TransformState::Projection, ToDeviceMatrix(projection));
+    Gfx().Clear(gfx::kClearZBuffer, 0, 1.0f, 0);
+    return true;
 }
 
 void CRenderer::DrawGround()

@@ -23,7 +23,11 @@
 #include "platform/gfx/Device.h"
 
 class CDataObject;
+class CDevice;
 class CResource;
+namespace platform::gfx {
+class Window;
+}
 
 class CRenderer
 {
@@ -49,9 +53,16 @@ public:
     CRenderer& operator=(const CRenderer&) = delete;
     virtual ~CRenderer();
 
-    // Binds the renderer to the device it draws with: the default states, the fog border's
-    // strips and the shadow and fog textures (through the loader, which may be empty).
-    // hasStencil says whether the back buffer has a stencil (no shadows without one).
+    // Binds the renderer to the engine's device (the city map's wrapper of the 2D engine's
+    // device, or a device of its own when none is given), which it makes ready; registers itself
+    // and its camera as engine singletons; loads "fog.dds" (a failure throws CExcep code 5) and
+    // "shadow.dds" (shadows are drawn untextured without it).
+    void Init(platform::gfx::Window* window, CDevice* device);
+    // Binds the renderer to a platform device directly: the default states, the fog border's
+    // strips and the shadow and fog textures through the loader, which may be empty. hasStencil
+    // says whether the back buffer has a stencil (no shadows without one). When no engine device
+    // is registered, the renderer wraps this one as the engine's device (CDeviceWrapper), so
+    // that meshes can load their textures on it; it registers itself and its camera.
     void Init(platform::gfx::Device& device, bool hasStencil, const TextureLoader& loader = {});
     // Lets go of the device's objects (the strips and textures).
     void Release();
@@ -110,6 +121,10 @@ private:
     void SetStreamSourceCached(platform::gfx::VertexBuffer* buffer, std::uint32_t stride);
     void ClearTextureCache();
 
+    // Engine singletons 2 (this) and 4 (the camera), once.
+    void Register();
+    // Starts the device's frame; false when nothing can be drawn now.
+    bool BeginFrame();
     void DrawGround();
     void DrawDebugBoxes();
     void DrawPasses();
@@ -133,6 +148,11 @@ private:
     void DrawGroundQuad(CTerrainCell& cell, CTexture* texture);
 
     platform::gfx::Device* device_ = nullptr;
+    // The engine's device that brackets the frame, when the renderer was given one (owned when
+    // the renderer made it).
+    CDevice* engineDevice_ = nullptr;
+    std::unique_ptr<CDevice> ownDevice_;
+    bool registered_ = false;
     bool hasStencil_ = false;
     CCamera camera_;
     CRenderCommand queue_;
