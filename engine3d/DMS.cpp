@@ -103,14 +103,15 @@ CDMS::CDMS(CSceneHost* drawing) : host_(*this, drawing), factory_(MakeResource)
 CDMS::~CDMS()
 {
     Clear();
-    if (registered_)
+    if (registered_ && HasSingleton(kSingletonDMS) && GetDMSSingleton() == this)
         SetSingleton(kSingletonDMS, nullptr);
 }
 
 void CDMS::Load(std::u16string_view path, const CGFXFilesStruct& files, const ProgressCallback& progress)
 {
     if (!registered_) {
-        SetSingleton(kSingletonDMS, this);
+        if (!HasSingleton(kSingletonDMS) || GetDMSSingleton() != this)
+            SetSingleton(kSingletonDMS, this);
         registered_ = true;
     }
     host_.FindDrawingSide();

@@ -64,8 +64,10 @@ CRenderer::~CRenderer()
 {
     Release();
     if (registered_) {
-        SetSingleton(kSingletonCamera, nullptr);
-        SetSingleton(kSingletonRenderer, nullptr);
+        if (HasSingleton(kSingletonCamera) && GetCameraSingleton() == &camera_)
+            SetSingleton(kSingletonCamera, nullptr);
+        if (HasSingleton(kSingletonRenderer) && GetRendererSingleton() == this)
+            SetSingleton(kSingletonRenderer, nullptr);
     }
 }
 
@@ -96,7 +98,10 @@ void CRenderer::Register()
 {
     if (registered_)
         return;
-    SetSingleton(kSingletonRenderer, this);
+    // A renderer already in its slot (put there by whoever made it) keeps it; another one there
+    // is an error.
+    if (!HasSingleton(kSingletonRenderer) || GetRendererSingleton() != this)
+        SetSingleton(kSingletonRenderer, this);
     SetSingleton(kSingletonCamera, nullptr);
     SetSingleton(kSingletonCamera, &camera_);
     registered_ = true;
