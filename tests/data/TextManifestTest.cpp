@@ -100,12 +100,12 @@ std::set<int> NumbersInTables()
             numbers.insert(i);
     };
     range(13, 24);    // the rules page
-    // The transaction table, the citizen page's values and moods, the talk screen; 80 (the chat's
-    // first text) and 126 (the business description) are replaced before they show.
-    range(65, 79);
-    range(81, 115);   // the talk screen, the directories and the inventory
-    range(116, 125);
-    range(127, 128);
+    // The transaction table, the citizen page's values and moods, the talk screen, the
+    // directories, the contact list and the inventory.
+    range(65, 99);
+    range(101, 103);
+    range(105, 115);
+    range(116, 128);
     range(130, 136);  // the citizen page's moods, age and gender
     range(138, 148);  // the citizen page's values
     range(36, 57);    // the options page's rows and the load and save pages' questions
