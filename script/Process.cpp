@@ -50,6 +50,7 @@ void Process::Execute(std::int32_t address, bool keepEntry)
         return;
     }
     Join();
+    ownBudget_ = vm_->FreshBudget();
     thread_ = std::thread([this] {
         // Nobody can catch for this thread: its errors, the script's and any other, become console
         // lines and end it.
