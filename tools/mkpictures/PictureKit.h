@@ -98,5 +98,7 @@ void AddLedgerPagePictures(std::vector<PictureRecipe>& recipes);
 void AddDirectoryPictures(std::vector<PictureRecipe>& recipes);
 void AddGangWarPictures(std::vector<PictureRecipe>& recipes);
 void AddCityMapPictures(std::vector<PictureRecipe>& recipes);
+// The city's textures; a path ending in ".dds" is written as a DirectDraw Surface.
+void AddCityPictures(std::vector<PictureRecipe>& recipes);
 
 } // namespace pictures

@@ -44,7 +44,7 @@ public:
     void Float(const char* key) { out_.WriteFloat(FloatValue(key)); }
     void Text(const char* key) { out_.WriteString(TextValue(key)); }
     // Flags that the file stores inverted: true is written as 0.
-    // Stored as 0 when set; an absent key reads as the fallback.
+    // Stored as 0 for true; a flag the JSON leaves out takes the fallback.
     void InvertedFlag(const char* key, bool fallback = true) { out_.WriteInt(FlagValue(key, fallback) ? 0 : 1); }
     void Flag(const char* key) { out_.WriteInt(FlagValue(key, false) ? 1 : 0); }
 
@@ -219,7 +219,7 @@ void ScenarioWriter::WriteAct(const json& act, const std::filesystem::path& path
         type.TextId("CitTypeDesc", id);
         type.Text("script");
         type.Text("clip");
-        // A type is shown in the directory unless the scenario hides it.
+        // A type is shown unless the scenario hides it.
         type.InvertedFlag("HiddenCitType", false);
         type.InvertedFlag("ActiveCitType");
         type.Finish();

@@ -103,4 +103,14 @@ float TestGame::Style() const { return impl_->engine->Human()->style; }
 bool TestGame::MobHidden() const { return impl_->engine->Citizens().FindType(u"mob")->hiddenCitType; }
 std::int32_t TestGame::TraceBits() { return vesk::GetTraceBits(); }
 
+void TestGame::SetTypeKey(std::u16string_view key, std::u16string_view newKey)
+{
+    impl_->engine->Citizens().FindType(key)->citTypeID = newKey;
+}
+
+void TestGame::SetTypeHidden(std::u16string_view key, bool hidden)
+{
+    impl_->engine->Citizens().FindType(key)->hiddenCitType = hidden;
+}
+
 } // namespace screentest
