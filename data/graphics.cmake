@@ -101,6 +101,24 @@ list(APPEND korv_pictures
 list(APPEND korv_pictures menu/BallonTip.pic menu/BallonTipFlip.pic menu/AvatarPageBk.pic menu/AvatarHotTrack.pic)
 # End of the city map's pictures.
 
+# The talk screen, the activity panel, the transaction table and the detail pages; the sample
+# citizens' portraits, the items' and the businesses' pictures.
+list(APPEND korv_pictures menu/TalkScreenBk.pic menu/ActPanelBk.pic menu/UpArrow.pic menu/DownArrow.pic
+    menu/cancle.pic menu/TransTableBk.pic menu/CitDetailBk.pic menu/BuzzDetailBk.pic menu/FaceHappy.pic
+    menu/FaceNormal.pic menu/FaceSad.pic menu/FaceAngry.pic menu/levelbar.pic menu/MoodBar.pic
+    menu/BuzzLevel.pic menu/pin.pic GameData/TaskIcons/next.pic)
+foreach(talk_citizen Assistant NicoBrandt LenaWard OfficerKade MartaQuill SamHollis TomasReed IvyMarsh
+        JonahPike RosaLind OldFenn RicoVane DexMorrow KarlStone)
+    list(APPEND korv_pictures GameData/Avatar/${talk_citizen}.pic GameData/AvatarSmall/${talk_citizen}.pic)
+endforeach()
+foreach(talk_item Revolver Shotgun Knuckles Whisky)
+    list(APPEND korv_pictures GameData/Items/${talk_item}.pic)
+endforeach()
+foreach(talk_business Bakery Bar Casino)
+    list(APPEND korv_pictures GameData/Business/${talk_business}.pic GameData/Business/${talk_business}_s.pic)
+endforeach()
+# End of the talk pages' pictures.
+
 set(korv_picture_files)
 foreach(picture ${korv_pictures})
     list(APPEND korv_picture_files ${KORV_GAMEDATA}/${picture})

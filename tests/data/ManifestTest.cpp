@@ -18,6 +18,7 @@
 #include "screens/game/PagePictures.h"
 #include "screens/game/NewspaperPanel.h"
 #include "screens/game/PlayerInfoPages.h"
+#include "screens/game/TalkPagePictures.h"
 #include "screens/game/TaskListPanel.h"
 
 namespace {
@@ -30,7 +31,7 @@ const char* const kFixedNames[] = {
     "menu\\DialogBoxBk.pic", "Font\\normal_eng.font", "Font\\hard_eng.font", "Font\\Writing_eng.font",
     "Font\\Clock_eng.font", "Font\\stroke_eng.font", "Font\\NPHeading_eng.font", "Font\\NPColumnHeading_eng.font",
     "GameData\\Cities\\Tutorial.act", "GameData\\Cities\\Tutorial.city", "GameData\\Cities\\Korv1\\Korv1.dms",
-    "sound\\click 2.wav", "sound\\paper.wav", "GameData\\Movie\\CasinoGuy.dat", "menu\\CardGameBk.pic",
+    "sound\\click 2.wav", "sound\\paper.wav", "sound\\ClickText.wav", "GameData\\Movie\\CasinoGuy.dat", "menu\\CardGameBk.pic",
     "GameData\\Cards\\card.pic", "system\\PP_ColorBloomH.fx",
     // the city the map loads, with its companion files, and the renderer's own textures
     "GameData\\Cities\\Korv1\\Terrain\\Korv1.map", "GameData\\Cities\\Korv1\\Korv1.par",
@@ -103,6 +104,14 @@ TEST(SampleDataManifest, CityMapAndMapPageFilesExist)
     platform::SetDataRoot(kGameData);
     for (std::u16string_view name : {CityMap::kBalloonPicture, CityMap::kFlippedBalloonPicture, AvatarPage::kBackground,
                                      AvatarPage::kHoverPicture, MapPage::kDoorSound})
+        EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(name))) << platform::Utf16ToUtf8(name);
+    platform::SetDataRoot(".");
+}
+
+TEST(SampleDataManifest, TalkPagePicturesExist)
+{
+    platform::SetDataRoot(kGameData);
+    for (std::u16string_view name : TalkPagePictures())
         EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(name))) << platform::Utf16ToUtf8(name);
     platform::SetDataRoot(".");
 }

@@ -100,5 +100,6 @@ void AddGangWarPictures(std::vector<PictureRecipe>& recipes);
 void AddCityMapPictures(std::vector<PictureRecipe>& recipes);
 // The city's textures; a path ending in ".dds" is written as a DirectDraw Surface.
 void AddCityPictures(std::vector<PictureRecipe>& recipes);
+void AddTalkPictures(std::vector<PictureRecipe>& recipes);
 
 } // namespace pictures

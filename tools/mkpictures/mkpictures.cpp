@@ -31,6 +31,7 @@ const std::vector<PictureRecipe>& Recipes()
         AddGangWarPictures(listed);
         AddCityMapPictures(listed);
         AddCityPictures(listed);
+        AddTalkPictures(listed);
         return listed;
     }();
     return recipes;
