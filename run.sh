@@ -7,10 +7,8 @@ cd "$(dirname "$0")"
 build=build
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORV_TESTS=OFF -DKORV_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
-# Until every in-game page is built, the game's main job is a headless game of the sample scenario.
-# `./run.sh --windowed` opens the game's menu in a window, `./run.sh --fullscreen` on the whole screen.
-case "${1:-}" in
-    "") set -- --headless ;;
-    --fullscreen) shift ;;
-esac
+# The game decides how to run: in its window (full screen) when a display is there, as a headless
+# game of the sample scenario when there is none or when an option of the headless game is given.
+# `./run.sh --windowed` asks for a 1024 x 768 window, `./run.sh --headless` for the headless game,
+# `./run.sh --help` lists every option.
 exec "$build/bin/korvane" --data "$build/gamedata" "$@"

@@ -3,7 +3,9 @@
 
 #include <cstdio>
 
+#include "core/Resources.h"
 #include "platform/Text.h"
+#include "platform/UserFolders.h"
 
 namespace {
 
@@ -71,7 +73,14 @@ std::u16string FormatParams(const char* format, ...)
     return platform::Utf8ToUtf16(text);
 }
 
-void WriteErrorLog(const Exception& error)
+std::filesystem::path ErrorLogPath()
+{
+    const std::filesystem::path folder =
+        platform::SaveFolder(platform::Utf16ToUtf8(LoadResourceString(kResEditionTitle)));
+    return folder.empty() ? folder : folder / "ErrorLog.html";
+}
+
+bool WriteErrorLog(const Exception& error)
 {
     std::u16string log = u"<html>\n<head><title>Korvane Error Log</title></head>\n"
                          u"<body text=\"#008000\" bgcolor=\"#000000\">\n<h2>Korvane Error Log</h2>\n";
@@ -88,22 +97,29 @@ void WriteErrorLog(const Exception& error)
     log += u"</font></p>";
     log += u"</body>\n</html>";
 
-    std::FILE* file = std::fopen("ErrorLog.html", "wb");
+    const std::filesystem::path path = ErrorLogPath();
+    if (path.empty())
+        return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
-        return;
+        return false;
     std::string bytes;
     bytes.reserve(log.size() * 2);
     for (char16_t unit : log) {
         bytes += static_cast<char>(unit & 0xFF);
         bytes += static_cast<char>(unit >> 8);
     }
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
 }
 
 int ReportFatalError(const Exception& error)
 {
-    WriteErrorLog(error);
-    std::fprintf(stderr, "korvane: fatal error: %s\n", error.Summary().c_str());
+    if (WriteErrorLog(error))
+        std::fprintf(stderr, "korvane: fatal error: %s (the error log is %s)\n", error.Summary().c_str(),
+                     ErrorLogPath().c_str());
+    else
+        std::fprintf(stderr, "korvane: fatal error: %s (no error log could be written)\n",
+                     error.Summary().c_str());
     return 1;
 }

@@ -1,6 +1,7 @@
 // The one error record of the game, and the HTML error log it is written to.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,11 +36,16 @@ private:
 // Formats the parameter text of an error record (printf-style, no length limit).
 std::u16string FormatParams(const char* format, ...) KORV_PRINTF(1, 2);
 
-// Writes the record as "ErrorLog.html" in the current folder, replacing an older log.
-// Never throws; a log that cannot be created is skipped.
-void WriteErrorLog(const Exception& error);
+// Where the error log goes: "ErrorLog.html" in the user's data folder, beside the saved games
+// (never the current folder). Empty when the user has no such folder.
+std::filesystem::path ErrorLogPath();
 
-// The entry point's last word on a fatal error: the log, one line on standard error. Returns the
+// Writes the record as the error log, replacing an older log. Never throws; false when the log
+// could not be written.
+bool WriteErrorLog(const Exception& error);
+
+// The entry point's last word on a fatal error: the log, one line on standard error that names
+// the log's place. Returns the
 // exit code the program ends with.
 int ReportFatalError(const Exception& error);
 

@@ -207,6 +207,8 @@ public:
     // --- Game state ------------------------------------------------------------------------
 
     std::int32_t Day() const { return day_; }
+    // Moves the calendar without playing a turn (the typed command "SKIP TURN").
+    void SetDay(std::int32_t day) { day_ = day; }
     std::int32_t Difficulty() const { return difficulty_; }
     std::int32_t EndOfGame() const { return endOfGame_; }
     // Sets the code as it stands ("EndGame" keeps the first code itself; the end-game page's

@@ -1,6 +1,7 @@
 // The headless host and runner.
 #include "world/HeadlessHost.h"
 
+#include "core/RecordFile.h"
 #include "core/StringTable.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
@@ -8,6 +9,8 @@
 #include "world/EventEngine.h"
 #include "world/GangWar.h"
 #include "world/NewsQueue.h"
+#include "world/Player.h"
+#include "world/SaveHeader.h"
 
 HeadlessHost::HeadlessHost(std::ostream& out, std::ostream& err)
     : out_(out), err_(err), war_(std::make_unique<GangWar>()), policy_(std::make_unique<SimpleGangWarPolicy>())
@@ -32,13 +35,62 @@ int HeadlessHost::OpenGangWar()
     const std::int32_t result = war_->RunToEnd(*policy_);
     if (war_->IsOpen())
         war_->Open(false); // a war that never ended is called off rather than left hanging
-    out_ << "gang war: result " << result << '\n';
+    out_ << "Gang war: " << GangWarResultWords(result) << '\n';
     return result;
 }
 
-void HeadlessHost::ShowEndOfGame(int code) { out_ << "end of game: " << EndOfGameName(code) << '\n'; }
+void HeadlessHost::ShowEndOfGame(int code) { out_ << "End of the game: " << EndOfGameWords(code) << '\n'; }
+
+const char* GangWarResultWords(std::int32_t result)
+{
+    switch (result) {
+    case kWarPlayerWins:
+        return "your gang won";
+    case kWarEnemyWins:
+        return "your gang lost";
+    case kWarPlayerFled:
+        return "your gang fled";
+    case kWarEnemyFled:
+        return "the rival gang fled";
+    case kWarPolice:
+        return "the police broke it up";
+    default:
+        return "called off before it was decided";
+    }
+}
+
+const char* EndOfGameWords(std::int32_t code)
+{
+    switch (code) {
+    case kWinKillKorvane:
+        return "you won: the rival boss is dead";
+    case kWinBuyBusiness:
+        return "you won: the city's prize business is yours";
+    case kWinMaxWealth:
+        return "you won: you are the richest in the city";
+    case kLoseDead:
+        return "you lost: your boss is dead";
+    case kLosePoliceCapture:
+        return "you lost: the police caught your boss";
+    default:
+        return "the game goes on";
+    }
+}
+
+const char* DifficultyWord(std::int32_t difficulty)
+{
+    return difficulty < 0 ? "easy" : difficulty > 0 ? "hard" : "normal";
+}
 
 namespace {
+
+// "1 contact", "3 contacts", "no contacts".
+std::string Count(long long n, const char* one, const char* many)
+{
+    if (n == 0)
+        return std::string("no ") + many;
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 // Rows of a group that only talk (a back row, a reply row, a close row) are not orders.
 bool IsTalkRow(const Activity& activity) { return activity.kind >= 3 && activity.kind <= 5; }
@@ -76,7 +128,7 @@ std::u16string HeadlessHost::PlayDay()
         if (!activity)
             continue;
         engine_->RunActivityEvent(*activity, kActRun);
-        return citizen->citName + u": " + activity->actID;
+        return citizen->citName + u": " + (activity->actName.empty() ? activity->actID : activity->actName);
     }
     return {};
 }
@@ -90,11 +142,16 @@ std::string HeadlessHost::Digest()
     NewsQueue& news = engine_->GetNewsQueue();
     const std::size_t articles = news.Items().size();
     news.TakeItems();
-    return platform::Format("day %d: korv %d/%d money %d wealth %d bonus %d gang %d events %d tasks %d "
-                            "contacts %d news %zu",
-                            engine_->Day() - 1, human.korvScore, human.korvMax, human.moneyScore,
-                            human.wealthScore, human.bonusScore, gang, engine_->PendingCount(),
-                            engine_->ActInstanceCount(), engine_->Contacts().Count(), articles);
+    const std::int32_t difficulty = engine_->Difficulty();
+    return platform::Format("Day %d: $%d cash, %d of %d Korv points, wealth %d, %d bonus points; a gang of %d; "
+                            "%s, %s, %s, %s; police suspicion %d of %d",
+                            engine_->Day() - 1, human.moneyScore, human.korvScore, human.korvMax,
+                            human.wealthScore, human.bonusScore, gang,
+                            Count(engine_->PendingCount(), "event waiting", "events waiting").c_str(),
+                            Count(engine_->ActInstanceCount(), "task running", "tasks running").c_str(),
+                            Count(engine_->Contacts().Count(), "contact", "contacts").c_str(),
+                            Count(static_cast<long long>(articles), "news item", "news items").c_str(),
+                            human.GetInt(kSuspicionSlot), SuspicionLimit(difficulty));
 }
 
 std::int32_t RunHeadlessGame(const HeadlessOptions& options, std::ostream& out, std::ostream& err)
@@ -110,15 +167,14 @@ std::int32_t RunHeadlessGame(const HeadlessOptions& options, std::ostream& out, 
     settings.playerName = options.playerName.substr(0, NewGameSettings::kNameCapacity);
     settings.difficulty = options.difficulty;
     engine.NewGame(options.scenario, settings);
-    out << platform::Format("new game: %s, difficulty %d, %d citizens, %d types",
-                            platform::Utf16ToUtf8(settings.playerName).c_str(), settings.difficulty,
+    out << platform::Format("New game for %s on %s difficulty: %d citizens of %d kinds",
+                            platform::Utf16ToUtf8(settings.playerName).c_str(), DifficultyWord(settings.difficulty),
                             engine.Citizens().CitizenCount(), engine.Citizens().TypeCount())
         << '\n';
     if (options.loadName) {
         engine.LoadGame(*options.loadName);
-        out << platform::Format("loaded %s: day %d, difficulty %d",
-                                platform::Utf16ToUtf8(*options.loadName).c_str(), engine.Day(),
-                                engine.Difficulty())
+        out << platform::Format("Loaded \"%s\": day %d, %s difficulty", platform::Utf16ToUtf8(*options.loadName).c_str(),
+                                engine.Day(), DifficultyWord(engine.Difficulty()))
             << '\n';
     }
 
@@ -127,7 +183,7 @@ std::int32_t RunHeadlessGame(const HeadlessOptions& options, std::ostream& out, 
         if (options.autoPlay) {
             const std::u16string move = host.PlayDay();
             if (!move.empty())
-                out << "play " << platform::Utf16ToUtf8(move) << '\n';
+                out << "Your move: " << platform::Utf16ToUtf8(move) << '\n';
         }
         engine.EndTurn();
         out << host.Digest() << '\n';
@@ -138,7 +194,15 @@ std::int32_t RunHeadlessGame(const HeadlessOptions& options, std::ostream& out, 
     }
     if (options.saveName) {
         engine.SaveGame(*options.saveName);
-        out << "saved " << platform::Utf16ToUtf8(*options.saveName) << ": day " << engine.Day() << '\n';
+        out << "Saved \"" << platform::Utf16ToUtf8(*options.saveName) << "\": day " << engine.Day() << '\n';
     }
     return result;
+}
+
+std::filesystem::path SavedGamePath(std::u16string_view name) { return GetDataPath(SaveFileName(name)); }
+
+bool SavedGameExists(std::u16string_view name)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(SavedGamePath(name), error);
 }

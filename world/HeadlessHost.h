@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -35,8 +36,9 @@ public:
     // visible and enabled. Gives the activity's name, empty when it did nothing.
     std::u16string PlayDay();
 
-    // One line for the day just played: day, scores, money, gang size, pending events, contacts
-    // and newspaper items (the newspaper is read, as its page would be).
+    // One line for the day just played, in words: money and scores, the gang's size, what waits
+    // (events, tasks, contacts, newspaper items; the newspaper is read, as its page would be) and
+    // the police's suspicion against its limit, which ends the game when reached.
     std::string Digest();
 
     std::int32_t GangWars() const { return gangWars_; }
@@ -71,3 +73,13 @@ struct HeadlessOptions
 // Starts a new game of the scenario with the options, plays it and prints the digest. Game errors
 // (Exception) pass to the caller. Returns the end-of-game code (0 when the game still runs).
 std::int32_t RunHeadlessGame(const HeadlessOptions& options, std::ostream& out, std::ostream& err);
+
+// Where the saved game of that name is, and whether it is there (checked before a headless game
+// loads it, so a mistyped name is said as such).
+std::filesystem::path SavedGamePath(std::u16string_view name);
+bool SavedGameExists(std::u16string_view name);
+
+// The words of the digest for a gang war's result, an end-of-game code and a difficulty.
+const char* GangWarResultWords(std::int32_t result);
+const char* EndOfGameWords(std::int32_t code);
+const char* DifficultyWord(std::int32_t difficulty);

@@ -43,6 +43,14 @@ struct InventoryEntry
     std::int32_t count = 0;
 };
 
+// The police's suspicion of the boss: numbered value slot 11 of the human player, shown on the
+// toolbar as a bar that is full when the police come; harder games fill it sooner.
+constexpr std::int32_t kSuspicionSlot = 11;
+constexpr std::int32_t SuspicionLimit(std::int32_t difficulty)
+{
+    return difficulty > 0 ? 12 : difficulty < 0 ? 22 : 17;
+}
+
 class Player : public PersistState
 {
 public:

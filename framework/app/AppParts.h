@@ -90,6 +90,7 @@ public:
     virtual std::unique_ptr<LoadingDisplay> CreateLoadingScreen();
     virtual std::unique_ptr<MainMenuFrontEnd> CreateMainMenu();
     virtual std::unique_ptr<GamePageManager> CreateGamePages();
-    // The engine's effect chain; the application keeps it until shut-down.
+    // The switch of the engine's effect chain (the engine's own by default); the application keeps
+    // it until shut-down.
     virtual std::unique_ptr<PostEffectChain> CreatePostEffects();
 };

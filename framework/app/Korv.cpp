@@ -1,6 +1,7 @@
 // The application object: start-up, the main loop with its modes, keys, new games and shut-down.
 #include "framework/app/Korv.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "framework/media/Jukebox.h"
 #include "framework/media/SoundManager.h"
 #include "framework/media/TrackPlayer.h"
+#include "framework/ui/MsgBox.h"
 #include "framework/ui/UIManager.h"
 #include "framework/ui/UISound.h"
 #include "platform/Paths.h"
@@ -42,6 +44,10 @@ constexpr int kStartOfGamePhase = 10;
 constexpr int kAmbientFirstTrackState = 2;
 constexpr std::uint32_t kIntroHoldMs = 2500;
 constexpr int kIntroAlphaStep = 4;
+// The shortest frame of the main loop. A swap with interval one normally waits for the display;
+// where a driver accepts the interval but does not wait (software renderers, virtual displays),
+// the loop would otherwise draw as fast as it can and take a whole processor.
+constexpr std::chrono::microseconds kShortestFrame{1000000 / 60};
 
 // The interface controls' sounds, played by the sound manager.
 class SoundManagerUISound : public ui::UISound
@@ -127,7 +133,7 @@ bool Korv::Init()
     if (onWindow)
         engine_->CreateDevice(window_.get(), options_.fullScreen);
     else
-        engine_->UseDevice(options_.makeDevice());
+        engine_->UseDevice(options_.makeDevice(), options_.postEffects);
     engine_->LoadCursors(u"Cursors.cif");
     engine_->ShowCursor(true);
 
@@ -205,6 +211,7 @@ bool Korv::Run()
         if (!gfx::PeekMessage(message)) {
             Update();
             Render();
+            PaceFrame();
             continue;
         }
         if (message.message == gfx::kWmQuit)
@@ -213,6 +220,14 @@ bool Korv::Run()
             return true;
         WindowProc(message.message, message.wParam, message.lParam);
     }
+}
+
+void Korv::PaceFrame()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - frameStart_ < kShortestFrame)
+        std::this_thread::sleep_until(frameStart_ + kShortestFrame);
+    frameStart_ = std::max(now, frameStart_ + kShortestFrame);
 }
 
 void Korv::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
@@ -344,7 +359,8 @@ void Korv::OnKeyDown(int virtualKey)
             else
                 EnterMenu();
         }
-    } else if (key == kVkM || key == gfx::kVkSubtract) {
+    } else if ((key == kVkM || key == gfx::kVkSubtract) && !uiManager_->TextBoxFocused()) {
+        // Typing an 'M' or a '-' into a name does not skip the music.
         jukebox_->SetMode(static_cast<int>(JukeboxState::TrackEnded));
     } else if (key == gfx::kVkF1) {
         console_->SetShown(!console_->IsShown());
@@ -429,7 +445,8 @@ void Korv::EnterMenu()
 {
     if (!uiManager_ || (gamePages_ && gamePages_->IsEndOfTurnBusy()))
         return;
-    uiManager_->EndModal(0);
+    // An open question is answered "cancel": leaving must never buy or confirm anything.
+    uiManager_->EndModal(MsgBox::kCancel);
     if (gamePages_)
         gamePages_->SetGameUIVisible(false);
     if (mainMenu_)

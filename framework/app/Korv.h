@@ -2,6 +2,7 @@
 // its modes, the keys that move between menu and game, the start of a new game, and shut-down.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,6 +48,8 @@ struct KorvOptions
     bool fullScreen = true;
     // Set: no window and no splash; the graphics engine draws on this device.
     std::function<std::unique_ptr<platform::gfx::Device>()> makeDevice;
+    // With makeDevice: the engine loads its post-processing effects on that device too.
+    bool postEffects = false;
     // Makes the screens and effects the application drives; null: the placeholders.
     AppPartFactory* parts = nullptr;
 };
@@ -111,6 +114,8 @@ private:
     void CreateGameUI();
     void RenderIntro();
     void EndIntro();
+    // Waits out the rest of the shortest frame after a frame the swap did not hold back.
+    void PaceFrame();
 
     KorvOptions options_;
     std::unique_ptr<AppPartFactory> ownParts_;
@@ -137,6 +142,7 @@ private:
     std::u16string title_;
     std::u16string className_;
     Timer frameTimer_;
+    std::chrono::steady_clock::time_point frameStart_;
     int splash_ = 1;
     std::vector<std::uint32_t> splashPixels_;
     int splashWidth_ = 0, splashHeight_ = 0;

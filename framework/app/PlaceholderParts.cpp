@@ -2,7 +2,9 @@
 #include "framework/app/PlaceholderParts.h"
 
 #include "framework/app/Console.h"
+#include "framework/app/EngineEffectChain.h"
 #include "framework/app/GameApp.h"
+#include "framework/graphic/Engine.h"
 
 void PlaceholderLoadingScreen::SetProgress(int percent)
 {
@@ -44,7 +46,9 @@ std::unique_ptr<GamePageManager> AppPartFactory::CreateGamePages()
 {
     return std::make_unique<PlaceholderGamePages>();
 }
+// The engine's own chain, made after the engine's device.
 std::unique_ptr<PostEffectChain> AppPartFactory::CreatePostEffects()
 {
-    return std::make_unique<PlaceholderPostEffects>();
+    graphic::Engine* engine = graphic::Engine::Instance();
+    return engine ? std::make_unique<EngineEffectChain>(*engine) : nullptr;
 }

@@ -1,6 +1,7 @@
-// Stand-ins for the screens and effects that the application drives before they exist: the menu
-// shows only its background picture, the loading screen only draws its frames, the game shows no
-// pages, and the effect chain keeps its list and switch without drawing anything.
+// Stand-ins for the screens that the application drives, for tests and for a program without its
+// screens: the menu shows only its background picture, the loading screen only draws its frames,
+// the game shows no pages, and the effect chain (a test's) keeps its list and switch without
+// drawing anything.
 #pragma once
 
 #include <string>

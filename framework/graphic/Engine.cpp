@@ -9,7 +9,9 @@
 #include "core/Exception.h"
 #include "core/Timer.h"
 #include "framework/graphic/DeviceResource.h"
+#include "framework/graphic/EngineImageRegistry.h"
 #include "framework/graphic/Font.h"
+#include "framework/graphic/PostProcess.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
@@ -73,6 +75,8 @@ Engine::Engine()
         KORV_THROW(u"graphic::Engine class is singleton and instantiating of second instance is prohibited",
                    kSourceClass, std::nullopt);
     instance = this;
+    objectPictures_ = std::make_unique<EngineImageRegistry>(*this);
+    ImageRegistry::Install(objectPictures_.get());
     images_.reserve(528);
     std::int64_t count = 0;
     if (platform::HighResCounter(count, counterFrequency_))
@@ -84,10 +88,13 @@ Engine::~Engine()
 {
     // Every texture goes before the device that made it.
     currentTexture_ = nullptr;
+    post_.reset();
     images_.clear();
     fonts_.clear();
     cursors_.clear();
     device_.reset();
+    if (ImageRegistry::Installed() == objectPictures_.get())
+        ImageRegistry::Install(nullptr);
     if (instance == this)
         instance = nullptr;
 }
@@ -108,19 +115,42 @@ void Engine::CreateDevice(gfx::Window* window, bool fullScreen)
     if (!device)
         KORV_THROW(u"DirectX 9.0 is not installed. Application requies DirectX 9.0 to run correctly",
                    kSourceClass, FormatParams("%s", detail.c_str()));
-    UseDevice(std::move(device));
+    UseDevice(std::move(device), true);
 }
 
-void Engine::UseDevice(std::unique_ptr<gfx::Device> device)
+void Engine::UseDevice(std::unique_ptr<gfx::Device> device, bool withPostEffects)
 {
     device_ = std::move(device);
     const gfx::Caps caps = device_->GetCaps();
     maxTextureWidth_ = caps.maxTextureWidth;
     maxTextureHeight_ = caps.maxTextureHeight;
+    // The chain's render targets are one of the device objects that a reset releases and restores.
+    if (withPostEffects)
+        post_ = std::make_unique<PostProcess>(*this);
     deviceLost_ = false;
     LoadFont(u"Font\\normal_eng.font", 10, 1);
     RestoreDeviceObjects();
 }
+
+void Engine::BeginPostCapture()
+{
+    if (post_ && !deviceLost_)
+        post_->BeginPostCapture();
+}
+
+void Engine::EndPostCapture()
+{
+    if (post_)
+        post_->EndPostCapture();
+}
+
+void Engine::SetPostChainOn(bool on)
+{
+    if (post_)
+        post_->chainOn = on;
+}
+
+bool Engine::PostChainOn() const { return post_ && post_->chainOn; }
 
 void Engine::ReleaseDeviceObjects()
 {

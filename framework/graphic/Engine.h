@@ -20,6 +20,8 @@ namespace graphic {
 
 class FontInfo;
 class DeviceResource;
+class EngineImageRegistry;
+class PostProcess;
 
 // Game paths hold at most this many characters (the path fields of the records).
 constexpr std::size_t kMaxPath = 260;
@@ -50,7 +52,7 @@ struct CursorRecord
 class Engine
 {
 public:
-    // Becomes the instance; a second engine throws.
+    // Becomes the instance, and the game objects' picture registry; a second engine throws.
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -62,8 +64,9 @@ public:
     // finishes as UseDevice does.
     void CreateDevice(platform::gfx::Window* window, bool fullScreen);
     // Takes a device made elsewhere (the headless GL device, a test's recording device): reads its
-    // limits, loads font 0 and restores the device objects.
-    void UseDevice(std::unique_ptr<platform::gfx::Device> device);
+    // limits, loads the post-processing effects when asked (a game window always has them), loads
+    // font 0 and restores the device objects.
+    void UseDevice(std::unique_ptr<platform::gfx::Device> device, bool withPostEffects = false);
     platform::gfx::Device* GetDevice() const { return device_.get(); }
 
     // False while the device is lost; then nothing may be drawn this frame.
@@ -120,6 +123,19 @@ public:
     // so that the next picture sets its texture again.
     void ForgetCurrentTexture() { currentTexture_ = nullptr; }
 
+    // The post-processing chain, loaded with the device; null on a device made without it. Its
+    // render targets go and come back with the device.
+    PostProcess* Post() const { return post_.get(); }
+    // The 3D picture of a frame is drawn between these two, inside the frame that BeginFrame
+    // opened: with the chain on (and shaders), it goes into the scene textures, the chain runs
+    // over it and the result covers the back buffer; then the interface is drawn on top. With the
+    // chain off, or without a chain, both do nothing and the picture is drawn directly.
+    void BeginPostCapture();
+    void EndPostCapture();
+    // The chain's switch (the post-processing setting, "POSTFILTER ON" / "POSTFILTER OFF").
+    void SetPostChainOn(bool on);
+    bool PostChainOn() const;
+
     // Writes the back buffer as a PNG; false on failure.
     bool SaveScreenshot(const std::string& path);
     long FramesPresented() const { return framesPresented_; }
@@ -143,6 +159,8 @@ private:
     int currentCursor_ = -1;
     bool drawCursor_ = false;
     std::unique_ptr<platform::gfx::Device> device_;
+    std::unique_ptr<PostProcess> post_;
+    std::unique_ptr<EngineImageRegistry> objectPictures_;
     platform::gfx::Texture* currentTexture_ = nullptr;
     std::vector<std::unique_ptr<ImageRecord>> images_;
     std::vector<std::unique_ptr<FontInfo>> fonts_;

@@ -5,6 +5,7 @@
 
 #include "framework/ui/Label.h"
 #include "framework/ui/Panel.h"
+#include "framework/ui/TextBox.h"
 #include "framework/ui/UIGraphics.h"
 #include "platform/Clock.h"
 #include "platform/gfx/Input.h"
@@ -74,6 +75,19 @@ bool UIManager::IsShown(const Panel* panel) const
 std::vector<Panel*> UIManager::VisiblePanels() const
 {
     return {visible_.begin(), visible_.end()};
+}
+
+bool UIManager::TextBoxFocused() const
+{
+    std::vector<Panel*> panels = VisiblePanels();
+    if (modal_)
+        panels.push_back(modal_);
+    for (const Panel* panel : panels) {
+        const auto* box = dynamic_cast<const TextBox*>(panel->Focused());
+        if (box && box->IsFocused() && box->IsVisible())
+            return true;
+    }
+    return false;
 }
 
 void UIManager::SetBackground(int imageId, int fadeFrames)

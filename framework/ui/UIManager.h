@@ -51,6 +51,9 @@ public:
     // consumed, so the application still sees every key.
     void HandleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
 
+    // A shown text box has the focus: typed letters are text then, not the program's shortcuts.
+    bool TextBoxFocused() const;
+
     // Shows the tooltip under the cursor in the tooltip label, or hides the label.
     void UpdateTooltip();
     const char16_t* TooltipAt(int x, int y) const;

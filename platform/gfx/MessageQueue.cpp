@@ -1,6 +1,7 @@
 // The message queue: posted messages and SDL's events in arrival order, translated as Win32 would.
 #include "platform/gfx/MessageQueue.h"
 
+#include <csignal>
 #include <deque>
 
 #include <SDL.h>
@@ -13,6 +14,10 @@ namespace platform::gfx {
 namespace {
 
 std::deque<Message> queue;
+// Set by the signal handler, taken by PeekMessage: a handler may do no more than this.
+volatile std::sig_atomic_t quitSignalled = 0;
+
+void OnTerminationSignal(int) { quitSignalled = 1; }
 MousePosition mouse;
 std::uintptr_t buttons = 0;
 
@@ -118,8 +123,22 @@ void PostMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lPa
 
 void PostQuitMessage(int exitCode) { Push(kWmQuit, static_cast<std::uintptr_t>(exitCode), 0); }
 
+void QuitOnTerminationSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    // SDL installs its own handlers only where none is set, so ours stay.
+}
+
 bool PeekMessage(Message& out)
 {
+    if (quitSignalled) {
+        quitSignalled = 0;
+        Push(kWmQuit, 0, 0);
+    }
     if (queue.empty())
         Pump();
     if (queue.empty())

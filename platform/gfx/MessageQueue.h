@@ -50,6 +50,10 @@ void PostQuitMessage(int exitCode);
 // Takes the oldest message (PeekMessage with PM_REMOVE). When none waits, SDL's pending events are
 // turned into messages first; false when there is still none.
 bool PeekMessage(Message& out);
+// From now on SIGTERM and SIGINT end the program as closing its window does: the next PeekMessage
+// after the signal gives WM_QUIT.
+void QuitOnTerminationSignals();
+
 // Drops every waiting message, for tests.
 void ClearMessages();
 

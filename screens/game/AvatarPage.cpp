@@ -8,7 +8,6 @@
 #include "platform/gfx/Input.h"
 #include "screens/game/AvatarPanel.h"
 #include "screens/game/GameUIManager.h"
-#include "screens/game/StandInPages.h"
 #include "screens/game/TalkScreen.h"
 
 namespace {

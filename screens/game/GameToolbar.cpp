@@ -17,6 +17,7 @@
 #include "screens/game/StandInPages.h"
 #include "screens/game/TutorialPage.h"
 #include "screens/game/WorldAccess.h"
+#include "world/Player.h"
 
 const std::array<std::u16string_view, 37> kFramePagePictures{
     u"menu\\ButDescBk.pic",         u"menu\\ToolBar4.pic",           u"menu\\statusbar3.pic",
@@ -261,7 +262,7 @@ void GameToolbar::Refresh()
     if (player.bossHitPoint >= 0)
         health_->SetValue(player.bossHitPoint);
     const int difficulty = gameworld::Difficulty();
-    suspension_->SetMax(difficulty > 0 ? 12 : difficulty < 0 ? 22 : 17);
+    suspension_->SetMax(SuspicionLimit(difficulty));
     suspension_->SetValue(player.suspension);
     if (player.taxCost > 0) {
         tax_->SetText(platform::FormatWide("-$%d", player.taxCost));

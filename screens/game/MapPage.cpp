@@ -10,7 +10,6 @@
 #include "screens/game/CityMap.h"
 #include "screens/game/GameUIManager.h"
 #include "screens/game/MapWorld.h"
-#include "screens/game/StandInPages.h"
 #include "screens/game/TalkScreen.h"
 
 MapPage::MapPage() : popup_(std::make_unique<AvatarPage>()) {}

@@ -15,3 +15,4 @@ void StandInPage::Build()
 {
     CreatePanel(panelName_, -1, 0, 0)->SetSize(width_, height_);
 }
+

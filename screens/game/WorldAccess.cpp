@@ -43,11 +43,10 @@ void Print(std::string_view text)
         console->Print(text);
 }
 
-// The day moves on without a turn being played; done once the engine offers a setter for it.
-template <class E> void SkipDays(E& engine, int days)
+// The day moves on without a turn being played. The day number wraps as the scripts' integers do.
+void SkipDays(EventEngine& engine, int days)
 {
-    if constexpr (requires { engine.SetDay(days); })
-        engine.SetDay(engine.Day() + days);
+    engine.SetDay(static_cast<std::int32_t>(static_cast<std::uint32_t>(engine.Day()) + static_cast<std::uint32_t>(days)));
 }
 
 void AddScores(Player& player, int money, int points, int bonus)

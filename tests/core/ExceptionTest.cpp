@@ -1,6 +1,8 @@
 // The error record's defaults and the exact bytes of the HTML error log.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <unistd.h>
 
 #include "core/Exception.h"
@@ -8,20 +10,28 @@
 
 namespace {
 
-// Runs the test body in a fresh current folder, since the log is written there.
+// Runs the test body with a fresh user data folder (where the log goes) and a fresh current
+// folder (where it must not go).
 class ErrorLogTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        setenv("KORV_SAVE_DIR", dir_.Path().c_str(), 1);
         previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.Path());
+        std::filesystem::current_path(current_.Path());
     }
-    void TearDown() override { std::filesystem::current_path(previous_); }
+    void TearDown() override
+    {
+        std::filesystem::current_path(previous_);
+        unsetenv("KORV_SAVE_DIR");
+        EXPECT_TRUE(std::filesystem::is_empty(current_.Path())) << "nothing is written to the current folder";
+    }
 
     std::string Log() const { return TempDir::Read(dir_ / "ErrorLog.html"); }
 
     TempDir dir_;
+    TempDir current_;
     std::filesystem::path previous_;
 };
 

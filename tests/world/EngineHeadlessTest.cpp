@@ -142,8 +142,8 @@ TEST_F(SampleGame, TheBuiltInPlayerPlaysTheGameToItsEnd)
         HeadlessOptions options;
         options.difficulty = difficulty;
         const std::string played = Play(options);
-        EXPECT_NE(played.find("end of game: "), std::string::npos) << played;
-        EXPECT_NE(played.find("play "), std::string::npos);
+        EXPECT_NE(played.find("End of the game: "), std::string::npos) << played;
+        EXPECT_NE(played.find("Your move: "), std::string::npos);
     }
 }
 
@@ -159,14 +159,14 @@ TEST_F(SampleGame, ASavedHeadlessGamePlaysOnAfterALoad)
     first.difficulty = -1;
     first.saveName = u"run";
     const std::string played = Play(first);
-    EXPECT_NE(played.find("saved run: day 7"), std::string::npos) << played;
+    EXPECT_NE(played.find("Saved \"run\": day 7"), std::string::npos) << played;
 
     HeadlessOptions second;
     second.turns = 3;
     second.loadName = u"run";
     const std::string continued = Play(second);
-    EXPECT_NE(continued.find("loaded run: day 7, difficulty -1"), std::string::npos) << continued;
-    EXPECT_NE(continued.find("day 9: "), std::string::npos) << continued;
+    EXPECT_NE(continued.find("Loaded \"run\": day 7, easy difficulty"), std::string::npos) << continued;
+    EXPECT_NE(continued.find("Day 9: "), std::string::npos) << continued;
 
     ::unsetenv("KORV_SAVE_DIR");
     std::filesystem::remove_all(saves);

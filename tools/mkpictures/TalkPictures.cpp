@@ -11,11 +11,11 @@ namespace pictures {
 
 namespace {
 
-// A speech bubble over the night ground: where the partner's words type out.
+// A paper speech bubble: the partner's words type out on it in black.
 void TalkBubble(cairo_t* cr, int w, int h)
 {
     RoundedRect(cr, 14, 4, w - 18, h - 8, 14);
-    Set(cr, Colour{0.06, 0.07, 0.14, 0.92});
+    Set(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.95});
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 2);
     Set(cr, kBrass);

@@ -2,6 +2,7 @@
 // Stops at the first error with "file:line: message" on standard error and exit code 1.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,17 @@ int main(int argc, char** argv)
     }
     if (sources.empty())
         return Usage();
+
+    // The output folder is made when it is missing, as a build step expects.
+    if (!folder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            std::fprintf(stderr, "vcompile: cannot make the output folder %s: %s\n", folder.c_str(),
+                         error.message().c_str());
+            return 1;
+        }
+    }
 
     vesk::vesk_compile::Compiler compiler;
     compiler.SetOutputFolder(folder);

@@ -85,11 +85,15 @@ public:
     }
     std::unique_ptr<PostEffectChain> CreatePostEffects() override
     {
+        if (engineEffects)
+            return AppPartFactory::CreatePostEffects();
         auto effects = std::make_unique<PlaceholderPostEffects>();
         effects_ = effects.get();
         return effects;
     }
 
+    // Set: the application gets the engine's own effect chain, as the program does.
+    bool engineEffects = false;
     PlaceholderMainMenu* menu_ = nullptr;
     FakePages* pages_ = nullptr;
     PlaceholderPostEffects* effects_ = nullptr;
@@ -123,6 +127,7 @@ protected:
             return;
         KorvOptions options;
         options.parts = &parts;
+        options.postEffects = parts.engineEffects;
         options.makeDevice = [this] {
             auto recording = std::make_unique<gfx::RecordingDevice>();
             device = recording.get();

@@ -13,10 +13,14 @@
 #include "framework/app/Console.h"
 #include "framework/app/EntryPoint.h"
 #include "framework/app/GameSettings.h"
+#include "framework/graphic/PostProcess.h"
 #include "framework/media/AmbientSounds.h"
 #include "framework/media/Jukebox.h"
 #include "framework/media/SoundManager.h"
 #include "framework/media/TrackPlayer.h"
+#include "framework/ui/MsgBox.h"
+#include "framework/ui/Panel.h"
+#include "framework/ui/TextBox.h"
 #include "tests/framework/app/AppTestData.h"
 #include "world/EventEngine.h"
 #include "world/NewGameSettings.h"
@@ -44,6 +48,52 @@ TEST_F(StartUpTest, ServicesComeUpInOrderAndTheIntroFollows)
     EXPECT_EQ(app->GetConsole()->LineHeight(), testdata::kFontHeight);
     EXPECT_GE(app->MenuBackground(), 0);
     EXPECT_EQ(app->GetUIManager()->Background(), app->MenuBackground());
+}
+
+// The program's effect chain is the engine's: made with the device, filled at start-up, switched
+// by the setting and by the console, and it changes what a captured picture looks like.
+class EngineEffectsTest : public AppFixture
+{
+protected:
+    void UseDataRoot() override
+    {
+        AppFixture::UseDataRoot();
+        const std::filesystem::path effects = std::filesystem::path(KORV_TEST_SOURCE_DIR) / "data" / "effects";
+        std::filesystem::create_directories(data.Path() / "system");
+        for (const char* name : graphic::kPostEffectFiles)
+            std::filesystem::copy_file(effects / name, data.Path() / "system" / name);
+        parts.engineEffects = true;
+    }
+
+    std::size_t PassesOfOneCapturedFrame()
+    {
+        device->calls.clear();
+        app->Engine()->BeginFrame();
+        app->Engine()->BeginPostCapture();
+        app->Engine()->EndPostCapture();
+        app->Engine()->EndFrame();
+        return device->Count(gfx::RecordedCall::Kind::PostPass);
+    }
+};
+
+TEST_F(EngineEffectsTest, TheEngineChainIsInstalledAndSwitched)
+{
+    graphic::PostProcess* post = app->Engine()->Post();
+    ASSERT_NE(post, nullptr);
+    EXPECT_EQ(post->LoadedEffects(), graphic::kPostEffectCount);
+    std::vector<int> chain;
+    for (const auto& entry : post->Chain())
+        chain.push_back(entry.effectId);
+    EXPECT_EQ(chain, (std::vector<int>{9, 9, 0, 10, 14}));
+    EXPECT_EQ(app->Engine()->PostChainOn(), app->Settings()->postProcessing);
+    EXPECT_EQ(app->PostEffects()->IsEnabled(), app->Settings()->postProcessing);
+
+    LeaveIntro();
+    app->GetConsole()->Execute(u"POSTFILTER ON");
+    EXPECT_GT(PassesOfOneCapturedFrame(), 0u) << "the chain runs over the captured picture";
+    app->GetConsole()->Execute(u"POSTFILTER OFF");
+    EXPECT_FALSE(app->Engine()->PostChainOn());
+    EXPECT_EQ(PassesOfOneCapturedFrame(), 0u) << "the picture is drawn as it is";
 }
 
 TEST_F(StartUpTest, ShutdownDeletesEveryService)
@@ -123,6 +173,21 @@ TEST_F(KeysTest, F1TogglesTheConsoleAndMPassesTheTrack)
         PressKey(key);
         EXPECT_EQ(app->GetJukebox()->Mode(), static_cast<int>(JukeboxState::TrackEnded)) << key;
     }
+}
+
+TEST_F(KeysTest, MIsALetterWhileATextBoxHasTheFocus)
+{
+    Panel* panel = app->GetUIManager()->CreatePanel(u"name", 0, 0, 200, 40);
+    TextBox* box = panel->Add(std::make_unique<TextBox>(u"txtPlayerName"));
+    app->GetUIManager()->ShowPanel(panel);
+    panel->SetFocused(box);
+    box->OnFocus();
+    app->GetJukebox()->SetMode(1);
+    PressKey('M');
+    EXPECT_EQ(app->GetJukebox()->Mode(), 1) << "the track plays on while a name is typed";
+    box->OnFocusLost();
+    PressKey('M');
+    EXPECT_EQ(app->GetJukebox()->Mode(), static_cast<int>(JukeboxState::TrackEnded));
 }
 
 TEST_F(KeysTest, ConsoleLineIsTypedAndRunThroughTheQueue)
@@ -234,6 +299,17 @@ TEST_F(GameTest, F2AndEscapeMoveBetweenGameAndMenu)
     EXPECT_EQ(GameApp::GetMode(), kModeMenu) << "the second goes to the menu";
 }
 
+TEST_F(GameTest, F2WhileAQuestionIsOpenAnswersItCancel)
+{
+    MsgBox box;
+    box.Build();
+    box.SetText(u"Buy it?");
+    gfx::PostMessage(gfx::kWmKeyDown, gfx::kVkF2, 0);
+    EXPECT_FALSE(box.ShowModal()) << "leaving for the menu is no yes";
+    EXPECT_EQ(GameApp::GetMode(), kModeMenu);
+    EXPECT_EQ(app->GetUIManager()->Modal(), nullptr);
+}
+
 TEST_F(GameTest, NoMenuWhileTheTurnEnds)
 {
     pages->endOfTurnBusy = true;
@@ -269,20 +345,26 @@ TEST_F(GameTest, TheEndOfTheGameReturnsToTheMenu)
     EXPECT_EQ(GameApp::GetMode(), kModeMenu) << "no game to return to";
 }
 
-// The entry point's guard, in a folder of its own (the error log lands in the current folder).
+// The entry point's guard: the error log goes to the user's data folder, the one stderr line
+// says where, and the current folder stays untouched.
 TEST(EntryPointTest, AFatalErrorWritesTheLogAndEndsWithOne)
 {
-    TempDir dir;
+    TempDir dir, current;
+    setenv("KORV_SAVE_DIR", dir.Path().c_str(), 1);
     const auto before = std::filesystem::current_path();
-    std::filesystem::current_path(dir.Path());
+    std::filesystem::current_path(current.Path());
     testing::internal::CaptureStderr();
     const int code = RunGuarded([]() -> int { KORV_THROW(u"Font file does not exist.", u"Engine", std::nullopt); });
     const std::string err = testing::internal::GetCapturedStderr();
     std::filesystem::current_path(before);
+    unsetenv("KORV_SAVE_DIR");
     EXPECT_EQ(code, 1);
     EXPECT_NE(err.find("Font file does not exist."), std::string::npos) << err;
+    const std::string logPath = (std::filesystem::path(dir.Path()) / "ErrorLog.html").string();
+    EXPECT_NE(err.find(logPath), std::string::npos) << "the line names the log: " << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    std::ifstream log(std::filesystem::path(dir.Path()) / "ErrorLog.html");
+    EXPECT_TRUE(std::filesystem::is_empty(current.Path()));
+    std::ifstream log(logPath);
     ASSERT_TRUE(log.good());
     const std::string bytes((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     std::string needle; // the log is UTF-16LE
@@ -303,8 +385,7 @@ TEST(EntryPointTest, AStartUpWithoutItsFontsIsFatal)
     std::filesystem::remove(std::filesystem::path(data.Path()) / "Font" / "stroke_eng.font");
     platform::SetDataRoot(data.Path());
     TempDir logDir;
-    const auto before = std::filesystem::current_path();
-    std::filesystem::current_path(logDir.Path());
+    setenv("KORV_SAVE_DIR", logDir.Path().c_str(), 1);
     testing::internal::CaptureStderr();
     const int code = RunGuarded([] {
         KorvOptions options;
@@ -313,7 +394,7 @@ TEST(EntryPointTest, AStartUpWithoutItsFontsIsFatal)
         return app.Main({});
     });
     testing::internal::GetCapturedStderr();
-    std::filesystem::current_path(before);
+    unsetenv("KORV_SAVE_DIR");
     unsetenv("KORV_CONFIG_DIR");
     GameApp::SetMode(kModeNone);
     EXPECT_EQ(code, 1);

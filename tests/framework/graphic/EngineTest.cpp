@@ -9,6 +9,8 @@
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "platform/gfx/Input.h"
+#include "world/Citizen.h"
+#include "world/ImageRegistry.h"
 
 namespace {
 
@@ -66,6 +68,23 @@ TEST_F(EngineTest, PictureLoadedTwiceHasOneIdentifierAndOneTexture)
     EXPECT_EQ(device->Count(Kind::SetTexture), 1u);
     // Names are compared exactly: another spelling is another picture.
     EXPECT_NE(engine->LoadImage(u"MENU\\twice.png", false), first);
+}
+
+// Game objects' pictures (citizens, items, businesses) are engine pictures while the engine lives.
+TEST_F(EngineTest, GameObjectPicturesBecomeEngineImages)
+{
+    const int known = Picture("face.png", 8, 8);
+    ASSERT_NE(ImageRegistry::Installed(), nullptr);
+    ObjectPicture picture;
+    picture.path = u"menu\\face.png";
+    EXPECT_EQ(picture.Get(), known);
+    EXPECT_EQ(ImageRegistry::Installed()->ImagePath(known), u"menu\\face.png");
+    EXPECT_EQ(ImageRegistry::Installed()->ImagePath(999), u"");
+    ObjectPicture missing;
+    missing.path = u"menu\\nosuch.png";
+    EXPECT_THROW(missing.Get(), Exception);
+    engine.reset();
+    EXPECT_EQ(ImageRegistry::Installed(), nullptr) << "no registry outlives its engine";
 }
 
 TEST_F(EngineTest, MirroredCopySharesTextureAndFlipsCoordinates)

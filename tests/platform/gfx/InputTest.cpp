@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstring>
 
 #include "platform/gfx/MessageQueue.h"
@@ -62,6 +63,26 @@ TEST(MessageQueue, KeysMapToVirtualKeysAndCharacters)
     }
     EXPECT_EQ(gfx::PointX(gfx::PackPoint(-5, 700)), -5);
     EXPECT_EQ(gfx::PointY(gfx::PackPoint(-5, 700)), 700);
+}
+
+// SIGTERM and SIGINT become the quit message that a window close gives, so the program shuts down
+// through its loop instead of dying where it stands.
+TEST(MessageQueue, TerminationSignalsQuitTheLoop)
+{
+    struct sigaction oldTerm = {}, oldInt = {};
+    sigaction(SIGTERM, nullptr, &oldTerm);
+    sigaction(SIGINT, nullptr, &oldInt);
+    gfx::ClearMessages();
+    gfx::QuitOnTerminationSignals();
+    for (int signal : {SIGTERM, SIGINT}) {
+        std::raise(signal);
+        gfx::Message message;
+        ASSERT_TRUE(gfx::PeekMessage(message)) << signal;
+        EXPECT_EQ(message.message, gfx::kWmQuit) << signal;
+        EXPECT_FALSE(gfx::PeekMessage(message)) << "one quit per signal";
+    }
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    sigaction(SIGINT, &oldInt, nullptr);
 }
 
 class SdlQueueTest : public ::testing::Test

@@ -174,6 +174,17 @@ TEST_F(GameTurnTest, EndOfTurnPlaysOneTurn)
     EXPECT_EQ(game->Day(), day + 1);
 }
 
+TEST_F(GameTurnTest, SkipTurnMovesTheDayByTenWithoutPlayingATurn)
+{
+    const int day = game->Day();
+    int turns = 0;
+    game->OnTurn([&turns] { ++turns; });
+    pages->ExecCommand(u"skip turn");
+    EXPECT_EQ(game->Day(), day + 10);
+    EXPECT_EQ(turns, 0);
+    EXPECT_EQ(pages->Phase(), 0) << "no end of the turn starts";
+}
+
 TEST_F(GameTurnTest, ContactsOfTheDaySlideInAfterTheTurn)
 {
     game->OnTurn([this] { game->AddContact(); });

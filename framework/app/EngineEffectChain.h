@@ -1,0 +1,23 @@
+// The graphics engine's own post-processing chain as the application, the console and the
+// options page switch it.
+#pragma once
+
+#include "framework/app/AppParts.h"
+
+namespace graphic {
+class Engine;
+}
+
+class EngineEffectChain : public PostEffectChain
+{
+public:
+    explicit EngineEffectChain(graphic::Engine& engine) : engine_(engine) {}
+
+    // Effects go into the engine's chain; an engine without shaders keeps none.
+    void AppendEffect(int effect) override;
+    void SetEnabled(bool enabled) override;
+    bool IsEnabled() const override;
+
+private:
+    graphic::Engine& engine_;
+};

@@ -1,0 +1,11 @@
+# Compiles SOURCE into OUT after removing OUT's parent, and checks that the script arrived there.
+get_filename_component(parent ${OUT} DIRECTORY)
+file(REMOVE_RECURSE ${parent})
+execute_process(COMMAND ${VCOMPILE} ${SOURCE} -o ${OUT} RESULT_VARIABLE result ERROR_VARIABLE errors)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "vcompile failed (${result}): ${errors}")
+endif()
+file(GLOB written ${OUT}/*.asm)
+if(NOT written)
+    message(FATAL_ERROR "no script was written to ${OUT}")
+endif()
