@@ -4,6 +4,8 @@
 #include "framework/graphic/Particles2D.h"
 #include "screens/frontend/LoadingScreen.h"
 #include "screens/frontend/MainMenu.h"
+#include "screens/game/CityMap.h"
+#include "screens/game/EngineCityScene.h"
 #include "screens/game/GameUIManager.h"
 
 namespace {
@@ -39,5 +41,7 @@ std::unique_ptr<MainMenuFrontEnd> ScreenParts::CreateMainMenu()
 
 std::unique_ptr<GamePageManager> ScreenParts::CreateGamePages()
 {
+    // The city map draws the city through the 3D engine.
+    CityMap::SetSceneFactory(MakeEngineCityScene);
     return MakeGamePageManager();
 }

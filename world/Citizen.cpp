@@ -120,6 +120,10 @@ int Citizen::GetPicture(int which)
 void Citizen::SetPicturePath(std::u16string_view largePath)
 {
     large_ = ObjectPicture{-1, std::u16string(largePath)};
+    if (largePath.empty()) {
+        small_ = ObjectPicture{}; // no picture at all, not the folder of the small ones
+        return;
+    }
     const std::size_t slash = largePath.rfind(u'\\');
     const std::u16string_view fileName = slash == std::u16string_view::npos ? largePath : largePath.substr(slash + 1);
     small_ = ObjectPicture{-1, u"GameData\\AvatarSmall\\" + std::u16string(fileName)};

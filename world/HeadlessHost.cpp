@@ -26,6 +26,12 @@ void HeadlessHost::Attach(EventEngine* engine)
     war_->SetWorld(engine);
 }
 
+void HeadlessHost::GameReplaced()
+{
+    war_->ClearForNewGame();
+    war_->SetWorld(engine_);
+}
+
 void HeadlessHost::ConsoleLine(std::string_view text) { err_ << "console: " << text << '\n'; }
 
 int HeadlessHost::OpenGangWar()

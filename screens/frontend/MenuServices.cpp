@@ -4,6 +4,8 @@
 #include "core/Exception.h"
 #include "framework/app/AppParts.h"
 #include "framework/app/Korv.h"
+#include "screens/game/CityMap.h"
+#include "screens/game/GameUIManager.h"
 #include "screens/frontend/MenuServices.h"
 #include "world/EventEngine.h"
 
@@ -15,10 +17,14 @@ public:
     void SaveGame(std::u16string_view name) override { Engine().SaveGame(name); }
     void LoadGame(std::u16string_view name) override { Engine().LoadGame(name); }
 
-    void ApplyCityDetail(bool, float, int, float, bool postProcessing) override
+    void ApplyCityDetail(bool shadows, float shadowStrength, int shadowPasses, float detailThreshold,
+                         bool postProcessing) override
     {
-        // The renderer's shadows and the scene's detail threshold are read by the city map when
-        // it draws; the effect chain is the application's.
+        // The renderer's shadows and the scene's detail threshold belong to the city map; the
+        // effect chain is the application's.
+        if (GameUIManager* pages = GameUIManager::Instance())
+            if (CityMap* map = pages->GetCityMap())
+                map->ApplyDetail(shadows, shadowStrength, shadowPasses, detailThreshold);
         if (Korv* app = dynamic_cast<Korv*>(GameApp::Instance()); app && app->PostEffects())
             app->PostEffects()->SetEnabled(postProcessing);
     }

@@ -165,7 +165,7 @@ void CityMap::SetupCamera()
     homeX_ = mapWidth_ * 0.5f;
     homeZ_ = mapDepth_ * 0.5f;
     scene_->ResetObjects();
-    for (CitySceneObject* object = nullptr; scene_->NextObject(object);) {
+    for (CDataObject* object = nullptr; scene_->NextObject(object);) {
         const std::optional<std::u16string> place = object->GetCustomData().Get(u"Place");
         if (place && EqualsNoCase(*place, u"home")) {
             const D3DXVECTOR3 position = object->GetPosition();
@@ -234,7 +234,7 @@ void CityMap::CentreOnHome()
         PlaceCamera(homeX_, homeZ_ + kCentreAhead);
 }
 
-void CityMap::CentreOnObject(CitySceneObject* object)
+void CityMap::CentreOnObject(CDataObject* object)
 {
     if (!scene_ || !object)
         return;
@@ -283,7 +283,7 @@ void CityMap::SetInputLocked(bool locked)
 
 // ---- Objects ----
 
-bool CityMap::IsPickable(CitySceneObject* object)
+bool CityMap::IsPickable(CDataObject* object)
 {
     if (!object)
         return false;
@@ -293,12 +293,12 @@ bool CityMap::IsPickable(CitySceneObject* object)
     return data.IndexOf(u"Visual") >= 0;
 }
 
-CitySceneObject* CityMap::FindCitizenObject(std::u16string_view name)
+CDataObject* CityMap::FindCitizenObject(std::u16string_view name)
 {
     if (!scene_)
         return nullptr;
     scene_->ResetObjects();
-    for (CitySceneObject* object = nullptr; scene_->NextObject(object);) {
+    for (CDataObject* object = nullptr; scene_->NextObject(object);) {
         const std::optional<std::u16string> citizen = object->GetCustomData().Get(u"Citizen");
         if (citizen && EqualsNoCase(*citizen, name))
             return object;
@@ -391,7 +391,7 @@ void CityMap::OnMouseUp(int button, int x, int y)
         return;
     EventArgs args;
     if (!pickingLocked_ && scene_) {
-        CitySceneObject* picked = scene_->Pick(x, y);
+        CDataObject* picked = scene_->Pick(x, y);
         if (IsPickable(picked)) {
             args.object = reinterpret_cast<std::uintptr_t>(picked);
             PlaySound(kSoundPress);
@@ -466,7 +466,8 @@ void CityMap::DrawBalloonContent()
         return;
     ui::DrawImageAt(content.picture, balloonX_ + 20.0f, balloonY_ + 5.0f, 255);
     const float textX = balloonX_ + 20.0f + static_cast<float>(ui::ImageSize(content.picture).width) + 20.0f;
-    ui::DrawText(font_, content.text, textX, balloonY_ + 10.0f, colour_, static_cast<int>(style_));
+    // Names come from the scenario and the saves: never markup.
+    ui::DrawText(font_, content.text, textX, balloonY_ + 10.0f, colour_, static_cast<int>(style_), true);
 }
 
 // ---- Device ----

@@ -52,12 +52,12 @@ public:
 
     // Whether a click or a balloon may show the object: a "Citizen" that exists and whose
     // category is not hidden, otherwise any object with a "Visual".
-    static bool IsPickable(CitySceneObject* object);
+    static bool IsPickable(CDataObject* object);
     // The first object whose "Citizen" is this name (letter case aside); null without a city.
-    CitySceneObject* FindCitizenObject(std::u16string_view name);
+    CDataObject* FindCitizenObject(std::u16string_view name);
 
     void CentreOnHome();
-    void CentreOnObject(CitySceneObject* object);
+    void CentreOnObject(CDataObject* object);
     // Pans by dx and moves forward by dz, each only when the look-at point stays strictly inside
     // its band; event 1 is fired in every case.
     void MoveCamera(float dx, float dz);
@@ -102,7 +102,7 @@ public:
     // Written directly by the page manager and the pages.
     bool balloonsShown = true;
     bool scrollingEnabled = true;
-    CitySceneObject* hoveredObject = nullptr;
+    CDataObject* hoveredObject = nullptr;
 
 private:
     void CreateEngineObjects();

@@ -1,6 +1,8 @@
 // The 3D city as the city map drives it: the device wrapper, the renderer with its camera and the
 // scene behind one interface. The map keeps its own rules (camera bands, scrolling, picking,
-// balloons) and leaves the drawing to this; tests put a scene of plain objects in its place.
+// balloons) and leaves the drawing to this; tests put a scene of plain data objects in its place.
+// The objects' custom data links them to the game ("Citizen", "CitizenGroup", "Visual", "Text",
+// "Place").
 #pragma once
 
 #include <cstdint>
@@ -10,21 +12,8 @@
 
 #include "engine3d/BoundingBox.h"
 #include "engine3d/Camera.h"
-#include "engine3d/CustomData.h"
+#include "engine3d/DataObject.h"
 #include "engine3d/GFXFiles.h"
-
-// One placed object of the city: its custom data links it to the game ("Citizen",
-// "CitizenGroup", "Visual", "Text", "Place").
-class CitySceneObject
-{
-public:
-    virtual ~CitySceneObject() = default;
-    virtual CCustomData& GetCustomData() = 0;
-    // The translation row of its world matrix.
-    virtual D3DXVECTOR3 GetPosition() const = 0;
-    // Its resource's box under its world matrix.
-    virtual CBoundingBox GetWorldBox() = 0;
-};
 
 class CityScene
 {
@@ -40,8 +29,8 @@ public:
     virtual void Load(std::u16string_view path, const CGFXFilesStruct& folders,
                       const std::function<void(int)>& progress) = 0;
     // The ground map's size in cells.
-    virtual int GroundWidthCells() const = 0;
-    virtual int GroundHeightCells() const = 0;
+    virtual int GroundWidthCells() = 0;
+    virtual int GroundHeightCells() = 0;
 
     // The renderer's settings.
     virtual void SetRenderOptions(std::uint32_t options) = 0;
@@ -61,10 +50,10 @@ public:
     // The scene queues its visible objects; the renderer draws the queue and empties it.
     virtual void Draw() = 0;
     // The first object under a point of the 1024 x 768 screen, pickable or not; null for none.
-    virtual CitySceneObject* Pick(int x, int y) = 0;
+    virtual CDataObject* Pick(int x, int y) = 0;
     // The scene's objects in its order.
     virtual void ResetObjects() = 0;
-    virtual bool NextObject(CitySceneObject*& object) = 0;
+    virtual bool NextObject(CDataObject*& object) = 0;
 
     // Around a reset of the device: the renderer lets go of its device objects and remakes them.
     virtual void OnLostDevice() = 0;

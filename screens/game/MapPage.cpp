@@ -51,10 +51,10 @@ void MapPage::OnMapMoved(std::u16string_view, const EventArgs& args)
 
 void MapPage::OnPick(std::u16string_view, const EventArgs& args)
 {
-    reinterpret_cast<MapPage*>(args.param)->Pick(reinterpret_cast<CitySceneObject*>(args.object));
+    reinterpret_cast<MapPage*>(args.param)->Pick(reinterpret_cast<CDataObject*>(args.object));
 }
 
-void MapPage::Pick(CitySceneObject* object)
+void MapPage::Pick(CDataObject* object)
 {
     GameUIManager* manager = GameUIManager::Instance();
     if (!object) {
@@ -96,7 +96,7 @@ void MapPage::NextOwnBusiness()
     int count = 0;
     if (CityScene* scene = map_->Scene()) {
         scene->ResetObjects();
-        for (CitySceneObject* object = nullptr; scene->NextObject(object);) {
+        for (CDataObject* object = nullptr; scene->NextObject(object);) {
             const std::optional<std::u16string> name = object->GetCustomData().Get(u"Citizen");
             if (!name || !gameworld::IsCitizenOfCategory(*name, kOwnBusinessCategory))
                 continue;

@@ -11,7 +11,7 @@
 
 class AvatarPage;
 class CityMap;
-class CitySceneObject;
+class CDataObject;
 
 class MapPage : public GameUI
 {
@@ -42,7 +42,7 @@ public:
     static void OnMapMoved(std::u16string_view control, const EventArgs& args);
 
 private:
-    void Pick(CitySceneObject* object);
+    void Pick(CDataObject* object);
 
     std::unique_ptr<AvatarPage> popup_;
     CityMap* map_ = nullptr;

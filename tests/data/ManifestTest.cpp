@@ -2,15 +2,20 @@
 // fatal at run time.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <span>
+
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "screens/cards/CardGamePanel.h"
 #include "screens/game/AvatarPage.h"
 #include "screens/game/CityMap.h"
 #include "screens/game/GameToolbar.h"
 #include "screens/game/MapPage.h"
+#include "screens/game/PagePictures.h"
 #include "screens/game/NewspaperPanel.h"
 #include "screens/game/PlayerInfoPages.h"
 #include "screens/game/TalkPagePictures.h"
@@ -28,6 +33,9 @@ const char* const kFixedNames[] = {
     "GameData\\Cities\\Tutorial.act", "GameData\\Cities\\Tutorial.city", "GameData\\Cities\\Korv1\\Korv1.dms",
     "sound\\click 2.wav", "sound\\paper.wav", "sound\\ClickText.wav", "GameData\\Movie\\CasinoGuy.dat", "menu\\CardGameBk.pic",
     "GameData\\Cards\\card.pic", "system\\PP_ColorBloomH.fx",
+    // the city the map loads, with its companion files, and the renderer's own textures
+    "GameData\\Cities\\Korv1\\Terrain\\Korv1.map", "GameData\\Cities\\Korv1\\Korv1.par",
+    "GameData\\Cities\\Korv1\\Korv1.lgt", "fog.dds", "shadow.dds",
 };
 
 TEST(SampleDataManifest, FixedNamesExist)
@@ -61,6 +69,33 @@ TEST(SampleDataManifest, LedgerAndTaskListPicturesExist)
                              std::span<const std::u16string_view>(TaskListPanel::kPictures)})
         for (std::u16string_view name : list)
             EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(name))) << platform::Utf16ToUtf8(name);
+    platform::SetDataRoot(".");
+}
+
+TEST(SampleDataManifest, ListGangWarAndCardTablePicturesExist)
+{
+    platform::SetDataRoot(kGameData);
+    for (const auto& list : {std::span<const std::u16string_view>(kDirectoryPictures),
+                             std::span<const std::u16string_view>(kGangWarPictures),
+                             std::span<const std::u16string_view>(CardGamePanel::kPictures)})
+        for (std::u16string_view name : list)
+            EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(name))) << platform::Utf16ToUtf8(name);
+    platform::SetDataRoot(".");
+}
+
+// The citizen directory loads one emblem per category: every citizen type of the sample scenario.
+TEST(SampleDataManifest, CategoryPicturesExistForEverySampleCitizenType)
+{
+    std::ifstream source(std::filesystem::path(KORV_TEST_SOURCE_DIR) / "data" / "scenario" / "Tutorial.json");
+    const nlohmann::json scenario = nlohmann::json::parse(source);
+    platform::SetDataRoot(kGameData);
+    for (const auto& type : scenario["act"]["citizenTypes"]) {
+        std::string key = type["CitTypeID"];
+        if (!key.empty() && key.front() == '*')
+            key.erase(0, 1);
+        const std::string name = "menu\\" + key + "_avt.pic";
+        EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(std::string_view(name)))) << name;
+    }
     platform::SetDataRoot(".");
 }
 

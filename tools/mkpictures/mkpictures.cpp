@@ -6,6 +6,7 @@
 // A dark city-night palette: deep blue-black grounds, warm window lights, brass and amber accents.
 // Each group of pictures lives in a file of its own and adds its recipes below.
 #include "PictureKit.h"
+#include "DdsFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -26,7 +27,10 @@ const std::vector<PictureRecipe>& Recipes()
         AddNewspaperPictures(listed);
         AddTutorialPictures(listed);
         AddLedgerPagePictures(listed);
+        AddDirectoryPictures(listed);
+        AddGangWarPictures(listed);
         AddCityMapPictures(listed);
+        AddCityPictures(listed);
         AddTalkPictures(listed);
         return listed;
     }();
@@ -42,7 +46,9 @@ bool Draw(const PictureRecipe& recipe, const std::filesystem::path& out)
     cairo_destroy(cr);
     const std::filesystem::path path = out / recipe.path;
     std::filesystem::create_directories(path.parent_path());
-    const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    const bool ok = path.extension() == ".dds"
+                        ? WriteDds(surface, path)
+                        : cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     if (!ok)
         std::fprintf(stderr, "mkpictures: cannot write %s\n", path.c_str());

@@ -44,7 +44,8 @@ public:
     void Float(const char* key) { out_.WriteFloat(FloatValue(key)); }
     void Text(const char* key) { out_.WriteString(TextValue(key)); }
     // Flags that the file stores inverted: true is written as 0.
-    void InvertedFlag(const char* key) { out_.WriteInt(FlagValue(key, true) ? 0 : 1); }
+    // Stored as 0 for true; a flag the JSON leaves out takes the fallback.
+    void InvertedFlag(const char* key, bool fallback = true) { out_.WriteInt(FlagValue(key, fallback) ? 0 : 1); }
     void Flag(const char* key) { out_.WriteInt(FlagValue(key, false) ? 1 : 0); }
 
     template <class WriteId> void TextId(const char* key, WriteId textId)
@@ -218,7 +219,8 @@ void ScenarioWriter::WriteAct(const json& act, const std::filesystem::path& path
         type.TextId("CitTypeDesc", id);
         type.Text("script");
         type.Text("clip");
-        type.InvertedFlag("HiddenCitType");
+        // A type is shown unless the scenario hides it.
+        type.InvertedFlag("HiddenCitType", false);
         type.InvertedFlag("ActiveCitType");
         type.Finish();
     });

@@ -172,8 +172,8 @@ TEST_F(CityMapTest, CentringOnAnObjectKeepsTheLookAtInsideTheBands)
     };
     for (const Case& c : {Case{{10, 0, 12}, 10.0f, 13.0f}, Case{{0.2f, 0, 50}, 1.5f, 38.5f},
                           Case{{45, 0, 0}, 38.5f, 6.5f}}) {
-        FakeSceneObject object(u"Visual=Bar", c.position);
-        map->CentreOnObject(&object);
+        const auto object = MakeSceneObject(u"Visual=Bar", c.position);
+        map->CentreOnObject(object.get());
         EXPECT_FLOAT_EQ(At().x, c.x);
         EXPECT_FLOAT_EQ(At().z, c.z);
     }
@@ -289,13 +289,13 @@ TEST_F(CityMapTest, RightDragMovesAgainstTheMouseOnlyWhileScrollingIsOn)
 
 TEST_F(CityMapTest, LeftClickReportsThePickableObjectWithTheSoundOrNothingSilently)
 {
-    FakeSceneObject& bar = city.Add(u"Visual=Bar");
-    FakeSceneObject& stranger = city.Add(u"Citizen=Nobody"); // names no citizen
+    CDataObject& bar = city.Add(u"Visual=Bar");
+    CDataObject& stranger = city.Add(u"Citizen=Nobody"); // names no citizen
     Load();
     uitest::SoundAll(*map);
     struct Case
     {
-        CitySceneObject* under;
+        CDataObject* under;
         bool locked;
         std::uintptr_t reported;
         bool sound;
@@ -323,7 +323,7 @@ TEST_F(CityMapTest, LeftClickReportsThePickableObjectWithTheSoundOrNothingSilent
 
 TEST_F(CityMapTest, HoverKeepsTheFirstObjectUnderTheMousePickableOrNot)
 {
-    FakeSceneObject& stranger = city.Add(u"Citizen=Nobody");
+    CDataObject& stranger = city.Add(u"Citizen=Nobody");
     Load();
     city.underCursor = &stranger;
     map->OnMouseMove(10, 10);
@@ -339,7 +339,7 @@ TEST_F(CityMapTest, HoverKeepsTheFirstObjectUnderTheMousePickableOrNot)
 
 TEST_F(CityMapTest, BalloonFlipsNearTheRightEdgeAndLiftsNearTheBottom)
 {
-    FakeSceneObject& bar = city.Add(u"Visual=Bar");
+    CDataObject& bar = city.Add(u"Visual=Bar");
     Load();
     const int normal = engine->LoadImage(CityMap::kBalloonPicture, true);
     const int flipped = engine->LoadImage(CityMap::kFlippedBalloonPicture, true);
@@ -357,7 +357,7 @@ TEST_F(CityMapTest, BalloonFlipsNearTheRightEdgeAndLiftsNearTheBottom)
         {900, 790, flipped, 700, 668},
     };
     for (const Case& c : cases) {
-        bar.box = BoxAtScreen(c.x, c.y);
+        bar.GetWorldBox() = BoxAtScreen(c.x, c.y);
         map->hoveredObject = &bar;
         map->Draw(0, 0, 0);
         EXPECT_EQ(map->BalloonPictureDrawn(), c.picture) << c.x << "," << c.y;
@@ -369,8 +369,8 @@ TEST_F(CityMapTest, BalloonFlipsNearTheRightEdgeAndLiftsNearTheBottom)
     map->Draw(0, 0, 0);
     EXPECT_EQ(map->BalloonPictureDrawn(), -1);
     map->balloonsShown = true;
-    FakeSceneObject stranger(u"Citizen=Nobody", {});
-    map->hoveredObject = &stranger;
+    const auto stranger = MakeSceneObject(u"Citizen=Nobody", {});
+    map->hoveredObject = stranger.get();
     map->Draw(0, 0, 0);
     EXPECT_EQ(map->BalloonPictureDrawn(), -1);
 }
@@ -489,7 +489,7 @@ TEST_F(CityMapTest, DestroyingTheMapUnloadsItsSceneOnce)
 TEST_F(CityMapTest, FindsTheFirstObjectOfACitizenWhateverTheLetterCase)
 {
     city.Add(u"Visual=Bar");
-    FakeSceneObject& first = city.Add(u"Citizen=Kim");
+    CDataObject& first = city.Add(u"Citizen=Kim");
     city.Add(u"Citizen=KIM");
     Load();
     EXPECT_EQ(map->FindCitizenObject(u"kim"), &first);

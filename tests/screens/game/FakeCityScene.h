@@ -1,5 +1,5 @@
-// A city scene of plain objects for the map's tests: a real camera, objects with custom data and
-// boxes, a pick that returns what the test chose, and a record of what the map asked for.
+// A city scene of plain data objects for the map's tests: a real camera, objects with custom data
+// and boxes, a pick that returns what the test chose, and a record of what the map asked for.
 #pragma once
 
 #include <filesystem>
@@ -14,29 +14,25 @@
 
 namespace screentest {
 
-class FakeSceneObject : public CitySceneObject
+// A data object of the scene with its custom data, standing at a point, with a world box.
+inline std::unique_ptr<CDataObject> MakeSceneObject(std::u16string_view data, D3DXVECTOR3 at = {},
+                                                    CBoundingBox worldBox = {})
 {
-public:
-    FakeSceneObject(std::u16string_view data, D3DXVECTOR3 at, CBoundingBox worldBox = {})
-        : position(at), box(worldBox)
-    {
-        customData.Parse(data);
-    }
-    CCustomData& GetCustomData() override { return customData; }
-    D3DXVECTOR3 GetPosition() const override { return position; }
-    CBoundingBox GetWorldBox() override { return box; }
-
-    CCustomData customData;
-    D3DXVECTOR3 position;
-    CBoundingBox box;
-};
+    auto object = std::make_unique<CDataObject>();
+    object->GetCustomData().Parse(data);
+    D3DXMATRIX world;
+    D3DXMatrixTranslation(&world, at.x, at.y, at.z);
+    object->SetMatrix(world);
+    object->GetWorldBox() = worldBox;
+    return object;
+}
 
 // What the next scene is made of, and what the map did with the scene it made.
 struct FakeCity
 {
     int widthCells = 16, heightCells = 16;
-    std::vector<std::unique_ptr<FakeSceneObject>> objects; // in the scene's order
-    CitySceneObject* underCursor = nullptr;                // what every pick finds
+    std::vector<std::unique_ptr<CDataObject>> objects; // in the scene's order
+    CDataObject* underCursor = nullptr;                // what every pick finds
     std::vector<int> progressSteps = {0, 50, 100};
     bool failToCreate = false, failToLoad = false, failToDraw = false;
 
@@ -55,9 +51,9 @@ struct FakeCity
     float animationSpeed = 0.0f;
     int animations = 0, draws = 0, unloads = 0;
 
-    FakeSceneObject& Add(std::u16string_view data, D3DXVECTOR3 at = {}, CBoundingBox box = {})
+    CDataObject& Add(std::u16string_view data, D3DXVECTOR3 at = {}, CBoundingBox box = {})
     {
-        objects.push_back(std::make_unique<FakeSceneObject>(data, at, box));
+        objects.push_back(MakeSceneObject(data, at, box));
         return *objects.back();
     }
 };
@@ -83,8 +79,8 @@ public:
         for (int step : city_.progressSteps)
             progress(step);
     }
-    int GroundWidthCells() const override { return city_.widthCells; }
-    int GroundHeightCells() const override { return city_.heightCells; }
+    int GroundWidthCells() override { return city_.widthCells; }
+    int GroundHeightCells() override { return city_.heightCells; }
     void SetRenderOptions(std::uint32_t options) override { city_.options = options; }
     void SetFogBorder(bool on) override { city_.fogBorder = on; }
     void SetShadowLight(const D3DXVECTOR3& offset) override { city_.shadowLight = offset; }
@@ -105,9 +101,9 @@ public:
         if (city_.failToDraw)
             throw CExcep(u"DrawSubset failed", CExcep::kDevice, u"D3DError");
     }
-    CitySceneObject* Pick(int, int) override { return city_.underCursor; }
+    CDataObject* Pick(int, int) override { return city_.underCursor; }
     void ResetObjects() override { cursor_ = 0; }
-    bool NextObject(CitySceneObject*& object) override
+    bool NextObject(CDataObject*& object) override
     {
         if (cursor_ >= city_.objects.size()) {
             object = nullptr;

@@ -24,6 +24,13 @@ nlohmann::json ActWithMob()
     nlohmann::json act = SmallAct();
     act["activityGroups"].push_back({{"key", "mob"}, {"citizenType", "mob"}, {"name", "Group mob"}});
     act["citizenTypes"].push_back({{"CitTypeID", "mob"}, {"CitTypeText", "Type mob"}, {"HiddenCitType", true}});
+    // The player's orders in a gang war.
+    act["activityGroups"].push_back(
+        {{"key", "gangwar"},
+         {"citizenType", ""},
+         {"name", "Gang war"},
+         {"activities", nlohmann::json::array({{{"ActID", "GAV_SKIP_TURN"}, {"ActName", "Wait"}, {"kind", 2}},
+                                               {{"ActID", "GAV_FLEED"}, {"ActName", "Flee"}, {"kind", 2}}})}});
     for (auto& type : act["citizenTypes"])
         if (type["CitTypeID"] == "kv")
             type["script"] = "kv.kvs";
@@ -95,5 +102,15 @@ float TestGame::Trust(std::u16string_view name) const { return impl_->engine->Ci
 float TestGame::Style() const { return impl_->engine->Human()->style; }
 bool TestGame::MobHidden() const { return impl_->engine->Citizens().FindType(u"mob")->hiddenCitType; }
 std::int32_t TestGame::TraceBits() { return vesk::GetTraceBits(); }
+
+void TestGame::SetTypeKey(std::u16string_view key, std::u16string_view newKey)
+{
+    impl_->engine->Citizens().FindType(key)->citTypeID = newKey;
+}
+
+void TestGame::SetTypeHidden(std::u16string_view key, bool hidden)
+{
+    impl_->engine->Citizens().FindType(key)->hiddenCitType = hidden;
+}
 
 } // namespace screentest

@@ -42,6 +42,9 @@ public:
     float Style() const;
     bool MobHidden() const;
     static std::int32_t TraceBits();
+    // Changes a citizen type's key or its hidden flag (the citizens keep their type).
+    void SetTypeKey(std::u16string_view key, std::u16string_view newKey);
+    void SetTypeHidden(std::u16string_view key, bool hidden);
 
 private:
     struct Impl;

@@ -51,7 +51,7 @@ TEST(ScenarioWriter, WritesActFieldsInLoaderOrder)
     EXPECT_EQ(in.ReadInt(), 0);
     EXPECT_EQ(in.ReadString(), u"");
     EXPECT_EQ(in.ReadString(), u"");
-    EXPECT_EQ(in.ReadInt(), 0);
+    EXPECT_EQ(in.ReadInt(), 1) << "HiddenCitType defaults to false, stored inverted";
     EXPECT_EQ(in.ReadInt(), 1) << "ActiveCitType false";
     for (int list = 0; list < 5; ++list)
         EXPECT_EQ(in.ReadInt(), 0) << "items, businesses, wealth items, replies, events";

@@ -1,0 +1,81 @@
+// The city map's scene on the 3D engine: every request of the map goes to the renderer or to the
+// scene it names.
+#include "screens/game/EngineCityScene.h"
+
+#include "engine3d/DMS.h"
+#include "engine3d/Picking.h"
+#include "engine3d/Renderer.h"
+
+namespace {
+
+class EngineCityScene : public CityScene
+{
+public:
+    void CreateEngineObjects() override {}
+
+    void Load(std::u16string_view path, const CGFXFilesStruct& folders,
+              const std::function<void(int)>& progress) override
+    {
+        scene_.Load(path, folders, progress);
+    }
+    int GroundWidthCells() override { return scene_.GetGeoMap().GetWidth(); }
+    int GroundHeightCells() override { return scene_.GetGeoMap().GetHeight(); }
+
+    void SetRenderOptions(std::uint32_t options) override { renderer_.SetOptions(options); }
+    void SetFogBorder(bool on) override { renderer_.SetFogBorderEnabled(on); }
+    void SetShadowLight(const D3DXVECTOR3& offset) override { renderer_.SetShadowLightOffset(offset); }
+    void SetTextureScale(float scale) override { renderer_.SetTextureScale(scale); }
+    void SetShadows(bool on, float strength, int passes) override
+    {
+        renderer_.SetShadows(on);
+        if (!on)
+            return;
+        renderer_.SetShadowAlpha(strength);
+        renderer_.SetShadowPasses(passes);
+    }
+    void SetDetailThreshold(float threshold) override { scene_.SetDetailThreshold(threshold); }
+    void RestartAnimation(float speed) override
+    {
+        scene_.Reset();
+        scene_.GetAnimationManager().SetSpeed(speed);
+    }
+
+    CCamera& Camera() override { return renderer_.GetCamera(); }
+    void Animate() override { scene_.Animate(); }
+    void Draw() override
+    {
+        scene_.Draw(renderer_);
+        Render(renderer_);
+    }
+    CDataObject* Pick(int x, int y) override
+    {
+        CSelection selection;
+        scene_.Pick(selection, POINT{x, y}, 0, false, renderer_);
+        CPartitionItem* first = nullptr;
+        selection.Reset();
+        return selection.Next(first) ? static_cast<CDataObject*>(first) : nullptr;
+    }
+    void ResetObjects() override { scene_.ResetObjects(); }
+    bool NextObject(CDataObject*& object) override { return scene_.NextObject(object); }
+
+    void OnLostDevice() override {}
+    void OnResetDevice() override {}
+    void Unload() override { scene_.Clear(); }
+
+private:
+    // The renderer's frame, once it draws: until then the queue is only emptied.
+    template <class R> static void Render(R& renderer)
+    {
+        if constexpr (requires { renderer.Render(nullptr, true); })
+            renderer.Render(nullptr, true);
+        else
+            renderer.GetQueue().Clear();
+    }
+
+    CRenderer renderer_;
+    CDMS scene_;
+};
+
+} // namespace
+
+std::unique_ptr<CityScene> MakeEngineCityScene() { return std::make_unique<EngineCityScene>(); }
