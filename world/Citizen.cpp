@@ -120,6 +120,11 @@ int Citizen::GetPicture(int which)
 void Citizen::SetPicturePath(std::u16string_view largePath)
 {
     large_ = ObjectPicture{-1, std::u16string(largePath)};
+    // Without a picture there is no small one either (not the bare folder).
+    if (largePath.empty()) {
+        small_ = ObjectPicture{};
+        return;
+    }
     const std::size_t slash = largePath.rfind(u'\\');
     const std::u16string_view fileName = slash == std::u16string_view::npos ? largePath : largePath.substr(slash + 1);
     small_ = ObjectPicture{-1, u"GameData\\AvatarSmall\\" + std::u16string(fileName)};

@@ -72,19 +72,6 @@ D3DXVECTOR3 ProjectToScreen(const D3DXVECTOR3& point, const CCamera& camera)
                        (1.0f - clip.y) * 0.5f * CityMap::kScreenHeight, clip.z);
 }
 
-// The post-processing capture of the 2D engine around the 3D picture, once the engine owns the
-// effect chain; until then the scene is drawn straight to the back buffer.
-template <class E> void BeginPostCapture(E& engine)
-{
-    if constexpr (requires { engine.BeginPostCapture(); })
-        engine.BeginPostCapture();
-}
-template <class E> void EndPostCapture(E& engine)
-{
-    if constexpr (requires { engine.EndPostCapture(); })
-        engine.EndPostCapture();
-}
-
 } // namespace
 
 CityMap::CityMap() : Control(u"map") {}
@@ -411,10 +398,11 @@ void CityMap::Draw(int, int, int)
     if (!scene_ || !engine || engine->IsDeviceLost())
         return;
     try {
+        // The effects work on the 3D picture only; the pages are drawn over their result.
         engine->SetRenderStates(true);
-        BeginPostCapture(*engine);
+        engine->BeginPostCapture();
         scene_->Draw();
-        EndPostCapture(*engine);
+        engine->EndPostCapture();
         engine->SetRenderStates(false);
         // The 3D engine sets textures behind the 2D engine's back.
         engine->ForgetCurrentTexture();

@@ -45,7 +45,7 @@ public:
     void Draw() override
     {
         scene_.Draw(renderer_);
-        Render(renderer_);
+        renderer_.GetQueue().Clear();
     }
     CDataObject* Pick(int x, int y) override
     {
@@ -63,15 +63,6 @@ public:
     void Unload() override { scene_.Clear(); }
 
 private:
-    // The renderer's frame, once it draws: until then the queue is only emptied.
-    template <class R> static void Render(R& renderer)
-    {
-        if constexpr (requires { renderer.Render(nullptr, true); })
-            renderer.Render(nullptr, true);
-        else
-            renderer.GetQueue().Clear();
-    }
-
     CRenderer renderer_;
     CDMS scene_;
 };

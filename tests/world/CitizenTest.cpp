@@ -167,6 +167,13 @@ TEST_F(CitizenTest, PicturesLoadOnceAndTheSmallPathFollowsTheLargeOne)
     Citizen bare;
     bare.SetPicturePath(u"plain.pic");
     EXPECT_EQ(bare.SmallPicture().path, u"GameData\\AvatarSmall\\plain.pic");
+
+    // A citizen without a picture has no small one: nothing is loaded for either.
+    Citizen faceless;
+    faceless.SetPicturePath(u"");
+    EXPECT_EQ(faceless.GetPicture(1), -1);
+    EXPECT_EQ(faceless.GetPicture(0), -1);
+    EXPECT_EQ(images.paths.size(), 2u);
 }
 
 TEST_F(CitizenTest, TypesAreFoundIgnoringCaseWithTheFirstAsFallback)

@@ -9,6 +9,7 @@
 #include "FakeCityScene.h"
 #include "core/Exception.h"
 #include "framework/app/GameSettings.h"
+#include "framework/graphic/PostProcess.h"
 #include "framework/ui/Panel.h"
 
 namespace screentest {
@@ -373,6 +374,33 @@ TEST_F(CityMapTest, BalloonFlipsNearTheRightEdgeAndLiftsNearTheBottom)
     map->hoveredObject = stranger.get();
     map->Draw(0, 0, 0);
     EXPECT_EQ(map->BalloonPictureDrawn(), -1);
+}
+
+TEST_F(CityMapTest, SceneIsDrawnInsideThePostProcessingCapture)
+{
+    // An engine whose device loads the effect chain, switched on.
+    const std::filesystem::path effects = std::filesystem::path(KORV_TEST_SOURCE_DIR) / "data" / "effects";
+    std::filesystem::create_directories(root / "system");
+    for (const char* name : graphic::kPostEffectFiles)
+        std::filesystem::copy_file(effects / name, root / "system" / name);
+    map.reset();
+    manager.reset();
+    engine.reset();
+    engine = std::make_unique<graphic::Engine>();
+    auto recording = std::make_unique<platform::gfx::RecordingDevice>();
+    device = recording.get();
+    engine->UseDevice(std::move(recording), true);
+    engine->SetPostChainOn(true);
+    ASSERT_TRUE(engine->BeginFrame());
+    map = std::make_unique<CityMap>();
+    Load();
+    ASSERT_NE(engine->Post(), nullptr);
+    bool captured = false;
+    city.onDraw = [&] { captured = engine->Post()->Capturing(); };
+    map->Draw(0, 0, 0);
+    EXPECT_TRUE(captured);
+    EXPECT_FALSE(engine->Post()->Capturing()) << "the pages are drawn over the chain's result";
+    engine->EndFrame();
 }
 
 TEST_F(CityMapTest, OnlyTheThreeExactCameraCommandsChangeTheView)

@@ -35,6 +35,7 @@ struct FakeCity
     CDataObject* underCursor = nullptr;                // what every pick finds
     std::vector<int> progressSteps = {0, 50, 100};
     bool failToCreate = false, failToLoad = false, failToDraw = false;
+    std::function<void()> onDraw;
 
     int scenesMade = 0;
     std::u16string loadedPath, loadedRoot;
@@ -98,6 +99,8 @@ public:
     void Draw() override
     {
         ++city_.draws;
+        if (city_.onDraw)
+            city_.onDraw();
         if (city_.failToDraw)
             throw CExcep(u"DrawSubset failed", CExcep::kDevice, u"D3DError");
     }
