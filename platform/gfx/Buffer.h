@@ -44,8 +44,8 @@ public:
 
     // Locks, copies the data to offset and unlocks; false (nothing written) when it does not fit.
     bool Write(std::size_t offset, std::span<const std::byte> data);
-    template <typename T>
-    bool WriteItems(std::size_t offset, std::span<const T> items)
+    template <typename T, std::size_t N>
+    bool WriteItems(std::size_t offset, std::span<T, N> items)
     {
         return Write(offset, std::as_bytes(items));
     }

@@ -1,14 +1,17 @@
 // The GL device: Direct3D 9's pretransformed drawing, fixed-function stage 0, alpha test and
-// viewport clipping on GL 3.3 core, into a 1024 x 768 back buffer with D24S8 depth-stencil.
+// viewport clipping on GL 3.3 core, into a 1024 x 768 back buffer with D24S8 depth-stencil; and
+// the 3D pipeline (GlFixedFunction) on the same context, from vertex and index buffers.
 #include "platform/gfx/GlDevice.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #include <epoxy/gl.h>
 
+#include "platform/gfx/GlFixedFunction.h"
 #include "platform/gfx/Window.h"
 
 namespace platform::gfx {
@@ -51,6 +54,8 @@ out vec4 fragColour;
 vec4 Arg(int which, vec4 texel) { return which == 0 ? texel : vColour; }
 vec4 Op(ivec3 stage, vec4 texel)
 {
+    if (stage.x == 3)
+        return vColour; // a disabled stage passes the diffuse colour on
     vec4 a = Arg(stage.y, texel);
     vec4 b = Arg(stage.z, texel);
     return stage.x == 0 ? a : stage.x == 1 ? b : a * b;
@@ -122,6 +127,96 @@ GLenum GlPrimitive(PrimitiveType type)
     }
     return GL_TRIANGLES;
 }
+
+GLenum GlStencilOp(std::uint32_t value)
+{
+    static const GLenum table[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    return value < 8 ? table[value] : GL_KEEP;
+}
+
+// A buffer in GL memory with the CPU copy every buffer keeps; written ranges go up at Unlock.
+template <typename BufferType>
+class GlBuffer : public DeviceBuffer<BufferType>
+{
+public:
+    template <typename... Args>
+    explicit GlBuffer(Device& device, Args&&... args) : DeviceBuffer<BufferType>(device, std::forward<Args>(args)...)
+    {
+        glGenBuffers(1, &name);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, name);
+        glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(this->Size()), this->Bytes().data(), GlUsage());
+    }
+    ~GlBuffer() override { glDeleteBuffers(1, &name); }
+
+    GLuint name = 0;
+
+protected:
+    void Changed(std::size_t offset, std::size_t size, bool discard) override
+    {
+        glBindBuffer(GL_COPY_WRITE_BUFFER, name);
+        if (discard && offset == 0 && size == this->Size()) {
+            // A whole rewrite gets fresh storage, so nothing waits for draws still reading the old.
+            glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(size), this->Bytes().data(), GlUsage());
+        } else {
+            glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(offset), GLsizeiptr(size), this->Bytes().data() + offset);
+        }
+        AfterChange();
+    }
+    virtual void AfterChange() {}
+
+private:
+    GLenum GlUsage() const { return this->Usage() == BufferUsage::Dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW; }
+};
+
+using GlVertexBuffer = GlBuffer<VertexBuffer>;
+
+class GlIndexBuffer : public GlBuffer<IndexBuffer>
+{
+public:
+    using GlBuffer<IndexBuffer>::GlBuffer;
+
+    // The lowest and highest index in first .. first + count - 1; false for an empty range.
+    bool Bounds(std::size_t first, std::size_t count, std::uint32_t& low, std::uint32_t& high) const
+    {
+        if (count == 0)
+            return false;
+        if (first == 0 && count == Count()) {
+            if (!wholeKnown_)
+                wholeKnown_ = Scan(0, Count(), wholeLow_, wholeHigh_);
+            low = wholeLow_;
+            high = wholeHigh_;
+            return true;
+        }
+        return Scan(first, count, low, high);
+    }
+
+protected:
+    void AfterChange() override { wholeKnown_ = false; }
+
+private:
+    bool Scan(std::size_t first, std::size_t count, std::uint32_t& low, std::uint32_t& high) const
+    {
+        low = 0xFFFFFFFFu;
+        high = 0;
+        const std::byte* data = Bytes().data();
+        for (std::size_t i = first; i < first + count; ++i) {
+            std::uint32_t index = 0;
+            if (Format() == IndexFormat::Index16) {
+                std::uint16_t v;
+                std::memcpy(&v, data + i * 2, 2);
+                index = v;
+            } else {
+                std::memcpy(&index, data + i * 4, 4);
+            }
+            low = std::min(low, index);
+            high = std::max(high, index);
+        }
+        return true;
+    }
+
+    mutable bool wholeKnown_ = false;
+    mutable std::uint32_t wholeLow_ = 0, wholeHigh_ = 0;
+};
 
 // Told when a render-target texture goes, so that it is unbound first.
 class TargetOwner
@@ -225,10 +320,23 @@ public:
                       std::span<const PostVertex> vertices) override;
     std::vector<std::uint32_t> ReadRenderTarget(Texture* target) override;
 
+    std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::size_t bytes, std::uint32_t fvf, BufferUsage usage) override;
+    std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::size_t bytes, IndexFormat format, BufferUsage usage) override;
+    void DrawPrimitive(PrimitiveType type, int startVertex, int primitiveCount) override;
+    void DrawIndexedPrimitive(PrimitiveType type, int baseVertexIndex, int minVertexIndex, int numVertices,
+                              int startIndex, int primitiveCount) override;
+    void DrawPrimitiveUP(PrimitiveType type, int primitiveCount, std::span<const std::byte> vertices,
+                         std::uint32_t stride) override;
+
 protected:
     void PresentFrame() override;
 
 private:
+    // Binds the 3D program, its uniforms, the vertex layout of the buffer from `offset`, culling
+    // and the viewport; End3D puts the 2D state back.
+    bool Begin3D(GLuint buffer, std::size_t offset, std::uint32_t stride);
+    void End3D();
+    void ApplyStencil();
     void ApplyScissor();
     void ApplyStageUniforms();
     bool InitPost(std::string* error);
@@ -253,6 +361,12 @@ private:
     std::uint32_t stage_[static_cast<int>(TextureStageState::Count)] = {2, 0, 1, 2, 0, 1};
     std::uint32_t alphaTest_ = 0, alphaFunc_ = 7, alphaRef_ = 0;
     bool stageDirty_ = true;
+    // Every render state as last set, for the 3D program.
+    std::array<std::uint32_t, static_cast<int>(RenderState::Count)> states_{};
+    // The 3D pipeline: its program, vertex layout and stream for caller-memory draws.
+    GlFixedFunction fixed_;
+    GLuint vao3D_ = 0, stream3D_ = 0;
+    GLsizeiptr stream3DOffset_ = 0;
     // Post-processing: the pass vertex shader and layout, the targets' framebuffer and sampler.
     PostCaps postCaps_;
     GLuint postVertexShader_ = 0, postVao_ = 0, postVbo_ = 0, postSampler_ = 0, targetFbo_ = 0;
@@ -267,6 +381,8 @@ GlDevice::~GlDevice()
     // A device whose Init found no usable context made no GL objects, and GL cannot be called.
     if (!contextReady_)
         return;
+    glDeleteVertexArrays(1, &vao3D_);
+    glDeleteBuffers(1, &stream3D_);
     glDeleteShader(postVertexShader_);
     glDeleteVertexArrays(1, &postVao_);
     glDeleteBuffers(1, &postVbo_);
@@ -289,6 +405,8 @@ bool GlDevice::Init(std::string* error)
         return false;
     }
     contextReady_ = true;
+    for (std::size_t i = 0; i < states_.size(); ++i)
+        states_[i] = DefaultRenderState(static_cast<RenderState>(i));
     GLint maxTexture = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     caps_.maxTextureWidth = caps_.maxTextureHeight = maxTexture;
@@ -373,7 +491,18 @@ bool GlDevice::Init(std::string* error)
     glBlendFunc(GL_ONE, GL_ZERO);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    return InitPost(error);
+    if (!InitPost(error))
+        return false;
+    if (!fixed_.Init(error))
+        return false;
+    glGenVertexArrays(1, &vao3D_);
+    glGenBuffers(1, &stream3D_);
+    glBindBuffer(GL_ARRAY_BUFFER, stream3D_);
+    glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
+    glUseProgram(program_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    return true;
 }
 
 bool GlDevice::InitPost(std::string* error)
@@ -609,6 +738,9 @@ std::unique_ptr<Texture> GlDevice::CreateTexture(int width, int height, std::spa
 
 void GlDevice::SetRenderState(RenderState state, std::uint32_t value)
 {
+    if (state == RenderState::Count)
+        return;
+    states_[static_cast<std::size_t>(state)] = value;
     switch (state) {
     case RenderState::ZEnable:
         value ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
@@ -640,9 +772,35 @@ void GlDevice::SetRenderState(RenderState state, std::uint32_t value)
         alphaFunc_ = value;
         stageDirty_ = true;
         break;
-    default:
+    case RenderState::StencilEnable:
+        value ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST);
         break;
+    case RenderState::StencilFunc:
+    case RenderState::StencilRef:
+    case RenderState::StencilMask:
+    case RenderState::StencilWriteMask:
+    case RenderState::StencilFail:
+    case RenderState::StencilZFail:
+    case RenderState::StencilPass:
+        ApplyStencil();
+        break;
+    case RenderState::ColorWriteEnable:
+        glColorMask(value & kColourWriteRed ? GL_TRUE : GL_FALSE, value & kColourWriteGreen ? GL_TRUE : GL_FALSE,
+                    value & kColourWriteBlue ? GL_TRUE : GL_FALSE, value & kColourWriteAlpha ? GL_TRUE : GL_FALSE);
+        break;
+    default:
+        break; // read by the programs at their next draw
     }
+}
+
+void GlDevice::ApplyStencil()
+{
+    auto state = [this](RenderState s) { return states_[static_cast<std::size_t>(s)]; };
+    glStencilFunc(GlCompare(state(RenderState::StencilFunc)), GLint(state(RenderState::StencilRef) & 0xFF),
+                  state(RenderState::StencilMask));
+    glStencilOp(GlStencilOp(state(RenderState::StencilFail)), GlStencilOp(state(RenderState::StencilZFail)),
+                GlStencilOp(state(RenderState::StencilPass)));
+    glStencilMask(state(RenderState::StencilWriteMask));
 }
 
 void GlDevice::SetSamplerState(int sampler, SamplerState state, std::uint32_t value)
@@ -760,6 +918,171 @@ void GlDevice::DrawScreenPrimitive(PrimitiveType type, int primitiveCount, std::
     glDrawArrays(GlPrimitive(type), first,
                  static_cast<GLsizei>(needed));
     streamOffset_ += bytes;
+}
+
+// ---- The 3D pipeline ----
+
+std::unique_ptr<VertexBuffer> GlDevice::CreateVertexBuffer(std::size_t bytes, std::uint32_t fvf, BufferUsage usage)
+{
+    if (bytes == 0 || bytes > std::size_t(std::numeric_limits<GLsizeiptr>::max()))
+        return nullptr;
+    return std::make_unique<GlVertexBuffer>(*this, bytes, fvf, usage);
+}
+
+std::unique_ptr<IndexBuffer> GlDevice::CreateIndexBuffer(std::size_t bytes, IndexFormat format, BufferUsage usage)
+{
+    if (bytes == 0 || bytes > std::size_t(std::numeric_limits<GLsizeiptr>::max()))
+        return nullptr;
+    return std::make_unique<GlIndexBuffer>(*this, bytes, format, usage);
+}
+
+bool GlDevice::Begin3D(GLuint buffer, std::size_t offset, std::uint32_t stride)
+{
+    const FvfLayout layout = LayoutOfFvf(GetFVF());
+    FixedFunctionInputs in;
+    in.world = GetTransform(TransformState::World);
+    in.view = GetTransform(TransformState::View);
+    in.projection = GetTransform(TransformState::Projection);
+    in.material = GetMaterial();
+    for (int index : ActiveLights())
+        in.lights[std::size_t(in.lightCount++)] = GetLight(index);
+    in.states = states_;
+    for (std::size_t i = 0; i < in.stage.size(); ++i)
+        in.stage[i] = stage_[i];
+    in.hasTexture = boundName_ != 0;
+    in.fvf = GetFVF();
+    in.viewportWidth = float(std::max(1, viewport_.width));
+    in.viewportHeight = float(std::max(1, viewport_.height));
+    in.flipY = targetFlip_ ? -1.0f : 1.0f;
+    fixed_.Use(in);
+
+    glBindVertexArray(vao3D_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    auto attribute = [&](GLuint location, int partOffset, GLint size, GLenum type, GLboolean normalised) {
+        if (partOffset < 0) {
+            glDisableVertexAttribArray(location);
+            return false;
+        }
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, type, normalised, GLsizei(stride),
+                              reinterpret_cast<const void*>(offset + std::size_t(partOffset)));
+        return true;
+    };
+    attribute(GlFixedFunction::kPosition, layout.position, 3, GL_FLOAT, GL_FALSE);
+    if (!attribute(GlFixedFunction::kNormal, layout.normal, 3, GL_FLOAT, GL_FALSE))
+        glVertexAttrib3f(GlFixedFunction::kNormal, 0, 0, 0);
+    // The ARGB words read as bytes B, G, R, A: GL_BGRA swizzles them into rgba.
+    if (!attribute(GlFixedFunction::kDiffuse, layout.diffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE))
+        glVertexAttrib4f(GlFixedFunction::kDiffuse, 1, 1, 1, 1);
+    if (!attribute(GlFixedFunction::kSpecular, layout.specular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE))
+        glVertexAttrib4f(GlFixedFunction::kSpecular, 0, 0, 0, 0);
+    if (!attribute(GlFixedFunction::kTexCoord, layout.texCoord0, 2, GL_FLOAT, GL_FALSE))
+        glVertexAttrib2f(GlFixedFunction::kTexCoord, 0, 0);
+
+    // Direct3D's front faces are clockwise as seen on screen; drawing into a render target, whose
+    // rows are stored top first, shows GL the picture upside down, turning the winding over.
+    const auto cull = static_cast<Cull>(states_[static_cast<std::size_t>(RenderState::CullMode)]);
+    if (cull == Cull::None) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glFrontFace(targetFlip_ ? GL_CCW : GL_CW);
+        glCullFace(cull == Cull::Ccw ? GL_BACK : GL_FRONT);
+    }
+    const int y = targetFlip_ ? viewport_.y : kBackBufferHeight - (viewport_.y + viewport_.height);
+    glViewport(viewport_.x, y, std::max(0, viewport_.width), std::max(0, viewport_.height));
+    glDepthRange(std::clamp(viewport_.minZ, 0.0f, 1.0f), std::clamp(viewport_.maxZ, 0.0f, 1.0f));
+    return true;
+}
+
+void GlDevice::End3D()
+{
+    glDisable(GL_CULL_FACE);
+    glViewport(0, 0, kBackBufferWidth, kBackBufferHeight);
+    glDepthRange(0.0, 1.0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glUseProgram(program_);
+}
+
+namespace {
+
+// Vertices a stream can give from `offset` with the stride; 0 when not even one fits.
+std::size_t VerticesInStream(std::size_t bytes, std::size_t offset, std::uint32_t stride, std::uint32_t vertexSize)
+{
+    if (stride == 0 || vertexSize == 0 || offset > bytes || bytes - offset < vertexSize)
+        return 0;
+    return (bytes - offset - vertexSize) / stride + 1;
+}
+
+} // namespace
+
+void GlDevice::DrawPrimitive(PrimitiveType type, int startVertex, int primitiveCount)
+{
+    auto* stream = dynamic_cast<GlVertexBuffer*>(GetStreamSource());
+    const std::uint32_t size = FvfVertexSize(GetFVF());
+    const std::size_t needed = VerticesOfPrimitives(type, primitiveCount);
+    if (!stream || needed == 0 || startVertex < 0 || size == 0 || GetStreamStride() < size)
+        return;
+    const std::size_t available = VerticesInStream(stream->Size(), GetStreamOffset(), GetStreamStride(), size);
+    if (std::size_t(startVertex) + needed > available)
+        return;
+    if (Begin3D(stream->name, GetStreamOffset(), GetStreamStride()))
+        glDrawArrays(GlPrimitive(type), startVertex, GLsizei(needed));
+    End3D();
+}
+
+void GlDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertexIndex, int minVertexIndex, int numVertices,
+                                    int startIndex, int primitiveCount)
+{
+    (void)minVertexIndex, (void)numVertices; // hints; the indices themselves are checked
+    auto* stream = dynamic_cast<GlVertexBuffer*>(GetStreamSource());
+    auto* indices = dynamic_cast<GlIndexBuffer*>(GetIndices());
+    const std::uint32_t size = FvfVertexSize(GetFVF());
+    const std::size_t needed = VerticesOfPrimitives(type, primitiveCount);
+    if (!stream || !indices || needed == 0 || startIndex < 0 || size == 0 || GetStreamStride() < size)
+        return;
+    if (std::size_t(startIndex) + needed > indices->Count())
+        return;
+    const std::size_t available = VerticesInStream(stream->Size(), GetStreamOffset(), GetStreamStride(), size);
+    std::uint32_t low = 0, high = 0;
+    if (!indices->Bounds(std::size_t(startIndex), needed, low, high))
+        return;
+    // Every vertex the indices name must lie in the stream: GL does not check.
+    if (std::int64_t(low) + baseVertexIndex < 0 || std::int64_t(high) + baseVertexIndex >= std::int64_t(available))
+        return;
+    if (Begin3D(stream->name, GetStreamOffset(), GetStreamStride())) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->name);
+        const bool shortIndices = indices->Format() == IndexFormat::Index16;
+        glDrawElementsBaseVertex(GlPrimitive(type), GLsizei(needed), shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                                 reinterpret_cast<const void*>(std::size_t(startIndex) * indices->IndexSize()),
+                                 baseVertexIndex);
+    }
+    End3D();
+}
+
+void GlDevice::DrawPrimitiveUP(PrimitiveType type, int primitiveCount, std::span<const std::byte> vertices,
+                               std::uint32_t stride)
+{
+    Device::SetStreamSource(nullptr, 0, 0);
+    const std::uint32_t size = FvfVertexSize(GetFVF());
+    const std::size_t needed = VerticesOfPrimitives(type, primitiveCount);
+    if (needed == 0 || size == 0 || stride < size || VerticesInStream(vertices.size(), 0, stride, size) < needed)
+        return;
+    const GLsizeiptr bytes = GLsizeiptr((needed - 1) * stride + size);
+    if (bytes > kStreamBytes)
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, stream3D_);
+    if (stream3DOffset_ + bytes > kStreamBytes) {
+        glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW); // orphan the full buffer
+        stream3DOffset_ = 0;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, stream3DOffset_, bytes, vertices.data());
+    if (Begin3D(stream3D_, std::size_t(stream3DOffset_), stride))
+        glDrawArrays(GlPrimitive(type), 0, GLsizei(needed));
+    End3D();
+    // Keep later ranges on four-byte boundaries, as attribute offsets want.
+    stream3DOffset_ += (bytes + 3) & ~GLsizeiptr(3);
 }
 
 std::vector<std::uint32_t> GlDevice::ReadBackBuffer()

@@ -1,4 +1,5 @@
-// PNG through libpng's simplified interface, JPEG through libjpeg(-turbo), both to 32-bit ARGB.
+// PNG through libpng's simplified interface, JPEG through libjpeg(-turbo), DDS through our own
+// reader, all to 32-bit ARGB.
 #include "platform/gfx/Picture.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <png.h>
 
 #include "platform/Files.h"
+#include "platform/gfx/DdsImage.h"
 
 namespace platform::gfx {
 
@@ -167,10 +169,33 @@ std::optional<Picture> DecodeJpeg(std::span<const std::uint8_t> bytes, Picture& 
     return std::move(picture);
 }
 
+// The size of a DDS file's picture, when the file holds all it claims.
+std::optional<PictureInfo> DdsPictureInfo(std::span<const std::uint8_t> header, std::uint64_t fileSize)
+{
+    const std::optional<DdsInfo> info = ReadDdsInfo(header, fileSize);
+    if (!info || !SaneSize(info->width, info->height))
+        return std::nullopt;
+    return PictureInfo{info->width, info->height};
+}
+
+std::optional<Picture> DecodeDdsPicture(std::span<const std::uint8_t> bytes)
+{
+    std::optional<DdsImage> image = DecodeDds(bytes, 1);
+    if (!image || !SaneSize(image->levels[0].width, image->levels[0].height))
+        return std::nullopt;
+    Picture picture;
+    picture.width = picture.pixelWidth = image->levels[0].width;
+    picture.height = picture.pixelHeight = image->levels[0].height;
+    picture.pixels = std::move(image->levels[0].pixels);
+    return picture;
+}
+
 } // namespace
 
 std::optional<PictureInfo> ReadPictureInfo(std::span<const std::uint8_t> bytes)
 {
+    if (IsDds(bytes))
+        return DdsPictureInfo(bytes, bytes.size());
     if (IsPng(bytes))
         return PngInfo(bytes);
     if (IsJpeg(bytes))
@@ -189,9 +214,14 @@ std::optional<PictureInfo> ReadPictureInfo(const std::filesystem::path& path)
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(path), std::fclose);
     if (!file)
         return std::nullopt;
-    std::uint8_t head[24];
+    std::uint8_t head[kDdsHeaderBytes];
     const std::size_t got = std::fread(head, 1, sizeof head, file.get());
     const std::span<const std::uint8_t> start(head, got);
+    if (IsDds(start)) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        return error ? std::nullopt : DdsPictureInfo(start, size);
+    }
     if (IsPng(start))
         return PngInfo(start);
     if (!IsJpeg(start))
@@ -234,7 +264,9 @@ std::vector<std::uint32_t> ScalePixels(std::span<const std::uint32_t> pixels, in
 std::optional<Picture> DecodePicture(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight)
 {
     std::optional<Picture> picture;
-    if (IsPng(bytes)) {
+    if (IsDds(bytes)) {
+        picture = DecodeDdsPicture(bytes);
+    } else if (IsPng(bytes)) {
         picture = DecodePng(bytes);
     } else if (IsJpeg(bytes)) {
         Picture decoded;

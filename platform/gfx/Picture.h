@@ -1,5 +1,5 @@
-// Pictures from PNG and JPEG files, recognised by their content whatever the file is called, and
-// PNG writing for screenshots and the picture tools.
+// Pictures from PNG, JPEG and DDS files (the full-size level of a DDS), recognised by their
+// content whatever the file is called, and PNG writing for screenshots and the picture tools.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,7 @@ struct Picture
 };
 
 // The size from the file's header alone; nothing when the file is missing, not a PNG or JPEG, or
-// claims an empty or absurd size.
+// claims an empty or absurd size (a DDS file also when it is shorter than its levels).
 std::optional<PictureInfo> ReadPictureInfo(const std::filesystem::path& path);
 std::optional<PictureInfo> ReadPictureInfo(std::span<const std::uint8_t> bytes);
 

@@ -27,6 +27,9 @@ const char* const kFixedNames[] = {
     "GameData\\Cities\\Tutorial.act", "GameData\\Cities\\Tutorial.city", "GameData\\Cities\\Korv1\\Korv1.dms",
     "sound\\click 2.wav", "sound\\paper.wav", "GameData\\Movie\\CasinoGuy.dat", "menu\\CardGameBk.pic",
     "GameData\\Cards\\card.pic", "system\\PP_ColorBloomH.fx",
+    // the city the map loads, with its companion files, and the renderer's own textures
+    "GameData\\Cities\\Korv1\\Terrain\\Korv1.map", "GameData\\Cities\\Korv1\\Korv1.par",
+    "GameData\\Cities\\Korv1\\Korv1.lgt", "fog.dds", "shadow.dds",
 };
 
 TEST(SampleDataManifest, FixedNamesExist)

@@ -12,6 +12,8 @@
 #include "engine3d/GFXFiles.h"
 #include "engine3d/MeshShape.h"
 #include "engine3d/Resource.h"
+#include "engine3d/SceneHost.h"
+#include "platform/gfx/Device.h"
 #include "platform/Text.h"
 #include "support/TempDir.h"
 
@@ -28,6 +30,8 @@ public:
     {
         D3DXMATRIX world;
         loader.ReadMatrix(world);
+        ResetMatrix();
+        Transform(world);
         const std::u16string file = GetFileNamePart(loader.ReadFileName());
         loader.ReadInt();
         loader.ReadInt();
@@ -47,6 +51,18 @@ public:
         const D3DXVECTOR3 lo(0, 0, 0), hi(1, 1, 1);
         return D3DXBoxBoundProbe(&lo, &hi, &origin, &direction);
     }
+    std::size_t GetSubsetCount() const override { return textures.size(); }
+    CTexture* GetSubsetTexture(std::size_t subset) const override { return textures[subset].get(); }
+    // Each subset is one triangle of the cube's top, drawn from memory.
+    void DrawSubset(platform::gfx::Device& device, std::size_t subset) override
+    {
+        const float top[9] = {0, 1, 0, 1, 1, 0, 0, 1, 1};
+        device.SetFVF(0x002);
+        device.DrawPrimitiveUP(platform::gfx::PrimitiveType::TriangleList, 1, std::as_bytes(std::span(top)), 12);
+    }
+
+    // One subset per entry, untextured unless a test gives it a texture.
+    std::vector<std::shared_ptr<CTexture>> textures = {nullptr};
 };
 
 // One data-object record as a scene file holds it.
@@ -128,8 +144,12 @@ struct SceneSource
     int depth = 1;
     int cells = 8;
     std::vector<std::u16string> meshes = {u"cube.res"};
+    // The matrix every mesh record carries.
+    D3DXMATRIX meshMatrix = ObjectRecord::Translation(0, 0, 0);
     std::vector<ObjectRecord> objects;
     std::vector<std::u16string> lights;
+    // The ground texture the map names (none: an untextured ground).
+    std::u16string groundTexture;
     // Extra resource types written with no record after them.
     std::vector<std::int32_t> unknownResourceTypes;
 
@@ -147,7 +167,11 @@ struct SceneSource
         map.WriteInt(cells);
         map.WriteInt(cells);
         for (int i = 0; i < cells * cells; ++i) {
-            map.WriteInt(1);
+            map.WriteInt(groundTexture.empty() ? 1 : 0);
+            if (!groundTexture.empty()) {
+                map.WriteText(groundTexture);
+                continue;
+            }
             map.WriteInt(0);
             map.WriteInt(0);
         }
@@ -186,7 +210,7 @@ struct SceneSource
             scene.WriteInt(type);
         for (const std::u16string& mesh : meshes) {
             scene.WriteInt(1);
-            scene.WriteMatrix(ObjectRecord::Translation(0, 0, 0));
+            scene.WriteMatrix(meshMatrix);
             scene.WriteFileName(u"C:\\art\\" + mesh);
             scene.WriteInt(0);
             scene.WriteInt(0);

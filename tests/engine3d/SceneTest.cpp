@@ -116,6 +116,19 @@ TEST_F(SceneTest, LoadReportsItsProgressStepsAndKeepsTheRecords)
     ExpectNear(loaded->GetPosition(), D3DXVECTOR3(3, 0, 4));
 }
 
+TEST_F(SceneTest, BoundsUseTheMatrixTheObjectIsDrawnAndPickedWith)
+{
+    // A mesh record whose own matrix is not the identity: the object is drawn and picked under
+    // its own world matrix, so its box is too.
+    SceneSource source;
+    source.meshMatrix = ObjectRecord::Translation(10, 0, 10);
+    source.objects = {At(u"house", 3, 4)};
+    Load(source);
+    CDataObject* house = Find(u"house");
+    ExpectNear(house->GetWorldBox().min, D3DXVECTOR3(3, 0, 4));
+    ExpectNear(house->GetWorldBox().max, D3DXVECTOR3(4, 1, 5));
+}
+
 TEST_F(SceneTest, ProgressOfFourResources)
 {
     SceneSource source;

@@ -6,6 +6,7 @@
 // A dark city-night palette: deep blue-black grounds, warm window lights, brass and amber accents.
 // Each group of pictures lives in a file of its own and adds its recipes below.
 #include "PictureKit.h"
+#include "DdsFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,7 @@ const std::vector<PictureRecipe>& Recipes()
         AddTutorialPictures(listed);
         AddLedgerPagePictures(listed);
         AddCityMapPictures(listed);
+        AddCityPictures(listed);
         return listed;
     }();
     return recipes;
@@ -41,7 +43,9 @@ bool Draw(const PictureRecipe& recipe, const std::filesystem::path& out)
     cairo_destroy(cr);
     const std::filesystem::path path = out / recipe.path;
     std::filesystem::create_directories(path.parent_path());
-    const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    const bool ok = path.extension() == ".dds"
+                        ? WriteDds(surface, path)
+                        : cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     if (!ok)
         std::fprintf(stderr, "mkpictures: cannot write %s\n", path.c_str());

@@ -2,12 +2,15 @@
 #include "SceneWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
+#include <set>
 
 #include "engine3d/D3DTypes.h"
 #include "engine3d/GFXFile.h"
 #include "engine3d/GFXFiles.h"
+#include "PathKeys.h"
 #include "platform/Text.h"
 
 using nlohmann::json;
@@ -78,6 +81,43 @@ std::string FileName(const json& value, const std::string& where)
     if (name.empty() || name.find_first_of("\\/") != std::string::npos || name == "." || name == "..")
         throw SceneError(where + " must be a plain file name");
     return name;
+}
+
+// Entries with "repeat": {"count": n, "step": [dx, dy, dz]} stand for n copies named name_1 ..
+// name_n, each moved by one more step; `place` names the member that holds the position.
+json Expand(const json& list, const std::string& where, const char* place)
+{
+    if (!list.is_array())
+        throw SceneError(where + " must be a list");
+    json out = json::array();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string at = where + "[" + std::to_string(i) + "]";
+        if (!list[i].is_object() || !list[i].contains("repeat")) {
+            out.push_back(list[i]);
+            continue;
+        }
+        const json& repeat = list[i].at("repeat");
+        const int count = Int(Member(repeat, "count", at + ".repeat"), at + ".repeat.count", 1, 1000);
+        const D3DXVECTOR3 step = Vector(Member(repeat, "step", at + ".repeat"), at + ".repeat.step");
+        const std::string name = Text(Member(list[i], "name", at), at + ".name");
+        std::vector<float> origin;
+        const json& position = Member(list[i], place, at);
+        if (position.is_array() && position.size() == 2) {
+            const std::vector<float> xz = Floats(position, 2, at + "." + place);
+            origin = {xz[0], 0.0f, xz[1]};
+        } else {
+            origin = Floats(position, 3, at + "." + place);
+        }
+        for (int k = 0; k < count; ++k) {
+            json copy = list[i];
+            copy.erase("repeat");
+            copy["name"] = name + "_" + std::to_string(k + 1);
+            const float f = static_cast<float>(k);
+            copy[place] = {origin[0] + f * step.x, origin[1] + f * step.y, origin[2] + f * step.z};
+            out.push_back(copy);
+        }
+    }
+    return out;
 }
 
 std::u16string Wide(const std::string& utf8)
@@ -176,9 +216,7 @@ D3DLIGHT9 LightRecord(const json& light, const std::string& where)
 
 void WriteLights(const json& lights, const std::filesystem::path& path)
 {
-    const json& list = lights.value("lights", json::array());
-    if (!list.is_array())
-        throw SceneError("lights.lights must be a list");
+    const json list = Expand(lights.value("lights", json::array()), "lights.lights", "position");
     const int tableSize = lights.contains("tableSize")
                               ? Int(lights.at("tableSize"), "lights.tableSize", 0, 4096)
                               : static_cast<int>(list.size());
@@ -198,6 +236,191 @@ void WriteLights(const json& lights, const std::filesystem::path& path)
         writer.WriteBytes(bytes);
     }
     Save(writer, path);
+}
+
+// A name the engine keeps as one token: plain, no folder, no separator of custom data.
+std::string PlainName(const json& value, const std::string& where)
+{
+    const std::string name = Text(value, where);
+    if (name.empty() || name.find_first_of("\\/:=\t\n\r") != std::string::npos || name == "." || name == "..")
+        throw SceneError(where + " must be a plain name");
+    return name;
+}
+
+// Mesh records: each model is a text .x file in the resource folder, named NAME.res, which the
+// engine names NAME again.
+std::set<std::string> WriteResources(CGFXFileWriter& scene, const json& list)
+{
+    if (!list.is_array())
+        throw SceneError("resources must be a list");
+    std::set<std::string> names;
+    scene.WriteInt(static_cast<std::int32_t>(list.size()));
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string where = "resources[" + std::to_string(i) + "]";
+        const std::string name = PlainName(Member(list[i], "name", where), where + ".name");
+        if (!names.insert(name).second)
+            throw SceneError(where + ".name " + name + " is given twice");
+        const bool animated = list[i].value("animated", false);
+        scene.WriteInt(animated ? 14 : 1);
+        scene.WriteMatrix(identity);
+        scene.WriteFileName(Wide(name + ".res"));
+        if (animated)
+            continue;
+        scene.WriteInt(0);
+        scene.WriteInt(0);
+        // The record material, white: the map draws its meshes unlit from their textures.
+        D3DMATERIAL9 material{};
+        material.Diffuse = {1, 1, 1, 1};
+        material.Ambient = {1, 1, 1, 1};
+        material.Specular = {0, 0, 0, 1};
+        material.Emissive = {0, 0, 0, 1};
+        material.Power = 1.0f;
+        std::uint8_t bytes[sizeof material];
+        std::memcpy(bytes, &material, sizeof bytes);
+        scene.WriteBytes(bytes);
+    }
+    return names;
+}
+
+// The custom data of an object: one "Key=Value" line per member, in the source's order.
+std::string CustomDataText(const json& data, const std::string& where)
+{
+    if (!data.is_object())
+        throw SceneError(where + " must be an object of texts");
+    std::string text;
+    for (const auto& [key, value] : data.items()) {
+        const std::string v = Text(value, where + "." + key);
+        if (key.empty() || key.find_first_of(":=\t\n\r") != std::string::npos || v.empty() ||
+            v.find_first_of(":=\t\n\r") != std::string::npos)
+            throw SceneError(where + "." + key + " must be a key and a value without separators");
+        text += key + "=" + v + "\n";
+    }
+    return text;
+}
+
+D3DXMATRIX Placement(const json& object, const std::string& where)
+{
+    const json& at = Member(object, "at", where);
+    D3DXVECTOR3 position;
+    if (at.is_array() && at.size() == 2) {
+        const std::vector<float> xz = Floats(at, 2, where + ".at");
+        position = D3DXVECTOR3(xz[0], 0, xz[1]);
+    } else {
+        position = Vector(at, where + ".at");
+    }
+    const float turn = object.contains("turn") ? Float(object.at("turn"), where + ".turn") : 0.0f;
+    D3DXMATRIX rotation, translation, world;
+    D3DXMatrixRotationY(&rotation, turn * static_cast<float>(M_PI) / 180.0f);
+    D3DXMatrixTranslation(&translation, position.x, position.y, position.z);
+    D3DXMatrixMultiply(&world, &rotation, &translation);
+    return world;
+}
+
+void WritePath(CGFXFileWriter& scene, const json& path, const std::string& where)
+{
+    const json& loop = Member(path, "loop", where);
+    if (!loop.is_array())
+        throw SceneError(where + ".loop must be a list of corners");
+    std::vector<D3DXVECTOR2> corners;
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        const std::vector<float> xz = Floats(loop[i], 2, where + ".loop[" + std::to_string(i) + "]");
+        corners.emplace_back(xz[0], xz[1]);
+    }
+    const float y = path.contains("y") ? Float(path.at("y"), where + ".y") : 0.0f;
+    std::vector<PathKey> keys;
+    try {
+        keys = LoopKeys(corners, y, Float(Member(path, "corner", where), where + ".corner"));
+    } catch (const std::invalid_argument& e) {
+        throw SceneError(where + ": " + e.what());
+    }
+    scene.WriteInt(static_cast<std::int32_t>(keys.size()));
+    for (const PathKey& key : keys) {
+        scene.WriteFloat(key.rotation.x);
+        scene.WriteFloat(key.rotation.y);
+        scene.WriteFloat(key.rotation.z);
+        scene.WriteFloat(key.rotation.w);
+        scene.WriteVector(key.position);
+        scene.WriteVector(key.tangent);
+        scene.WriteFloat(key.segmentLength);
+        scene.WriteInt(key.linear ? 1 : 0);
+    }
+    scene.WriteInt(0);
+    scene.WriteFloat(0.0f);
+    scene.WriteFloat(0.0f);
+}
+
+bool Flag(const json& object, const char* key, bool fallback, const std::string& where)
+{
+    if (!object.contains(key))
+        return fallback;
+    if (!object.at(key).is_boolean())
+        throw SceneError(where + "." + key + " must be true or false");
+    return object.at(key).get<bool>();
+}
+
+// The placed objects. An object with custom data can be picked and is highlighted; every other
+// one is scenery that clicks pass through.
+void WriteObjects(CGFXFileWriter& scene, const json& source, const std::set<std::string>& resources)
+{
+    static const char* kKeys[] = {"name", "id",      "data",   "resource", "at",       "turn",  "repeat",
+                                  "pass", "shadow",  "firstPassShadow",    "detail",   "animated",
+                                  "on",   "off",     "shown",  "path",     "pickable"};
+    const json list = Expand(source, "objects", "at");
+    scene.WriteInt(static_cast<std::int32_t>(list.size()));
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const json& object = list[i];
+        const std::string where = "objects[" + std::to_string(i) + "]";
+        if (!object.is_object())
+            throw SceneError(where + " must be an object");
+        for (const auto& [key, value] : object.items())
+            if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }) ==
+                std::end(kKeys))
+                throw SceneError(where + "." + key + " is not a part of a scene object");
+        const std::string name = PlainName(Member(object, "name", where), where + ".name");
+        if (!names.insert(name).second)
+            throw SceneError(where + ".name " + name + " is given twice");
+        const std::string resource = Text(Member(object, "resource", where), where + ".resource");
+        if (!resources.count(resource))
+            throw SceneError(where + ".resource " + resource + " is not among the resources");
+        const std::string data =
+            object.contains("data") ? CustomDataText(object.at("data"), where + ".data") : std::string();
+        const int pass = object.contains("pass") ? Int(object.at("pass"), where + ".pass", 0, 3) : 1;
+        if (pass == 2)
+            throw SceneError(where + ".pass must be 0, 1 or 3 (animated models draw in pass 2)");
+        const bool pickable = Flag(object, "pickable", !data.empty(), where);
+        const bool animated = Flag(object, "animated", false, where);
+        const bool hasPath = object.contains("path");
+
+        scene.WriteInt(1);
+        scene.WriteText(Wide(name));
+        scene.WriteInt(object.contains("id") ? Int(object.at("id"), where + ".id") : static_cast<int>(i) + 1);
+        scene.WriteText(Wide(data));
+        scene.WriteMatrix(Placement(object, where));
+        // The box is made again from the model when the scene loads.
+        scene.WriteVector(D3DXVECTOR3(0, 0, 0));
+        scene.WriteVector(D3DXVECTOR3(0, 0, 0));
+        scene.WriteText(Wide(resource));
+        scene.WriteInt(0);
+        scene.WriteInt(pickable ? 0 : 1); // no-pick
+        scene.WriteInt(pickable ? 1 : 0); // highlight
+        scene.WriteInt(Flag(object, "shadow", false, where) ? 1 : 0);
+        scene.WriteInt(Flag(object, "firstPassShadow", false, where) ? 1 : 0);
+        scene.WriteInt(pass == 0 ? 1 : 0);
+        scene.WriteFloat(object.contains("detail") ? Float(object.at("detail"), where + ".detail") : 5.0f);
+        scene.WriteInt(pass == 3 ? 1 : 0);
+        scene.WriteInt(animated ? 1 : 0);
+        scene.WriteInt(hasPath ? 1 : 0);
+        scene.WriteFloat(0.0f); // animation time
+        scene.WriteFloat(object.contains("on") ? Float(object.at("on"), where + ".on") : -1.0f);
+        scene.WriteInt(Flag(object, "shown", true, where) ? 1 : 0);
+        scene.WriteFloat(object.contains("off") ? Float(object.at("off"), where + ".off") : 0.0f);
+        scene.WriteFloat(0.0f); // off time
+        if (hasPath)
+            WritePath(scene, object.at("path"), where + ".path");
+    }
 }
 
 struct Names
@@ -232,8 +455,8 @@ void WriteScene(const json& source, const std::filesystem::path& cityFolder)
     if (!source.is_object())
         throw SceneError("city must be an object");
     for (const auto& [key, value] : source.items()) {
-        static const char* kKeys[] = {"name", "info",    "treeDepth", "min",
-                                      "max",  "terrain", "particles", "lights"};
+        static const char* kKeys[] = {"name",    "info",      "treeDepth", "min",       "max",
+                                      "terrain", "particles", "lights",    "resources", "objects"};
         if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }) ==
             std::end(kKeys))
             throw SceneError("city." + key + " is not a part of a city scene");
@@ -256,8 +479,7 @@ void WriteScene(const json& source, const std::filesystem::path& cityFolder)
     scene.WriteFileName(Wide(names.terrain));
     scene.WriteFileName(Wide(names.particles));
     scene.WriteFileName(Wide(names.lights));
-    // Meshes and placed objects come with the mesh files; until then the city has none.
-    scene.WriteInt(0);
-    scene.WriteInt(0);
+    const std::set<std::string> resources = WriteResources(scene, source.value("resources", json::array()));
+    WriteObjects(scene, source.value("objects", json::array()), resources);
     Save(scene, cityFolder / names.scene);
 }

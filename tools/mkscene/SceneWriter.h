@@ -1,5 +1,7 @@
-// Turns a city's JSON source into its tagged scene files: the scene (".dms"), the terrain map,
-// the particle file and the light file, laid out in the city folder as the engine finds them.
+// Turns a city's JSON source into its tagged scene files: the scene (".dms") with its mesh records
+// and placed objects (their custom data, flags, blinking and motion paths), the terrain map, the
+// particle file and the light file, laid out in the city folder as the engine finds them. Objects
+// and lights may stand for a row of copies ("repeat").
 #pragma once
 
 #include <filesystem>

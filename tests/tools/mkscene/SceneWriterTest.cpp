@@ -79,35 +79,44 @@ TEST(SceneWriter, SampleCityReadsBackThroughTheEngine)
     D3DXVECTOR3 lo, hi;
     scene.ReadVector(lo);
     scene.ReadVector(hi);
-    EXPECT_EQ(hi, D3DXVECTOR3(60, 0, 40));
+    EXPECT_EQ(hi, D3DXVECTOR3(40, 0, 40));
     std::u16string terrain = scene.ReadFileName(), particles = scene.ReadFileName(),
                    lights = scene.ReadFileName();
     files.BuildPath(terrain, kFolderTerrain, true);
     files.BuildPath(particles, kFolderParticles, true);
     files.BuildPath(lights, kFolderLights, true);
-    EXPECT_EQ(scene.ReadInt(), 0);
-    EXPECT_EQ(scene.ReadInt(), 0);
-    EXPECT_EQ(scene.Remaining(), 0u);
+    // The first mesh record: its matrix, the model file, two kept numbers and its material.
+    const std::int32_t resources = scene.ReadInt();
+    EXPECT_EQ(resources, static_cast<std::int32_t>(source.at("resources").size()));
+    EXPECT_EQ(scene.ReadInt(), 1);
+    D3DXMATRIX m;
+    scene.ReadMatrix(m);
+    EXPECT_TRUE(D3DXMatrixIsIdentity(&m));
+    EXPECT_EQ(scene.ReadFileName(), u"house_brick.res");
 
     CountingHost host;
     CGeoMap map;
     map.Load(terrain, files, host);
-    EXPECT_EQ(map.GetWidth(), 24);
+    EXPECT_EQ(map.GetWidth(), 16);
     EXPECT_EQ(host.texture, u"GameData\\Cities\\Korv1\\Terrain\\Tex\\asphalt.png");
-    EXPECT_EQ(host.fog, std::make_pair(60.0f, 40.0f));
+    EXPECT_EQ(host.fog, std::make_pair(40.0f, 40.0f));
 
     CParticlesManager particleManager;
     particleManager.Load(particles);
     ASSERT_EQ(particleManager.GetCount(), 2u);
     EXPECT_EQ(particleManager.GetSystem(1).GetWidth(), 60);
 
+    // Lights written with "repeat" come out one per copy, named after it.
     CLightManager lightManager;
     lightManager.Load(lights, host);
-    EXPECT_EQ(lightManager.GetTableSize(), 8);
-    ASSERT_EQ(host.names.size(), 6u);
-    EXPECT_EQ(host.names[1], u"lamp_harbour_gate");
-    EXPECT_EQ(lightManager.GetLight(0).Type, static_cast<std::uint32_t>(D3DLIGHT_DIRECTIONAL));
-    EXPECT_EQ(lightManager.GetLight(4).Range, 6.0f);
+    EXPECT_EQ(lightManager.GetTableSize(), 24);
+    ASSERT_EQ(host.names.size(), 24u);
+    EXPECT_EQ(host.names[1], u"lamp_home_east");
+    EXPECT_EQ(host.names[4], u"lamp_square_corner_2");
+    EXPECT_NEAR(lightManager.GetLight(4).Position.x, 26.4f, 1e-5f);
+    EXPECT_EQ(lightManager.GetLight(4).Position.z, 20.4f);
+    EXPECT_EQ(lightManager.GetLight(0).Type, static_cast<std::uint32_t>(D3DLIGHT_POINT));
+    EXPECT_EQ(lightManager.GetLight(0).Range, 4.0f);
     platform::SetDataRoot(".");
 }
 
@@ -131,6 +140,21 @@ TEST(SceneWriter, BadSourcesNameTheValueAtFault)
         {R"({"particles": {"systems": [{"name": "s", "columns": 1.5}]}})",
          "particles.systems[0].columns must be an integer"},
         {R"({"meshes": []})", "city.meshes is not a part of a city scene"},
+        {R"({"resources": [{"name": "a"}, {"name": "a"}]})", "resources[1].name a is given twice"},
+        {R"({"resources": [{"name": "Res\\a"}]})", "resources[0].name must be a plain name"},
+        {R"({"objects": [{"name": "o", "resource": "nothing", "at": [1, 2]}]})",
+         "objects[0].resource nothing is not among the resources"},
+        {R"({"objects": [{"name": "o", "resource": "lamp", "at": [1, 2], "pass": 2}]})",
+         "objects[0].pass must be 0, 1 or 3 (animated models draw in pass 2)"},
+        {R"({"objects": [{"name": "o", "resource": "lamp", "at": [1, 2], "colour": 2}]})",
+         "objects[0].colour is not a part of a scene object"},
+        {R"({"objects": [{"name": "o", "resource": "lamp", "at": [1, 2], "data": {"Citizen": "a=b"}}]})",
+         "objects[0].data.Citizen must be a key and a value without separators"},
+        {R"({"objects": [{"name": "o", "resource": "lamp", "at": [1, 2],
+             "path": {"loop": [[0, 0], [1, 0], [1, 1]], "corner": 0.6}}]})",
+         "objects[0].path: the corner radius does not fit between two corners"},
+        {R"({"objects": [{"name": "o", "resource": "lamp", "at": [1, 2], "repeat": {"count": 0, "step": [1, 0, 0]}}]})",
+         "objects[0].repeat.count must lie in 1..1000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.patch);
