@@ -91,6 +91,9 @@ void CityMap::LoadCity(std::u16string_view city)
     } catch (const CExcep& error) {
         throw EngineError(error, kLineCreate);
     }
+    // The loading bar draws frames while the scene loads: the map stays out of them until the
+    // scene is whole.
+    loading_ = true;
     try {
         ApplySettings();
         const std::string name = platform::Utf16ToUtf8(city);
@@ -101,6 +104,7 @@ void CityMap::LoadCity(std::u16string_view city)
     } catch (const CExcep& error) {
         throw EngineError(error, kLineLoad);
     }
+    loading_ = false;
 }
 
 void CityMap::CreateEngineObjects()
@@ -305,7 +309,7 @@ float CityMap::ScrollStep() const
 
 void CityMap::Update()
 {
-    if (!visible_ || !scene_)
+    if (!visible_ || !scene_ || loading_)
         return;
     scene_->Animate();
     if (!scrollingEnabled)
@@ -377,7 +381,7 @@ void CityMap::OnMouseUp(int button, int x, int y)
     if (!enabled_)
         return;
     EventArgs args;
-    if (!pickingLocked_ && scene_) {
+    if (!pickingLocked_ && scene_ && !loading_) {
         CDataObject* picked = scene_->Pick(x, y);
         if (IsPickable(picked)) {
             args.object = reinterpret_cast<std::uintptr_t>(picked);
@@ -387,7 +391,7 @@ void CityMap::OnMouseUp(int button, int x, int y)
     FireEvent(kEventPick, args);
 }
 
-void CityMap::HoverPick(int x, int y) { hoveredObject = scene_ ? scene_->Pick(x, y) : nullptr; }
+void CityMap::HoverPick(int x, int y) { hoveredObject = scene_ && !loading_ ? scene_->Pick(x, y) : nullptr; }
 
 // ---- Drawing ----
 
@@ -395,7 +399,7 @@ void CityMap::Draw(int, int, int)
 {
     balloonDrawn_ = -1;
     graphic::Engine* engine = graphic::Engine::Instance();
-    if (!scene_ || !engine || engine->IsDeviceLost())
+    if (!scene_ || loading_ || !engine || engine->IsDeviceLost())
         return;
     try {
         // The effects work on the 3D picture only; the pages are drawn over their result.

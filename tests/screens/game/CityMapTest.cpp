@@ -125,6 +125,23 @@ TEST_F(CityMapTest, SecondLoadChangesNothingEvenForAnotherCity)
     EXPECT_EQ(At(), D3DXVECTOR3(12.0f, 1.2f, 14.0f));
 }
 
+TEST_F(CityMapTest, FramesDrawnWhileTheSceneLoadsLeaveTheMapOut)
+{
+    CDataObject& bar = city.Add(u"Visual=Bar");
+    city.underCursor = &bar;
+    city.duringLoad = [this] {
+        map->Update();
+        map->Draw(0, 0, 0);
+        map->OnMouseMove(100, 100);
+    };
+    map->LoadCity(u"Korv1");
+    EXPECT_EQ(city.draws, 0);
+    EXPECT_EQ(city.animations, 0);
+    EXPECT_EQ(map->hoveredObject, nullptr);
+    map->Draw(0, 0, 0);
+    EXPECT_EQ(city.draws, 1) << "drawn once loaded";
+}
+
 TEST_F(CityMapTest, LoadingProgressFillsTheBarFromTwentyFive)
 {
     struct Case
