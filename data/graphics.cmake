@@ -85,9 +85,39 @@ list(APPEND korv_pictures menu/TutAssistant.pic menu/TutOfficer.pic menu/TutVane
 # The player info, wealth item and task list pages: their backgrounds and the health bar.
 list(APPEND korv_pictures menu/PlayerInfoBk.pic menu/WealthBk.pic menu/TaskListBk.pic menu/HealthBar.pic)
 # End of the player info, wealth item and task list pages' pictures.
+# The list pages: the directory's background and rows, and one emblem per citizen category.
+list(APPEND korv_pictures menu/DirectoryBk.pic menu/DirItemBk.pic menu/DirItemHotTrack.pic)
+foreach(category ply hgang pol adv cit buzz obuzz kv hkv rgang smg hptz jailed dead mob)
+    list(APPEND korv_pictures menu/${category}_avt.pic)
+endforeach()
+# End of the list pages' pictures.
+# The gang war's pages.
+list(APPEND korv_pictures
+    menu/GangWarBk.pic menu/Attackers.pic menu/Unit2.pic menu/Crosshair.pic menu/CrosshairL.pic
+    menu/GWSwitchInfoBk.pic menu/AttInfoBk.pic menu/GWHBar_Large.pic menu/GWHBar_Small.pic
+    GameData/AvatarSmall/gun_AK47.pic menu/GangQueueBk.pic "menu/gw_scrollbk .pic" menu/GWActPanelBk.pic)
+# End of the gang war's pages' pictures.
 # The city map's balloon tips and the map page's avatar popup.
 list(APPEND korv_pictures menu/BallonTip.pic menu/BallonTipFlip.pic menu/AvatarPageBk.pic menu/AvatarHotTrack.pic)
 # End of the city map's pictures.
+
+# The talk screen, the activity panel, the transaction table and the detail pages; the sample
+# citizens' portraits, the items' and the businesses' pictures.
+list(APPEND korv_pictures menu/TalkScreenBk.pic menu/ActPanelBk.pic menu/UpArrow.pic menu/DownArrow.pic
+    menu/cancle.pic menu/TransTableBk.pic menu/CitDetailBk.pic menu/BuzzDetailBk.pic menu/FaceHappy.pic
+    menu/FaceNormal.pic menu/FaceSad.pic menu/FaceAngry.pic menu/levelbar.pic menu/MoodBar.pic
+    menu/BuzzLevel.pic menu/pin.pic GameData/TaskIcons/next.pic)
+foreach(talk_citizen Assistant NicoBrandt LenaWard OfficerKade MartaQuill SamHollis TomasReed IvyMarsh
+        JonahPike RosaLind OldFenn RicoVane DexMorrow KarlStone)
+    list(APPEND korv_pictures GameData/Avatar/${talk_citizen}.pic GameData/AvatarSmall/${talk_citizen}.pic)
+endforeach()
+foreach(talk_item Revolver Shotgun Knuckles Whisky)
+    list(APPEND korv_pictures GameData/Items/${talk_item}.pic)
+endforeach()
+foreach(talk_business Bakery Bar Casino)
+    list(APPEND korv_pictures GameData/Business/${talk_business}.pic GameData/Business/${talk_business}_s.pic)
+endforeach()
+# End of the talk pages' pictures.
 
 set(korv_picture_files)
 foreach(picture ${korv_pictures})

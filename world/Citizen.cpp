@@ -120,9 +120,8 @@ int Citizen::GetPicture(int which)
 void Citizen::SetPicturePath(std::u16string_view largePath)
 {
     large_ = ObjectPicture{-1, std::u16string(largePath)};
-    // Without a picture there is no small one either (not the bare folder).
     if (largePath.empty()) {
-        small_ = ObjectPicture{};
+        small_ = ObjectPicture{}; // no picture at all, not the folder of the small ones
         return;
     }
     const std::size_t slash = largePath.rfind(u'\\');

@@ -73,6 +73,9 @@ void GangWar::Open(bool open)
         Setup();
         return;
     }
+    // A closed war keeps what the scripts queued for the next one.
+    if (!open_)
+        return;
     open_ = false;
     pagesShown_ = false;
     Reset();

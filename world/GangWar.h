@@ -164,10 +164,6 @@ struct AttackerInfoValues
     std::int32_t health = 0; // 0..100
 };
 
-// The earlier name of AttackerInfoValues, kept until its users move over: the information panel
-// page of the screens is to be called AttackerInfo.
-using AttackerInfo = AttackerInfoValues;
-
 // A fighter's portrait on the main page: where it is and whose large avatar it shows.
 struct GangWarPortrait
 {
@@ -246,7 +242,8 @@ public:
     // ---- Opening, closing, the frame ----
 
     // true: opens the war (Setup); the host then runs its loop until IsOpen() is false. false:
-    // closes it and resets both sides (also "HideUI" "gangwar").
+    // closes it and resets both sides (also "HideUI" "gangwar"); closing a war that is not open
+    // changes nothing.
     void Open(bool open);
     bool IsOpen() const { return open_; }
     // One frame of the state machine. Does nothing while an outcome waits for its OK.

@@ -26,6 +26,12 @@ void HeadlessHost::Attach(EventEngine* engine)
     war_->SetWorld(engine);
 }
 
+void HeadlessHost::GameReplaced()
+{
+    war_->ClearForNewGame();
+    war_->SetWorld(engine_);
+}
+
 void HeadlessHost::ConsoleLine(std::string_view text) { err_ << "console: " << text << '\n'; }
 
 int HeadlessHost::OpenGangWar()
@@ -92,11 +98,14 @@ std::string Count(long long n, const char* one, const char* many)
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// Rows of a group that only talk (a back row, a reply row, a close row) are not orders.
+bool IsTalkRow(const Activity& activity) { return activity.kind >= 3 && activity.kind <= 5; }
+
 // The first visible and enabled activity of the group, looking one sub-group deep.
 Activity* FirstPlayable(EventEngine& engine, ActivityGroup& group, int depth)
 {
     for (const auto& activity : group.activities) {
-        if (!activity->IsVisible(engine) || !activity->IsEnabled(engine))
+        if (IsTalkRow(*activity) || !activity->IsVisible(engine) || !activity->IsEnabled(engine))
             continue;
         if (!activity->subGroup)
             return activity.get();

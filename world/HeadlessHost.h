@@ -26,6 +26,7 @@ public:
     void Attach(EventEngine* engine);
 
     void ConsoleLine(std::string_view text) override;
+    void GameReplaced() override;
     int OpenGangWar() override;
     GangWar* GetGangWar() override { return war_.get(); }
     void ShowEndOfGame(int code) override;

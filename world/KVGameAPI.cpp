@@ -832,7 +832,7 @@ void GWGetInfo::Call(APIContext& c)
     const GangWar* war = War(Engine());
     if (!war)
         return;
-    const AttackerInfo& info = war->Info(BoolArg(c, 0));
+    const AttackerInfoValues& info = war->Info(BoolArg(c, 0));
     const std::u16string key = TextArg(c, 1);
     if (key == u"Attacker")
         ReturnId(c, info.citizen.Get());

@@ -42,6 +42,7 @@ void BusinessDetail::Build()
     CreatePicture(u"pin", LoadPagePicture(kPictures[1]), -3700, -2200);
     name_ = CreateLabel(u"BuzzName", 30, 190, kValueWidth, Text(116), false);
     name_->SetFont(2, 2);
+    name_->SetPlainText(true);
     textColour = kLightText;
 
     const auto row = [this](std::u16string_view caption, std::u16string_view value, int y, int valueX,

@@ -58,6 +58,8 @@ void CitizenDetail::Build()
 
     name_ = CreateLabel(u"NameLbl", 25, 190, 200, Text(69), false);
     name_->SetFont(2, 2);
+    // A name may come from a script (a recruit renamed) or from the player.
+    name_->SetPlainText(true);
     textColour = kLightText;
 
     // Built happy first; the faces are kept by mood band, angry first.

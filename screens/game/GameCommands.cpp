@@ -1,10 +1,10 @@
 // The typed commands of a running game: the camera first, then the commands of the pages (the
 // blackjack peek, the tutorial) and those that change the game.
 #include "platform/Text.h"
+#include "screens/cards/CardTable.h"
 #include "screens/game/CityMap.h"
 #include "screens/game/GameToolbar.h"
 #include "screens/game/GameUIManager.h"
-#include "screens/game/StandInPages.h"
 #include "screens/game/TalkScreen.h"
 #include "screens/game/WorldAccess.h"
 
@@ -15,8 +15,8 @@ void GameUIManager::ExecCommand(std::u16string_view line)
 
     const std::string text = platform::Utf16ToUtf8(line);
     if (platform::EqualsNoCase(text, "MOONWALKERTWIST")) {
-        if (CardGamePage* table = CardGame())
-            table->SetPeek(true);
+        if (CardGamePanel* table = CardGame())
+            table->Table()->Model().SetPeek(true);
         ConsoleLine("cheat success!!");
         return;
     }

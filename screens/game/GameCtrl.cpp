@@ -30,6 +30,12 @@ ChatCtrl::ChatCtrl(std::u16string_view name) : Label(name)
 
 ChatCtrl::~ChatCtrl() = default;
 
+void ChatCtrl::SetPlain(bool plain)
+{
+    plain_ = plain;
+    SetPlainText(plain);
+}
+
 void ChatCtrl::SetText(std::u16string_view text)
 {
     Label::SetText(text);
@@ -63,7 +69,8 @@ void ChatCtrl::Draw(int panelX, int panelY, int fade)
     const float y = static_cast<float>(top_ + panelY);
     if (image_ >= 0)
         ui::DrawImageAt(image_, x, y, 255 - fade);
-    ui::DrawText(font_, ShownText(), x + textOffsetX, y + textOffsetY, colour_, static_cast<int>(style_));
+    ui::DrawText(font_, ShownText(), x + textOffsetX, y + textOffsetY, colour_, static_cast<int>(style_),
+                 plain_);
 }
 
 // ---- LabelButton ----

@@ -31,6 +31,8 @@ public:
     void Draw(int panelX, int panelY, int fade) override;
 
     void SetCursorChar(char16_t c) { cursorChar_ = c; }
+    // Lays out and types the text plain, without markup (text that scripts put together).
+    void SetPlain(bool plain);
     // What is on screen now: up to the first blank (zero) character.
     std::u16string_view ShownText() const;
     bool IsDone() const { return shownCount_ >= full_.size(); }
@@ -38,6 +40,7 @@ public:
 private:
     std::u16string full_;
     char16_t cursorChar_ = 0;
+    bool plain_ = false;
     std::u16string shown_;
     std::size_t shownCount_ = 0;
     Timer timer_;

@@ -15,21 +15,25 @@
 #include "screens/game/ActivityPanel.h"
 #include "screens/game/AvatarPage.h"
 #include "screens/game/BusinessDetail.h"
+#include "screens/game/CitDirectory.h"
 #include "screens/game/CitizenDetail.h"
 #include "screens/game/CityMap.h"
+#include "screens/game/ContactList.h"
 #include "screens/game/GameToolbar.h"
 #include "screens/game/GangWarView.h"
+#include "screens/game/Inventory.h"
 #include "screens/game/MapPage.h"
 #include "screens/game/NewspaperPanel.h"
 #include "screens/game/PlayerInfoPages.h"
 #include "screens/game/QuestPanel.h"
-#include "screens/game/StandInPages.h"
 #include "screens/game/TalkScreen.h"
 #include "screens/game/TalkWorld.h"
 #include "screens/game/TaskListPanel.h"
 #include "screens/game/TransTablePage.h"
 #include "screens/game/TutorialPage.h"
 #include "screens/game/WorldAccess.h"
+#include "world/EventEngine.h"
+#include "world/PersistState.h"
 
 namespace {
 
@@ -135,9 +139,11 @@ void GameUIManager::CreatePages()
         pages_[static_cast<std::size_t>(index)]->Build();
     }
     pages_[kResourceBar]->Show(false);
-    cardGame_ = cardGameFactory_ ? cardGameFactory_() : std::make_unique<CardGamePage>();
+    cardGame_ = std::make_unique<CardGamePanel>();
+    cardGame_->SetHost(this);
     cardGame_->Build();
     gangWar_ = std::make_unique<GangWarView>();
+    gangWar_->CreatePages();
     endTurnScreen_ = std::make_unique<EndTurnScr>();
     endTurnScreen_->Build();
 }
@@ -425,8 +431,10 @@ void GameUIManager::OpenCardGame()
     CloseAllPages(true);
     ClosePage(kMapPage);
     SetPagesEnabled(false);
-    if (cardGame_)
-        cardGame_->Show(true);
+    // The table plays with the human player's money; without a game there is nothing to bet.
+    EventEngine* engine = EventEngine::Instance();
+    if (cardGame_ && engine && engine->HasGame())
+        cardGame_->Open(*engine);
 }
 
 // ---- The end of the turn ----
@@ -709,6 +717,13 @@ void GameUIManager::ConsoleLine(std::string_view text)
 
 void GameUIManager::GameReplaced()
 {
+    // The gang war's sides and leaders, and the directory's and inventory's rows, name the old game.
+    if (gangWar_)
+        gangWar_->ClearForNewGame();
+    if (CitDirectory* directory = Directory())
+        directory->Clear();
+    if (::Inventory* inventory = InventoryPage())
+        inventory->Clear();
     if (!Page(kMapPage))
         return;
     SetSelectMode(false);
@@ -744,6 +759,36 @@ void GameUIManager::RefillInventory()
 {
     if (::Inventory* inventory = InventoryPage())
         inventory->Fill();
+}
+
+void GameUIManager::SetDirectoryFilter(std::u16string_view categoryKey, bool lock)
+{
+    if (CitDirectory* directory = Directory())
+        directory->SetFilter(categoryKey, lock);
+}
+
+void GameUIManager::AddToDirectory(Citizen& citizen)
+{
+    if (CitDirectory* directory = Directory())
+        directory->AddCitizen(PersistState::IdOf(&citizen));
+}
+
+void GameUIManager::ClearDirectory()
+{
+    if (CitDirectory* directory = Directory())
+        directory->Clear();
+}
+
+void GameUIManager::ShowInventoryItem(GameItem& item, std::int32_t count)
+{
+    if (::Inventory* inventory = InventoryPage())
+        inventory->AddItem({PersistState::IdOf(&item), count});
+}
+
+void GameUIManager::ClearInventoryItems()
+{
+    if (::Inventory* inventory = InventoryPage())
+        inventory->Clear();
 }
 
 void GameUIManager::StopMusic()

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "framework/app/AppParts.h"
+#include "screens/cards/CardGamePanel.h"
 #include "screens/game/GameUI.h"
 
 class MapPage;
@@ -23,7 +24,6 @@ class GameToolbar;
 class ResourceBar;
 class EndTurnScr;
 class EndGamePanel;
-class CardGamePage;
 class TutorialPage;
 class GangWarView;
 
@@ -35,7 +35,7 @@ struct PageSlide
     bool moving = false;
 };
 
-class GameUIManager : public GamePageManager
+class GameUIManager : public GamePageManager, public CardTableHost
 {
 public:
     // Where side pages rest once they have slid in, and the slide speed at 50 frames per second.
@@ -84,6 +84,11 @@ public:
     // The talk pages forget the partner, the tabs and the business they showed.
     void GameReplaced() override;
     void ShowTutorial(bool show) override;
+    void SetDirectoryFilter(std::u16string_view categoryKey, bool lock) override;
+    void AddToDirectory(Citizen& citizen) override;
+    void ClearDirectory() override;
+    void ShowInventoryItem(GameItem& item, std::int32_t count) override;
+    void ClearInventoryItems() override;
     void RefillInventory() override;
     void CitizenChanged(Citizen& citizen) override;
     void CitizenTypeChanged(Citizen& citizen) override;
@@ -116,7 +121,7 @@ public:
     void EndRequest() { requestActive_ = false; }
     bool RequestActive() const { return requestActive_; }
     int PendingRequest() const { return pendingRequest_; }
-    void SetPagesEnabled(bool enabled);
+    void SetPagesEnabled(bool enabled) override;
     void OpenCardGame();
     // Starts the end of the turn; ignored while a sequence runs.
     void BeginEndTurn();
@@ -143,13 +148,9 @@ public:
     ResourceBar* Resources() const;
     EndGamePanel* EndGame() const;
     EndTurnScr* EndTurnScreen() const { return endTurnScreen_.get(); }
-    CardGamePage* CardGame() const { return cardGame_.get(); }
+    CardGamePanel* CardGame() const { return cardGame_.get(); }
     TutorialPage* Tutorial() const { return tutorial_.get(); }
     GangWarView* GangWarController() const { return gangWar_.get(); }
-
-    // Makes the card-game page in place of the stand-in table (set before CreatePages).
-    using CardGameFactory = std::function<std::unique_ptr<CardGamePage>()>;
-    void SetCardGameFactory(CardGameFactory factory) { cardGameFactory_ = std::move(factory); }
 
 private:
     void AdvanceSlides();
@@ -161,7 +162,7 @@ private:
     void HideAvatarPopup();
 
     std::array<std::unique_ptr<GameUI>, kPageCount> pages_;
-    std::unique_ptr<CardGamePage> cardGame_;
+    std::unique_ptr<CardGamePanel> cardGame_;
     std::unique_ptr<EndTurnScr> endTurnScreen_;
     std::array<int, 3> current_{-1, -1, -1};
     std::array<PageSlide, 2> slides_{};
@@ -173,7 +174,6 @@ private:
     bool keysEnabled_ = true;
     bool endTurnBusy_ = false;
     std::unique_ptr<TutorialPage> tutorial_;
-    CardGameFactory cardGameFactory_;
 };
 
 // The application's factory for the in-game pages: the page manager of the game screens.

@@ -46,6 +46,8 @@ void TalkScreen::Build()
     chat->SetFont(font, style);
     chat->SetColor(textColour);
     chat->SetWrap(true);
+    // Replies carry what scripts put in them: drawn as plain text, never as markup.
+    chat->SetPlain(true);
     chat->SetHoverColor(false, hoverColour);
     const std::u16string& cursor = Text(kCursorText);
     chat->SetCursorChar(cursor.empty() ? u'\0' : cursor[0]);

@@ -1,19 +1,15 @@
-// The pages' access to the running game, and the gang war controller's loop around the war model.
+// The pages' access to the running game.
 #include "screens/game/WorldAccess.h"
 
 #include <string>
 
 #include "framework/app/Console.h"
-#include "framework/app/GameApp.h"
 #include "platform/Format.h"
 #include "platform/Text.h"
-#include "platform/gfx/MessageQueue.h"
-#include "screens/game/GangWarView.h"
 #include "world/Activity.h"
 #include "world/Citizen.h"
 #include "world/EventEngine.h"
 #include "world/GameItem.h"
-#include "world/GangWar.h"
 #include "world/ItemRegistry.h"
 #include "world/Player.h"
 
@@ -215,52 +211,6 @@ CommandEffect RunWorldCommand(std::u16string_view line, std::int32_t partnerId)
 }
 
 } // namespace gameworld
-
-// ---- The gang war controller ----
-
-GangWarView::GangWarView() : war_(std::make_unique<GangWar>()) {}
-
-GangWarView::~GangWarView() = default;
-
-bool GangWarView::IsOpen() const { return war_->IsOpen(); }
-
-int GangWarView::Open(bool open)
-{
-    if (!open) {
-        if (war_->IsOpen())
-            war_->Open(false);
-        return war_->Result();
-    }
-    war_->SetWorld(gameworld::HasGame() ? EventEngine::Instance() : nullptr);
-    war_->Open(true);
-    running_ = true;
-    while (war_->IsOpen()) {
-        bool ended = false;
-        if (loop_)
-            ended = loop_();
-        else if (GameApp* app = GameApp::Instance())
-            ended = app->Run();
-        if (!ended) {
-            // A quit inside the war: it is called off and the quit goes on to the outer loop.
-            platform::gfx::PostQuitMessage(0);
-            break;
-        }
-    }
-    running_ = false;
-    const int result = war_->Result();
-    if (war_->IsOpen())
-        war_->Open(false);
-    return result;
-}
-
-void GangWarView::Tick()
-{
-    if (!war_->IsOpen())
-        return;
-    war_->Tick();
-    if (!war_->IsOpen() && running_)
-        platform::gfx::PostMessage(platform::gfx::kWmEndNestedLoop);
-}
 
 // ---- Player ledger, wealth items and running tasks ----
 

@@ -2,17 +2,23 @@
 // fatal at run time.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <span>
+
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "screens/cards/CardGamePanel.h"
 #include "screens/game/AvatarPage.h"
 #include "screens/game/CityMap.h"
 #include "screens/game/GameToolbar.h"
 #include "screens/game/MapPage.h"
+#include "screens/game/PagePictures.h"
 #include "screens/game/NewspaperPanel.h"
 #include "screens/game/PlayerInfoPages.h"
+#include "screens/game/TalkPagePictures.h"
 #include "screens/game/TaskListPanel.h"
 
 namespace {
@@ -25,7 +31,7 @@ const char* const kFixedNames[] = {
     "menu\\DialogBoxBk.pic", "Font\\normal_eng.font", "Font\\hard_eng.font", "Font\\Writing_eng.font",
     "Font\\Clock_eng.font", "Font\\stroke_eng.font", "Font\\NPHeading_eng.font", "Font\\NPColumnHeading_eng.font",
     "GameData\\Cities\\Tutorial.act", "GameData\\Cities\\Tutorial.city", "GameData\\Cities\\Korv1\\Korv1.dms",
-    "sound\\click 2.wav", "sound\\paper.wav", "GameData\\Movie\\CasinoGuy.dat", "menu\\CardGameBk.pic",
+    "sound\\click 2.wav", "sound\\paper.wav", "sound\\ClickText.wav", "GameData\\Movie\\CasinoGuy.dat", "menu\\CardGameBk.pic",
     "GameData\\Cards\\card.pic", "system\\PP_ColorBloomH.fx",
     // the city the map loads, with its companion files, and the renderer's own textures
     "GameData\\Cities\\Korv1\\Terrain\\Korv1.map", "GameData\\Cities\\Korv1\\Korv1.par",
@@ -66,11 +72,46 @@ TEST(SampleDataManifest, LedgerAndTaskListPicturesExist)
     platform::SetDataRoot(".");
 }
 
+TEST(SampleDataManifest, ListGangWarAndCardTablePicturesExist)
+{
+    platform::SetDataRoot(kGameData);
+    for (const auto& list : {std::span<const std::u16string_view>(kDirectoryPictures),
+                             std::span<const std::u16string_view>(kGangWarPictures),
+                             std::span<const std::u16string_view>(CardGamePanel::kPictures)})
+        for (std::u16string_view name : list)
+            EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(name))) << platform::Utf16ToUtf8(name);
+    platform::SetDataRoot(".");
+}
+
+// The citizen directory loads one emblem per category: every citizen type of the sample scenario.
+TEST(SampleDataManifest, CategoryPicturesExistForEverySampleCitizenType)
+{
+    std::ifstream source(std::filesystem::path(KORV_TEST_SOURCE_DIR) / "data" / "scenario" / "Tutorial.json");
+    const nlohmann::json scenario = nlohmann::json::parse(source);
+    platform::SetDataRoot(kGameData);
+    for (const auto& type : scenario["act"]["citizenTypes"]) {
+        std::string key = type["CitTypeID"];
+        if (!key.empty() && key.front() == '*')
+            key.erase(0, 1);
+        const std::string name = "menu\\" + key + "_avt.pic";
+        EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(std::string_view(name)))) << name;
+    }
+    platform::SetDataRoot(".");
+}
+
 TEST(SampleDataManifest, CityMapAndMapPageFilesExist)
 {
     platform::SetDataRoot(kGameData);
     for (std::u16string_view name : {CityMap::kBalloonPicture, CityMap::kFlippedBalloonPicture, AvatarPage::kBackground,
                                      AvatarPage::kHoverPicture, MapPage::kDoorSound})
+        EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(name))) << platform::Utf16ToUtf8(name);
+    platform::SetDataRoot(".");
+}
+
+TEST(SampleDataManifest, TalkPagePicturesExist)
+{
+    platform::SetDataRoot(kGameData);
+    for (std::u16string_view name : TalkPagePictures())
         EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(name))) << platform::Utf16ToUtf8(name);
     platform::SetDataRoot(".");
 }

@@ -234,19 +234,29 @@ TEST_F(APIBasicTest, TableItemsAreReadOnlyInSelectMode)
         EXPECT_EQ(call("GetTableItemCount", {0, index}).Int(), -1);
     }
     table.SetSelectMode(true);
+    // A table number other than 0 and 1 or a negative index is refused with a console line; an
+    // index past the entries is an ordinary empty answer.
     struct Case
     {
         int table, index;
         const char* text;
         int count;
+        bool refused;
     };
     const Case cases[] = {
-        {0, -1, "", 0}, {0, 0, "Gun", 2}, {0, 1, "Rick Vance", 1}, {0, 2, "", 0}, {1, 0, "", 0}, {2, 0, "", 0},
+        {0, -1, "", 0, true},  {0, 0, "Gun", 2, false}, {0, 1, "Rick Vance", 1, false}, {0, 2, "", 0, false},
+        {1, 0, "", 0, false},  {2, 0, "", 0, true},     {-1, 0, "", 0, true},           {0, -2147483647, "", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.table << "/" << c.index);
+        host.console.clear();
         EXPECT_EQ(call("GetTableItem", {c.table, c.index}).text, c.text);
         EXPECT_EQ(call("GetTableItemCount", {c.table, c.index}).Int(), c.count);
+        ASSERT_EQ(host.console.size(), c.refused ? 2u : 0u);
+        if (c.refused) {
+            EXPECT_NE(host.console[0].find("GetTableItem: table"), std::string::npos) << host.console[0];
+            EXPECT_NE(host.console[1].find("GetTableItemCount: table"), std::string::npos) << host.console[1];
+        }
     }
 }
 

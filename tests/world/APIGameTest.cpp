@@ -684,7 +684,7 @@ TEST_F(APIGangWarTest, SidesQueuesAndTheInformationPanel)
     EXPECT_EQ(Call("GWGetFromQueue", {false, 0}).value, 0u);
 
     war->ShowAttackerInfo(true, 0);
-    const AttackerInfo& info = war->Info(true);
+    const AttackerInfoValues& info = war->Info(true);
     EXPECT_EQ(Call("GWGetAttacker", {true}).value, Id(info.citizen.Get()));
     EXPECT_EQ(Call("GWGetInfo", {true, "Attacker"}).value, Id(info.citizen.Get()));
     EXPECT_EQ(Call("GWGetInfo", {true, "Health"}).Int(), info.health);

@@ -168,11 +168,11 @@ TEST_F(CitizenTest, PicturesLoadOnceAndTheSmallPathFollowsTheLargeOne)
     bare.SetPicturePath(u"plain.pic");
     EXPECT_EQ(bare.SmallPicture().path, u"GameData\\AvatarSmall\\plain.pic");
 
-    // A citizen without a picture has no small one: nothing is loaded for either.
+    // A citizen without a picture has no small one either: nothing is loaded for him.
     Citizen faceless;
     faceless.SetPicturePath(u"");
-    EXPECT_EQ(faceless.GetPicture(1), -1);
     EXPECT_EQ(faceless.GetPicture(0), -1);
+    EXPECT_EQ(faceless.GetPicture(1), -1);
     EXPECT_EQ(images.paths.size(), 2u);
 }
 

@@ -36,6 +36,7 @@ public:
         return true;
     }
     void RefreshShown() override { Log("refresh"); }
+    void GameReplaced() override { Log("game replaced"); }
     void ShowTutorial(bool show) override { Log(show ? "tutorial on" : "tutorial off"); }
     void RefillInventory() override { Log("inventory"); }
     void StopMusic() override { Log("music stop"); }

@@ -9,6 +9,8 @@
 #include "core/Timer.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "world/Activity.h"
+#include "world/GameItem.h"
 #include "world/HeadlessHost.h"
 
 namespace {
@@ -62,6 +64,55 @@ TEST_F(SampleGame, LoadsIntoANewGame)
     for (const char16_t* reply : {u"NP_Headline", u"NP_Article", u"NP_Advertisement"})
         EXPECT_NE(engine.Scenario().FindReply(reply), nullptr) << platform::Utf16ToUtf8(reply);
     // Every scripted object's script loaded and bound its events: nothing on the console.
+    EXPECT_EQ(host.console, std::vector<std::string>{});
+}
+
+// What the talk pages show of the sample game exists: the citizens' portraits, the items' and
+// businesses' pictures, a group behind every group row, a reply behind every reply row, the give
+// and bribe activities the gift rule names, and idle words of the types one talks to.
+TEST_F(SampleGame, TheTalkPagesFindEverythingTheyShow)
+{
+    StringTable::Instance().Clear();
+    StringTable::Instance().Load(platform::ResolvePath("eng.lang"));
+    enginetest::RecordingHost host;
+    EventEngine engine(host);
+    engine.NewGame(u"GameData\\Cities\\Tutorial", NewGameSettings{});
+    const auto exists = [](const std::u16string& path) {
+        return !path.empty() && std::filesystem::exists(platform::ResolvePath(path));
+    };
+    for (const auto& citizen : engine.Citizens().Citizens()) {
+        if (citizen->IsBoss())
+            continue;
+        EXPECT_TRUE(exists(citizen->LargePicture().path)) << platform::Utf16ToUtf8(citizen->citName);
+        EXPECT_TRUE(exists(citizen->SmallPicture().path)) << platform::Utf16ToUtf8(citizen->citName);
+    }
+    for (const auto& item : engine.Items().items)
+        EXPECT_TRUE(exists(item->pictures[1].path)) << platform::Utf16ToUtf8(item->itemName);
+    for (const auto& business : engine.Items().businesses) {
+        EXPECT_TRUE(exists(business->pictures[0].path)) << platform::Utf16ToUtf8(business->itemName);
+        EXPECT_TRUE(exists(business->pictures[1].path)) << platform::Utf16ToUtf8(business->itemName);
+    }
+    int tableGroups = 0;
+    for (const auto& group : engine.Scenario().groups) {
+        tableGroups += group->scenarioValue != 0 ? 1 : 0;
+        for (const auto& activity : group->activities) {
+            const std::string where = platform::Utf16ToUtf8(activity->actID);
+            if (activity->kind == 0 && group->key != u"gangwar")
+                EXPECT_NE(activity->subGroup, nullptr) << where;
+            if (activity->kind == 4)
+                EXPECT_NE(activity->reply, nullptr) << where;
+        }
+    }
+    EXPECT_GE(tableGroups, 1);
+    for (const char16_t* gift : {u"hgang_GiveGun>Gve Gun", u"pol_Bribe>Bribe Him", u"hgang_TakeDrug>Give Alcohol"}) {
+        const std::u16string path(gift);
+        const std::size_t split = path.find(u'>');
+        const ActivityGroup* group = engine.Scenario().FindActivityGroup(path.substr(0, split));
+        ASSERT_NE(group, nullptr) << platform::Utf16ToUtf8(path);
+        EXPECT_NE(group->FindActivity(path.substr(split + 1)), nullptr) << platform::Utf16ToUtf8(path);
+    }
+    for (const char16_t* type : {u"*hgang", u"pol", u"adv", u"cit", u"kv"})
+        EXPECT_NE(engine.Scenario().FindReply(std::u16string(type) + u"_idle"), nullptr) << platform::Utf16ToUtf8(type);
     EXPECT_EQ(host.console, std::vector<std::string>{});
 }
 

@@ -278,15 +278,20 @@ TEST_F(EngineTurnTest, RunActivityByNameGivesTheItemThroughTheTable)
         seen = text ? *text : u"";
         selectMode = e.GetTransTable().SelectMode();
     });
-    e.RunActivityByName(u"kv>TIP", &item);
+    // What the player picked before is not given with the gift.
+    e.GetTransTable().AddItem(u"Earlier pick", u"Earlier pick", 0, 3);
+    EXPECT_TRUE(e.RunActivityByName(u"kv>TIP", &item));
     EXPECT_EQ(seen, u"Watch");
     EXPECT_TRUE(selectMode);
     EXPECT_FALSE(e.GetTransTable().SelectMode());
     EXPECT_EQ(e.GetTransTable().EntryCount(0), 0);
     EXPECT_EQ(host.Calls("inventory").size(), 1u);
     // Unknown groups, activities and texts without '>' run nothing.
-    for (const char16_t* path : {u"nogroup>tip", u"kv>nothing", u"kv"})
-        e.RunActivityByName(path, nullptr);
+    for (const char16_t* path : {u"nogroup>tip", u"kv>nothing", u"kv"}) {
+        EXPECT_FALSE(e.RunActivityByName(path, nullptr));
+        EXPECT_FALSE(e.RunActivityByName(path, &item)) << "a gift without its activity is not given";
+    }
+    EXPECT_EQ(host.Calls("inventory").size(), 1u);
     EXPECT_EQ(host.Calls("tip.kvs").size(), 1u);
 }
 

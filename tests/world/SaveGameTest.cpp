@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "world/EventEngine.h"
 #include "world/SaveHeader.h"
+#include "world/TransTable.h"
 
 using nlohmann::json;
 using namespace enginetest;
@@ -105,6 +106,23 @@ protected:
     std::filesystem::path saveDir;
     std::u16string base;
 };
+
+// The pages hear of a new game and of a load, and the transaction tables start empty after both.
+TEST_F(SaveGameTest, ANewGameAndALoadReplaceTheGameForThePagesWithEmptyTables)
+{
+    RecordingHost host;
+    auto played = PlayedGame(host);
+    EXPECT_EQ(host.Calls("game replaced").size(), 1u);
+    played->SaveGame(u"tables");
+    played->GetTransTable().AddItem(u"Gun", u"Gun", 0, 2);
+    played->GetTransTable().SetSelectMode(true);
+    host.calls.clear();
+    played->LoadGame(u"tables");
+    EXPECT_EQ(host.calls.front(), "tutorial off");
+    EXPECT_EQ(host.Calls("game replaced").size(), 1u);
+    EXPECT_EQ(played->GetTransTable().EntryCount(0), 0);
+    EXPECT_FALSE(played->GetTransTable().SelectMode());
+}
 
 TEST_F(SaveGameTest, ASavedGameLoadsBackExactly)
 {

@@ -27,8 +27,11 @@ const std::vector<PictureRecipe>& Recipes()
         AddNewspaperPictures(listed);
         AddTutorialPictures(listed);
         AddLedgerPagePictures(listed);
+        AddDirectoryPictures(listed);
+        AddGangWarPictures(listed);
         AddCityMapPictures(listed);
         AddCityPictures(listed);
+        AddTalkPictures(listed);
         return listed;
     }();
     return recipes;

@@ -134,6 +134,9 @@ int main(int argc, char** argv)
     ok &=
         Write(root, "sound/click 2.wav",
               Synth(kSoundRate, 0.04, [](double t) { return 0.8 * std::exp(-t * 150.0) * Note(t, 1800.0); }));
+    // The soft tick of a chosen activity row.
+    ok &= Write(root, "sound/ClickText.wav",
+                Synth(kSoundRate, 0.03, [](double t) { return 0.5 * std::exp(-t * 200.0) * Note(t, 2600.0); }));
     ok &= Write(root, "sound/paper.wav", Synth(kSoundRate, 0.25, [&](double t) {
                     return 0.5 * noise.Next() * std::sin(kPi * t / 0.25) * (0.6 + 0.4 * Note(t, 23.0));
                 }));

@@ -6,6 +6,7 @@
 #include "framework/ui/Label.h"
 #include "screens/game/GangWarView.h"
 #include "framework/ui/Panel.h"
+#include "screens/cards/CardTable.h"
 
 namespace screentest {
 namespace {
@@ -91,26 +92,6 @@ TEST_F(EndTurnTest, StartOfGamePhasesCentreTheMapAndFreeIt)
     EXPECT_EQ(pages->Phase(), 0);
 }
 
-TEST_F(EndTurnTest, GangWarRunsInsideItsOwnLoopWithThePhaseSetAside)
-{
-    GangWarView& war = *pages->GangWarController();
-    int loops = 0;
-    war.SetLoop([&] {
-        ++loops;
-        EXPECT_EQ(pages->Phase(), 0);
-        EXPECT_FALSE(pages->EndTurnScreen()->IsShown());
-        war.Open(false);
-        return true;
-    });
-    pages->BeginEndTurn();
-    while (pages->Phase() != 4)
-        Frame(100);
-    pages->OpenGangWar();
-    EXPECT_EQ(loops, 1);
-    EXPECT_EQ(pages->Phase(), 4);
-    EXPECT_TRUE(pages->EndTurnScreen()->IsShown());
-}
-
 TEST_F(EndTurnTest, EndGamePageShowsThePictureOfEachOutcomeCentred)
 {
     struct Case
@@ -152,7 +133,7 @@ TEST_F(EndTurnTest, TypedCameraLineGoesToTheVisibleMap)
     pages->ExecCommand(u"CHASECAM FRONT");
     EXPECT_EQ(camera.GetViewMode(), CCamera::kTop) << "a hidden map takes no camera command";
     pages->ExecCommand(u"moonwalkertwist");
-    EXPECT_TRUE(pages->CardGame()->peeking);
+    EXPECT_TRUE(pages->CardGame()->Table()->Model().dealer.peek);
 }
 
 // ---- With a running game ----
@@ -164,6 +145,26 @@ class GameTurnTest : public EndTurnTest
 protected:
     bool WithGame() const override { return true; }
 };
+
+TEST_F(GameTurnTest, GangWarRunsInsideItsOwnLoopWithThePhaseSetAside)
+{
+    GangWarView& war = *pages->GangWarController();
+    int loops = 0;
+    war.SetLoop([&] {
+        ++loops;
+        EXPECT_EQ(pages->Phase(), 0);
+        EXPECT_FALSE(pages->EndTurnScreen()->IsShown());
+        war.Open(false);
+        return true;
+    });
+    pages->BeginEndTurn();
+    while (pages->Phase() != 4)
+        Frame(100);
+    pages->OpenGangWar();
+    EXPECT_EQ(loops, 1);
+    EXPECT_EQ(pages->Phase(), 4);
+    EXPECT_TRUE(pages->EndTurnScreen()->IsShown());
+}
 
 TEST_F(GameTurnTest, EndOfTurnPlaysOneTurn)
 {

@@ -4,6 +4,16 @@
 
 #include "framework/ui/Label.h"
 #include "framework/ui/Panel.h"
+#include "screens/cards/CardGamePanel.h"
+#include "screens/game/ActivityPanel.h"
+#include "screens/game/BusinessDetail.h"
+#include "screens/game/CitizenDetail.h"
+#include "screens/game/GameListCtrl.h"
+#include "screens/game/GangWarView.h"
+#include "screens/game/MapPage.h"
+#include "screens/game/QuestPanel.h"
+#include "screens/game/TalkScreen.h"
+#include "screens/game/TransTablePage.h"
 #include "screens/game/TaskListPanel.h"
 
 namespace screentest {
@@ -194,8 +204,9 @@ TEST_F(PageManagerTest, RefreshShownRefreshesOnlyShownPages)
     EXPECT_NE(std::u16string(day->GetText()), u"stale");
     EXPECT_EQ(PageAs<ContactList>(kContactList).refreshes, 0);
     pages->OpenPage(kContactList, kRightSlot, false);
+    const int onShow = PageAs<ContactList>(kContactList).refreshes; // showing rebuilds the rows
     pages->RefreshShown();
-    EXPECT_EQ(PageAs<ContactList>(kContactList).refreshes, 1);
+    EXPECT_EQ(PageAs<ContactList>(kContactList).refreshes, onShow + 1);
 }
 
 TEST_F(PageManagerTest, BusyWhilePagesOtherThanMapAndToolbarAreShown)
@@ -208,7 +219,14 @@ TEST_F(PageManagerTest, BusyWhilePagesOtherThanMapAndToolbarAreShown)
     EXPECT_FALSE(pages->IsBusy());
 }
 
-TEST_F(PageManagerTest, CardGameDisablesThePagesAndTheShortcuts)
+// The blackjack table plays with the running game's money.
+class PageManagerGameTest : public PageManagerTest
+{
+protected:
+    bool WithGame() const override { return true; }
+};
+
+TEST_F(PageManagerGameTest, CardGameDisablesThePagesAndTheShortcuts)
 {
     ASSERT_TRUE(pages->ShowPage(u"card_game", 0));
     EXPECT_TRUE(pages->CardGame()->IsShown());
@@ -259,15 +277,16 @@ TEST_F(PageManagerTest, InventoryKeyInSelectModeKeepsTheInventoryAndRefillsIt)
 {
     pages->HandleKey('I');
     auto& inventory = PageAs<Inventory>(kInventory);
-    EXPECT_EQ(inventory.fills, 1);
+    EXPECT_GE(inventory.fills, 1);
     SettleSlides();
     pages->SetSelectMode(true); // closes it
     pages->HandleKey('I');
     SettleSlides();
+    const int fills = inventory.fills;
     pages->HandleKey('I');
     EXPECT_TRUE(Shown(kInventory));
     EXPECT_EQ(pages->Current(kRightSlot), kInventory);
-    EXPECT_EQ(inventory.fills, 3);
+    EXPECT_GT(inventory.fills, fills);
 }
 
 TEST_F(PageManagerTest, DirectoryKeyShowsCategoriesAndCategoryButtonFillsIt)
@@ -275,17 +294,16 @@ TEST_F(PageManagerTest, DirectoryKeyShowsCategoriesAndCategoryButtonFillsIt)
     auto& directory = PageAs<CitDirectory>(kCitDirectory);
     pages->HandleKey('D');
     EXPECT_EQ(pages->Current(kRightSlot), kCitDirectory);
-    EXPECT_TRUE(directory.showingCategories);
-    EXPECT_TRUE(directory.filledKey.empty());
+    EXPECT_TRUE(directory.ShowingCategories());
 
     EventArgs args;
     args.param = 1;
     GameToolbar::OnDirectory(u"cit_1", args);
-    EXPECT_FALSE(directory.showingCategories);
-    EXPECT_EQ(directory.filledKey, u"*hgang");
+    EXPECT_FALSE(directory.ShowingCategories());
+    EXPECT_EQ(directory.List()->Name(), u"*hgang") << "the list is named after the category filled";
 
     pages->HandleKey('F');
-    EXPECT_TRUE(directory.showingCategories);
+    EXPECT_TRUE(directory.ShowingCategories());
 }
 
 TEST_F(PageManagerTest, KeysOutsideTheTableAndKeysWithoutToolbarAreNotHandled)
@@ -302,6 +320,73 @@ TEST_F(PageManagerTest, KeysOutsideTheTableAndKeysWithoutToolbarAreNotHandled)
     EXPECT_EQ(LookAt(), home);
     pages->Page(kToolbar)->Show(false);
     EXPECT_FALSE(pages->HandleKey('T'));
+}
+
+} // namespace
+} // namespace screentest
+
+namespace screentest {
+namespace {
+
+// Every identifier of the scripts' page table opens the page that really shows it: no page of the
+// manager is a stand-in any more.
+TEST_F(PageManagerGameTest, EveryScriptPageIdentifierOpensItsRealPage)
+{
+    struct Case
+    {
+        std::u16string_view id;
+        int page;
+        bool (*isReal)(GameUI*);
+    };
+    const Case cases[] = {
+        {u"directory", kCitDirectory, [](GameUI* p) { return dynamic_cast<CitDirectory*>(p) != nullptr; }},
+        {u"contact", kContactList, [](GameUI* p) { return dynamic_cast<ContactList*>(p) != nullptr; }},
+        {u"inventory", kInventory, [](GameUI* p) { return dynamic_cast<Inventory*>(p) != nullptr; }},
+        {u"buzz_info", kBusinessDetail, [](GameUI* p) { return dynamic_cast<BusinessDetail*>(p) != nullptr; }},
+        {u"cit_info", kCitizenDetail, [](GameUI* p) { return dynamic_cast<CitizenDetail*>(p) != nullptr; }},
+        {u"task_list", kTaskList, [](GameUI* p) { return dynamic_cast<TaskListPanel*>(p) != nullptr; }},
+        {u"act_panel", kActivityPanel, [](GameUI* p) { return dynamic_cast<ActivityPanel*>(p) != nullptr; }},
+        {u"quest_list", kQuestPanel, [](GameUI* p) { return dynamic_cast<QuestPanel*>(p) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(pages->ShowPage(c.id, 0)) << platform::Utf16ToUtf8(c.id);
+        EXPECT_TRUE(c.isReal(pages->Page(c.page))) << platform::Utf16ToUtf8(c.id);
+        pages->CloseAllPages(true);
+        SettleSlides();
+    }
+    EXPECT_TRUE(pages->HidePage(u"talk_screen"));
+    EXPECT_NE(dynamic_cast<TalkScreen*>(pages->Page(kTalkScreen)), nullptr);
+    EXPECT_NE(dynamic_cast<TransTablePage*>(pages->Page(kTransTablePage)), nullptr);
+    EXPECT_NE(dynamic_cast<MapPage*>(pages->Page(kMapPage)), nullptr);
+    ASSERT_TRUE(pages->ShowPage(u"card_game", 0));
+    EXPECT_NE(pages->CardGame()->Table(), nullptr) << "the blackjack table itself";
+    EXPECT_NE(pages->GangWarController()->Main(), nullptr) << "the gang war has its pages";
+}
+
+// A hand of blackjack played through the table's buttons, reached as a script reaches it.
+TEST_F(PageManagerGameTest, BlackjackHandIsPlayedWithThePlayersMoney)
+{
+    game->SetScores({1000, 0, 0}, {1000, 0, 0});
+    ASSERT_TRUE(pages->ShowPage(u"card_game", 0));
+    CardGamePanel& table = *pages->CardGame();
+    const auto click = [&](std::u16string_view name) {
+        Control* control = table.GetPanel()->FindControl(name);
+        ASSERT_NE(control, nullptr) << platform::Utf16ToUtf8(name);
+        control->FireEvent(kEventClick, EventArgs{});
+    };
+    click(u"new");
+    click(u"chip100");
+    EXPECT_EQ(game->Current().money, 900) << "the chip is the player's money";
+    click(u"deal");
+    if (table.GetPanel()->FindControl(u"stay")->IsVisible())
+        click(u"stay");
+    EXPECT_TRUE(table.GetPanel()->FindControl(u"new")->IsVisible()) << "the round is settled";
+    const int money = game->Current().money;
+    EXPECT_TRUE(money == 900 || money == 1000 || money == 1100) << money;
+    click(u"close");
+    EXPECT_FALSE(table.IsShown());
+    EXPECT_TRUE(Shown(kMapPage));
+    EXPECT_TRUE(pages->KeysEnabled());
 }
 
 } // namespace

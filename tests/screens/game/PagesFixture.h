@@ -19,8 +19,14 @@
 #include "screens/game/TaskListPanel.h"
 #include "screens/game/NewspaperPanel.h"
 #include "screens/game/QuestPanel.h"
+#include "screens/cards/Blackjack.h"
+#include "screens/cards/CardGamePanel.h"
+#include "screens/game/CitDirectory.h"
+#include "screens/game/ContactList.h"
+#include "screens/game/DirectoryWorld.h"
+#include "screens/game/Inventory.h"
 #include "screens/game/MapPage.h"
-#include "screens/game/StandInPages.h"
+#include "screens/game/PagePictures.h"
 #include "screens/game/TalkPagePictures.h"
 #include "screens/game/TalkScreen.h"
 
@@ -58,6 +64,16 @@ protected:
                 const bool taskList = path.find("TaskListBk") != std::string::npos;
                 testdata::WritePicture(root / path, taskList ? 220 : 32, taskList ? 460 : 16, 0xFF000000);
             }
+        // The list pages', the gang war's and the card table's pictures, some at the sizes of the
+        // sample data so that rows, icons and fighters take their real room.
+        for (const auto& list : {std::span<const std::u16string_view>(kDirectoryPictures),
+                                 std::span<const std::u16string_view>(kGangWarPictures),
+                                 std::span<const std::u16string_view>(CardGamePanel::kPictures)})
+            for (std::u16string_view picture : list)
+                WritePagePicture(picture);
+        for (int suit = 0; suit < kSuitCount; ++suit)
+            for (int rank = kAce; rank <= kKing; ++rank)
+                WritePagePicture(CardPicturePath(suit, rank));
         // The talk screen's, the activity panel's, the transaction table's and the detail pages'.
         for (std::u16string_view picture : TalkPagePictures()) {
             std::string path = platform::Utf16ToUtf8(picture);
@@ -71,8 +87,10 @@ protected:
         WriteCityMapPictures(root);
         UseFakeCity(city);
         pages = std::make_unique<GameUIManager>();
-        if (WithGame())
+        if (WithGame()) {
             game = std::make_unique<TestGame>(*pages, Difficulty());
+            WriteCategoryPictures();
+        }
         StringTable::Instance().LoadText(u"209 \"End of day %d\" 211 \"Day %d begins\" 267 \"%d/%d\" "
                                          u"284 \"No tax\"");
         pages->CreatePages();
@@ -86,6 +104,38 @@ protected:
         pages.reset();
         CityMap::SetSceneFactory(nullptr);
         uitest::UIFixture::TearDown();
+    }
+
+    // A page picture under its game path; the sizes that matter are those of the sample data.
+    void WritePagePicture(std::u16string_view picture)
+    {
+        struct Sized
+        {
+            std::string_view name;
+            int width, height;
+        };
+        static constexpr Sized kSizes[] = {
+            {"DirItemBk", 190, 50},  {"DirItemHotTrack", 190, 50}, {"DirectoryBk", 220, 480},
+            {"Attackers", 160, 100}, {"Unit2", 160, 1500},         {"GangQueueBk", 260, 320},
+            {"AttInfoBk", 470, 160}, {"DialogBoxBk", 400, 200},    {"GWHBar_Large", 200, 20},
+            {"GWHBar_Small", 100, 10},
+        };
+        std::string path = platform::Utf16ToUtf8(picture);
+        std::replace(path.begin(), path.end(), '\\', '/');
+        int width = 32, height = 16;
+        for (const Sized& size : kSizes)
+            if (path.find(size.name) != std::string::npos) {
+                width = size.width;
+                height = size.height;
+            }
+        std::filesystem::create_directories((root / path).parent_path());
+        testdata::WritePicture(root / path, width, height, 0xFF202020);
+    }
+    // The citizen directory's picture of every category of the running game.
+    void WriteCategoryPictures()
+    {
+        for (const gameworld::CategoryRow& row : gameworld::Categories())
+            WritePagePicture(row.picture);
     }
 
     virtual int Difficulty() const { return 0; }

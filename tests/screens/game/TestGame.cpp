@@ -24,6 +24,13 @@ nlohmann::json ActWithMob()
     nlohmann::json act = SmallAct();
     act["activityGroups"].push_back({{"key", "mob"}, {"citizenType", "mob"}, {"name", "Group mob"}});
     act["citizenTypes"].push_back({{"CitTypeID", "mob"}, {"CitTypeText", "Type mob"}, {"HiddenCitType", true}});
+    // The player's orders in a gang war.
+    act["activityGroups"].push_back(
+        {{"key", "gangwar"},
+         {"citizenType", ""},
+         {"name", "Gang war"},
+         {"activities", nlohmann::json::array({{{"ActID", "GAV_SKIP_TURN"}, {"ActName", "Wait"}, {"kind", 2}},
+                                               {{"ActID", "GAV_FLEED"}, {"ActName", "Flee"}, {"kind", 2}}})}});
     for (auto& type : act["citizenTypes"])
         if (type["CitTypeID"] == "kv")
             type["script"] = "kv.kvs";
