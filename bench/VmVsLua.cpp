@@ -1,16 +1,30 @@
-// The script engine against Lua 5.4 on the same six programs; each result is checked equal in
-// both engines before anything is timed. Loading and compiling stay outside the timed loops:
-// what is timed is VirtualMachine::CallFunction against lua_pcall of the same function.
-#include <benchmark/benchmark.h>
+// The script engine against Lua 5.4 on six programs, twice: as the compiler writes them (the
+// sources in bench/scripts, compiled by the script compiler: what the game runs) and as
+// hand-written assembly. Loading and compiling stay outside the timing: what is timed is one
+// VirtualMachine::CallFunction against one lua_pcall of the same program. The two engines are
+// timed in turn (vesk, Lua, vesk, Lua, ...) so that a drift of the machine cannot skew a ratio;
+// every result is checked against a reference computed here, before and after the timed runs.
+//
+// Usage: bench_vm_vs_lua [ROUNDS [PROGRAM]]   (default 7 rounds of every program); prints min and
+// median of each and their ratios.
 #include <lua.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "script/APICall.h"
 #include "script/VirtualMachine.h"
+#include "script/compiler/Compiler.h"
 
 namespace {
 
@@ -21,7 +35,7 @@ constexpr int kHostN = 100000;
 constexpr int kStrN = 1000;
 constexpr int kFloatN = 100000;
 
-// Each program stores its result at offset 16 of the process block for the check.
+// Each hand-written program stores its result at offset 16 of the process block.
 std::string Lines(std::initializer_list<const char*> lines)
 {
     std::string text;
@@ -99,8 +113,14 @@ function fibmain(n) return fib(n) end
 local function add2(a, b) return a + b end
 function calls(n) local s = 0 local i = 0 while i < n do s = add2(s, i) i = i + 1 end return s end
 function host(n) local i = 0 while i < n do noop(i, 7) i = i + 1 end return i end
+function mixes(n) local s = 0 local i = 0 while i < n do s = s + mix(i, 7) i = i + 1 end return s end
 function strings(n) local s = "" local i = 0 while i < n do s = s .. "x" i = i + 1 end return #s end
 function floats(n) local x = 0.0 local i = 0 while i < n do x = x * 0.5 + 1.25 i = i + 1 end return x end
+function totals(n)
+  local x = 0.0 local t = 0.0 local i = 0
+  while i < n do x = x * 0.5 + 1.25 t = t + x i = i + 1 end
+  return t
+end
 )";
 
 class Noop : public vesk::APICall
@@ -112,34 +132,82 @@ protected:
     const char* ClassName() const override { return "Noop"; }
 };
 
-int LuaNoop(lua_State*) { return 0; }
+// The compiled host program's call: its result feeds the script's sum, so every call counts.
+class Mix : public vesk::APICall
+{
+public:
+    void Call(vesk::APIContext& c) override { c.ReturnInt(c.GetArgInt(0) ^ c.GetArgInt(1)); }
 
+protected:
+    const char* ClassName() const override { return "Mix"; }
+};
+
+int LuaNoop(lua_State*) { return 0; }
+int LuaMix(lua_State* L)
+{
+    lua_pushinteger(L, lua_tointeger(L, 1) ^ lua_tointeger(L, 2));
+    return 1;
+}
+
+vesk::VMSettings Settings()
+{
+    vesk::VMSettings s;
+    s.reportOnly = 0;
+    s.runStepLimit = 2'000'000'000; // the benchmark's runs are long on purpose
+    return s;
+}
+
+// A program on the script engine: hand-written (n as the argument, the result at offset 16) or
+// compiled (n and result as its public properties n and result).
 struct VeskProgram
 {
-    explicit VeskProgram(const std::string& text) : vm(Settings())
+    VeskProgram(const std::string& text, bool compiled) : vm(Settings()), compiled_(compiled)
     {
         vm.RegisterAPI(std::make_unique<Noop>());
+        vm.RegisterAPI(std::make_unique<Mix>());
         vm.LoadProcess(script, text, false, vesk::kSourceMemory);
-        function = script.GetFunction(script.FindFunction("sum") ? "sum" : "main");
+        vm.Run(script);
+        const char* name = compiled ? "run" : (script.FindFunction("sum") ? "sum" : "main");
+        function = script.GetFunction(name);
     }
-    static vesk::VMSettings Settings()
+    void Call(int n)
     {
-        vesk::VMSettings s;
-        s.reportOnly = 0;
-        return s;
+        if (compiled_) {
+            Write("n", static_cast<std::uint32_t>(n));
+            vm.CallFunction(script, function);
+        } else {
+            vm.CallFunction(script, function, {n});
+        }
     }
-    double Result(bool isFloat)
+    std::uint32_t ResultWord()
     {
+        if (compiled_)
+            return Read("result");
         std::uint32_t w = 0;
         vm.Memory().Read(vm.GetProcess(script)->block, 16, &w, 4);
-        if (isFloat)
-            return vesk::WordToFloat(w);
-        return static_cast<std::int32_t>(w);
+        return w;
+    }
+    void Write(const char* name, std::uint32_t w)
+    {
+        vesk::Variable var;
+        if (!script.variables.Find(name, var))
+            std::abort();
+        var.memory->Write(var.block, var.address, &w, 4);
+    }
+    std::uint32_t Read(const char* name)
+    {
+        vesk::Variable var;
+        if (!script.variables.Find(name, var))
+            std::abort();
+        std::uint32_t w = 0;
+        var.memory->Read(var.block, var.address, &w, 4);
+        return w;
     }
 
     vesk::VirtualMachine vm;
     vesk::Script script;
     vesk::Function function;
+    bool compiled_;
 };
 
 struct LuaProgram
@@ -149,86 +217,216 @@ struct LuaProgram
         L = luaL_newstate();
         luaL_openlibs(L);
         lua_register(L, "noop", LuaNoop);
+        lua_register(L, "mix", LuaMix);
         if (luaL_dostring(L, kLua) != LUA_OK)
             std::abort();
     }
     ~LuaProgram() { lua_close(L); }
-    double Call(const char* name, int n)
+    LuaProgram(const LuaProgram&) = delete;
+    LuaProgram& operator=(const LuaProgram&) = delete;
+    void Call(const char* name, int n)
     {
         lua_getglobal(L, name);
         lua_pushinteger(L, n);
         if (lua_pcall(L, 1, 1, 0) != LUA_OK)
             std::abort();
-        const double r = lua_tonumber(L, -1);
+        last = lua_tonumber(L, -1);
+        if (lua_isinteger(L, -1))
+            lastInt = lua_tointeger(L, -1);
         lua_pop(L, 1);
-        return r;
     }
     lua_State* L;
+    double last = 0.0;
+    long long lastInt = 0;
+};
+
+// References, computed here: each engine must match its own arithmetic (vesk: 32-bit integers
+// that wrap and 32-bit floats; Lua: 64-bit integers and doubles).
+std::uint32_t SumWrapped(int n)
+{
+    std::uint32_t s = 0;
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(n); ++i)
+        s += i;
+    return s;
+}
+long long SumExact(int n) { return static_cast<long long>(n) * (n - 1) / 2; }
+long long Fib(int n) { return n < 2 ? n : Fib(n - 1) + Fib(n - 2); }
+std::uint32_t MixWrapped(int n)
+{
+    std::uint32_t s = 0;
+    for (std::int32_t i = 0; i < n; ++i)
+        s += static_cast<std::uint32_t>(i ^ 7);
+    return s;
+}
+long long MixExact(int n)
+{
+    long long s = 0;
+    for (long long i = 0; i < n; ++i)
+        s += i ^ 7;
+    return s;
+}
+template <class Real> Real Totals(int n)
+{
+    volatile Real x = 0; // kept in memory: each step rounds to Real, as the engines do
+    volatile Real t = 0;
+    for (int i = 0; i < n; ++i) {
+        x = x * Real(0.5) + Real(1.25);
+        t = t + x;
+    }
+    return t;
+}
+template <class Real> Real Halves(int n)
+{
+    volatile Real x = 0;
+    for (int i = 0; i < n; ++i)
+        x = x * Real(0.5) + Real(1.25);
+    return x;
+}
+
+enum class Kind
+{
+    Int,
+    Float,
 };
 
 struct Program
 {
-    const std::string* assembly;
+    const char* label;
     const char* luaName;
     int n;
-    bool isFloat;
+    Kind kind;
+    std::function<std::uint32_t(int)> veskExpected; // the result word
+    std::function<double(int)> luaExpected;
+    const std::string* assembly = nullptr; // hand-written; else the source file
+    const char* source = nullptr;
 };
 
-const Program kPrograms[] = {
-    {&kSumAsm, "sum", kSumN, false},     {&kFibAsm, "fibmain", kFibN, false}, {&kCallAsm, "calls", kCallN, false},
-    {&kHostAsm, "host", kHostN, false},  {&kStrAsm, "strings", kStrN, false}, {&kFloatAsm, "floats", kFloatN, true},
-};
+constexpr int kLoopN = 17'000'000; // above 2^24: a comparison through 32-bit floats stops early
+constexpr int kFibCompiledN = 30;
+constexpr int kStrCompiledN = 20'000;
 
-// Both engines must agree before either is timed.
-bool Check(const Program& p, VeskProgram& vesk, LuaProgram& lua, std::string& why)
+std::uint32_t FloatWord(float f) { return vesk::FloatToWord(f); }
+
+std::vector<Program> Programs()
 {
-    vesk.vm.CallFunction(vesk.script, vesk.function, {p.n});
-    const double mine = vesk.Result(p.isFloat);
-    const double theirs = lua.Call(p.luaName, p.n);
-    if (std::fabs(mine - theirs) > 1e-6) {
-        why = std::string(p.luaName) + ": vesk " + std::to_string(mine) + " lua " + std::to_string(theirs);
-        return false;
-    }
-    return true;
+    return {
+        {"sum", "sum", kLoopN, Kind::Int, SumWrapped, [](int n) { return double(SumExact(n)); }, nullptr, "Sum.src"},
+        {"fib", "fibmain", kFibCompiledN, Kind::Int, [](int n) { return std::uint32_t(Fib(n)); },
+         [](int n) { return double(Fib(n)); }, nullptr, "Fib.src"},
+        {"calls", "calls", kLoopN, Kind::Int, SumWrapped, [](int n) { return double(SumExact(n)); }, nullptr,
+         "Calls.src"},
+        {"host", "mixes", kLoopN, Kind::Int, MixWrapped, [](int n) { return double(MixExact(n)); }, nullptr,
+         "Host.src"},
+        {"strings", "strings", kStrCompiledN, Kind::Int, [](int n) { return std::uint32_t(n); },
+         [](int n) { return double(n); }, nullptr, "Strings.src"},
+        {"floats", "totals", kLoopN, Kind::Float, [](int n) { return FloatWord(Totals<float>(n)); },
+         [](int n) { return Totals<double>(n); }, nullptr, "Floats.src"},
+        // The hand-written assembly, with its own sizes.
+        {"asm sum", "sum", kSumN, Kind::Int, SumWrapped, [](int n) { return double(SumExact(n)); }, &kSumAsm},
+        {"asm fib", "fibmain", kFibN, Kind::Int, [](int n) { return std::uint32_t(Fib(n)); },
+         [](int n) { return double(Fib(n)); }, &kFibAsm},
+        {"asm calls", "calls", kCallN, Kind::Int, SumWrapped, [](int n) { return double(SumExact(n)); }, &kCallAsm},
+        {"asm host", "host", kHostN, Kind::Int, [](int n) { return std::uint32_t(n); },
+         [](int n) { return double(n); }, &kHostAsm},
+        {"asm strings", "strings", kStrN, Kind::Int, [](int n) { return std::uint32_t(n); },
+         [](int n) { return double(n); }, &kStrAsm},
+        {"asm floats", "floats", kFloatN, Kind::Float, [](int n) { return FloatWord(Halves<float>(n)); },
+         [](int n) { return Halves<double>(n); }, &kFloatAsm},
+    };
 }
 
-void BM_Vesk(benchmark::State& state)
+std::string CompileSource(const char* file)
 {
-    const Program& p = kPrograms[state.range(0)];
-    VeskProgram vesk(*p.assembly);
-    LuaProgram lua;
-    std::string why;
-    if (!Check(p, vesk, lua, why)) {
-        state.SkipWithError(why.c_str());
-        return;
+    const std::string path = std::string(KORV_BENCH_SCRIPTS) + "/" + file;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    vesk::vesk_compile::Compiler compiler;
+    std::string assembly;
+    if (!in || !compiler.CompileText(text.str(), assembly)) {
+        std::fprintf(stderr, "cannot compile %s\n", path.c_str());
+        std::exit(1);
     }
-    state.SetLabel(p.luaName);
-    for (auto _ : state)
-        vesk.vm.CallFunction(vesk.script, vesk.function, {p.n});
+    return assembly;
 }
 
-void BM_Lua(benchmark::State& state)
+// Both engines' results against the references; false with a line on stderr.
+bool Check(const Program& p, VeskProgram& vesk, const LuaProgram& lua, const char* when)
 {
-    const Program& p = kPrograms[state.range(0)];
-    VeskProgram vesk(*p.assembly);
-    LuaProgram lua;
-    std::string why;
-    if (!Check(p, vesk, lua, why)) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    state.SetLabel(p.luaName);
-    for (auto _ : state) {
-        lua_getglobal(lua.L, p.luaName);
-        lua_pushinteger(lua.L, p.n);
-        lua_pcall(lua.L, 1, 1, 0);
-        lua_pop(lua.L, 1);
-    }
+    const std::uint32_t mine = vesk.ResultWord();
+    const std::uint32_t wanted = p.veskExpected(p.n);
+    const double theirs = lua.last;
+    const double luaWanted = p.luaExpected(p.n);
+    const bool veskOk = mine == wanted;
+    const bool luaOk = std::fabs(theirs - luaWanted) <= 1e-9 * std::max(1.0, std::fabs(luaWanted));
+    if (!veskOk || !luaOk)
+        std::fprintf(stderr, "%s %s: vesk %u (wanted %u), lua %.17g (wanted %.17g)\n", p.label, when, mine, wanted,
+                     theirs, luaWanted);
+    return veskOk && luaOk;
 }
 
-BENCHMARK(BM_Vesk)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Lua)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+template <class F> double Seconds(F&& f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const std::string only = argc > 2 ? argv[2] : "";
+    bool allOk = true;
+    std::printf("%-12s %11s %11s %11s %11s %7s %7s\n", "program", "vesk min", "vesk med", "lua min", "lua med",
+                "min", "median");
+    std::vector<double> minRatios[2];
+    std::vector<double> medRatios[2];
+    for (const Program& p : Programs()) {
+        if (!only.empty() && only != p.label)
+            continue;
+        const bool compiled = p.assembly == nullptr;
+        VeskProgram vesk(compiled ? CompileSource(p.source) : *p.assembly, compiled);
+        LuaProgram lua;
+        vesk.Call(p.n);
+        lua.Call(p.luaName, p.n);
+        allOk = Check(p, vesk, lua, "before") && allOk;
+        std::vector<double> mine;
+        std::vector<double> theirs;
+        for (int r = 0; r < rounds; ++r) {
+            mine.push_back(Seconds([&] { vesk.Call(p.n); }));
+            theirs.push_back(Seconds([&] { lua.Call(p.luaName, p.n); }));
+        }
+        allOk = Check(p, vesk, lua, "after") && allOk;
+        const double vMin = *std::min_element(mine.begin(), mine.end());
+        const double lMin = *std::min_element(theirs.begin(), theirs.end());
+        const double vMed = Median(mine);
+        const double lMed = Median(theirs);
+        minRatios[compiled ? 0 : 1].push_back(vMin / lMin);
+        medRatios[compiled ? 0 : 1].push_back(vMed / lMed);
+        std::printf("%-12s %9.2fms %9.2fms %9.2fms %9.2fms %7.2f %7.2f\n", p.label, vMin * 1e3, vMed * 1e3, lMin * 1e3,
+                    lMed * 1e3, vMin / lMin, vMed / lMed);
+    }
+    const auto geomean = [](const std::vector<double>& v) {
+        double logs = 0;
+        for (double x : v)
+            logs += std::log(x);
+        return std::exp(logs / static_cast<double>(v.size()));
+    };
+    for (int k = 0; k < 2; ++k)
+        std::printf("%-12s %47s %7.2f %7.2f\n", k == 0 ? "geomean" : "geomean asm", "", geomean(minRatios[k]),
+                    geomean(medRatios[k]));
+    if (!allOk) {
+        std::fprintf(stderr, "a result differs from its reference\n");
+        return 1;
+    }
+    return 0;
+}

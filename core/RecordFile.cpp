@@ -237,11 +237,21 @@ void FileLoader::ExpectTag(FieldTag tag)
                    std::nullopt);
 }
 
+void FileLoader::ReadValue(void* buffer, std::size_t count)
+{
+    // A value that the end of the file cuts short is a damaged file, never a value made whole
+    // with zeros: a save whose last field is cut must not load as if it were complete.
+    const std::uint64_t left = Remaining();
+    if (Read(buffer, count) != count)
+        KORV_THROW(u"File read operation fails", u"FileLoader",
+                   FormatParams("Bytes Wanted: %zu<br>Bytes Left: %llu", count, static_cast<unsigned long long>(left)));
+}
+
 std::int32_t FileLoader::ReadInt()
 {
     ExpectTag(kTagInt);
     std::uint8_t bytes[4] = {};
-    Read(bytes, sizeof bytes);
+    ReadValue(bytes, sizeof bytes);
     return static_cast<std::int32_t>(GetU32(bytes));
 }
 
@@ -249,7 +259,7 @@ float FileLoader::ReadFloat()
 {
     ExpectTag(kTagFloat);
     std::uint8_t bytes[4] = {};
-    Read(bytes, sizeof bytes);
+    ReadValue(bytes, sizeof bytes);
     const std::uint32_t bits = GetU32(bytes);
     float value;
     std::memcpy(&value, &bits, sizeof value);
@@ -260,7 +270,7 @@ std::u16string FileLoader::ReadString()
 {
     ExpectTag(kTagString);
     std::uint8_t lengthBytes[4] = {};
-    Read(lengthBytes, sizeof lengthBytes);
+    ReadValue(lengthBytes, sizeof lengthBytes);
     const std::uint32_t length = GetU32(lengthBytes);
     // The length comes from the file: never allocate more than the file still holds.
     if (length > Remaining())
@@ -268,7 +278,7 @@ std::u16string FileLoader::ReadString()
                    FormatParams("Text Length: %u<br>Bytes Left: %llu", length,
                                 static_cast<unsigned long long>(Remaining())));
     std::string bytes(length, '\0');
-    Read(bytes.data(), length);
+    ReadValue(bytes.data(), length);
     const std::size_t zero = bytes.find('\0');
     if (zero != std::string::npos)
         bytes.resize(zero);

@@ -95,6 +95,9 @@ public:
 
 private:
     void RequireOpen() const;
+    // Reads exactly count bytes of a field's value; "File read operation fails" when the file
+    // ends first.
+    void ReadValue(void* buffer, std::size_t count);
 
     std::FILE* file_ = nullptr;
     std::uint64_t size_ = 0;

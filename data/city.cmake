@@ -20,7 +20,7 @@ set(korv_city_textures
     wall_brick wall_stucco wall_concrete wall_casino wall_metal roof props
     front_bakery front_bar front_casino front_home front_warehouse
     sign_bakery sign_bar sign_casino neon_casino glow
-    paving crossing lanes lightpool water tree car_taxi car_red car_blue people)
+    paving crossing lanes lightpool pool_pink pool_cyan water tree car_taxi car_red car_blue people)
 set(korv_city_pictures fog.dds shadow.dds GameData/Cities/Korv1/Terrain/Tex/asphalt.png)
 foreach(texture ${korv_city_textures})
     list(APPEND korv_city_pictures GameData/Cities/Korv1/Res/${texture}.png)

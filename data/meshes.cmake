@@ -4,7 +4,7 @@
 set(KORV_MESH_FOLDER ${KORV_GAMEDATA}/GameData/Cities/Korv1/Res)
 set(korv_city_models
     house_brick house_stucco flats tower bakery bar casino home warehouse
-    paving crossing lanes lightpool water
+    paving crossing lanes lightpool glow_pink glow_cyan water
     lamp tree bench crates car_taxi car_red car_blue
     figure_police figure_worker figure_gang figure_red figure_green figure_boss figure_baker figure_advisor crowd
     walker neon_casino glow)

@@ -49,6 +49,17 @@ std::u16string FillFormat(std::u16string_view format, std::initializer_list<Form
             out += c;
             continue;
         }
+        // "%02d": a number of at least two digits, as clock times are written ("4:09").
+        if (format.substr(i + 1, 3) == u"02d" && next != args.end() && std::holds_alternative<int>(*next)) {
+            const int value = std::get<int>(*next);
+            std::string digits = std::to_string(value);
+            if (value >= 0 && digits.size() < 2)
+                digits.insert(0, 1, '0');
+            out += Utf8ToUtf16(digits);
+            ++next;
+            i += 3;
+            continue;
+        }
         const char16_t specifier = format[i + 1];
         if (specifier == u'%') {
             out += u'%';

@@ -19,7 +19,8 @@ std::string FormatV(const char* format, std::va_list args);
 std::u16string FormatWide(const char* format, ...) KORV_PRINTF(1, 2);
 
 // A format text from the language file or a scenario is never handed to printf. FillFormat replaces
-// "%s" and "%d" with the caller's arguments in order, "%%" with '%', and prints any other
+// "%s" and "%d" (and "%02d", a number of at least two digits) with the caller's arguments in
+// order, "%%" with '%', and prints any other
 // specifier (or one whose argument is missing or of the other kind) as it stands.
 using FormatArg = std::variant<int, std::u16string_view>;
 std::u16string FillFormat(std::u16string_view format, std::initializer_list<FormatArg> args);

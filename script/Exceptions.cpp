@@ -46,6 +46,7 @@ const char* const kMessages[kErrorCount] = {
     "API could be only registered at initializing time",
     "Invalid function decalaration in VMIL function map",
     "Compile-time Error from the Vesk Compiler",
+    "Script stopped: it ran longer than a script may run",
 };
 
 constexpr std::size_t kMaxReportLine = 255;

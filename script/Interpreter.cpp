@@ -8,6 +8,7 @@
 // or differ, it runs the first instruction alone instead, so errors, their labels and every
 // effect stay those of the single instructions. A jump into the middle of a fused sequence
 // lands on that instruction's own slot. Tracing runs every instruction alone.
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstring>
@@ -58,7 +59,7 @@ enum FusedOp : int
 
 // Each operation's result from the operands a and b, and the check that sends a zero divisor
 // to the single instruction (which raises the error).
-#define VESK_I(v) static_cast<float>(static_cast<std::int32_t>(v))
+#define VESK_I(v) static_cast<std::int32_t>(v)
 #define VESK_F(v) WordToFloat(v)
 #define VESK_B(v) ((v) ? 1u : 0u)
 #define VESK_EXPR_AddI (a + b)
@@ -88,30 +89,38 @@ enum FusedOp : int
 #define VESK_NONZERO_DIVISOR                                                                                           \
     if (b == 0) [[unlikely]]                                                                                           \
     goto* o.plain
-#define VESK_GUARD_DivI VESK_NONZERO_DIVISOR
-#define VESK_GUARD_DivF VESK_NONZERO_DIVISOR
-#define VESK_GUARD_Mod VESK_NONZERO_DIVISOR
-#define VESK_GUARD_AddI
-#define VESK_GUARD_AddF
-#define VESK_GUARD_SubI
-#define VESK_GUARD_SubF
-#define VESK_GUARD_MulI
-#define VESK_GUARD_MulF
-#define VESK_GUARD_GtI
-#define VESK_GUARD_GtF
-#define VESK_GUARD_GeI
-#define VESK_GUARD_GeF
-#define VESK_GUARD_EqI
-#define VESK_GUARD_EqF
-#define VESK_GUARD_NeI
-#define VESK_GUARD_NeF
-#define VESK_GUARD_LtI
-#define VESK_GUARD_LtF
-#define VESK_GUARD_LeI
-#define VESK_GUARD_LeF
-#define VESK_GUARD_Or
-#define VESK_GUARD_And
-#define VESK_GUARD_Xor
+// A comparison reads its left operand by its own tag. The decoder fuses only operands of one kind
+// (both integers or both floats); a left operand taken from the stack is checked as it runs.
+#define VESK_LEFT_INT(IS_TOP)                                                                                          \
+    if ((IS_TOP) && IsFloatTag(stack.TopSlot()->type)) [[unlikely]]                                                    \
+    goto* o.plain
+#define VESK_LEFT_FLOAT(IS_TOP)                                                                                        \
+    if ((IS_TOP) && !IsFloatTag(stack.TopSlot()->type)) [[unlikely]]                                                   \
+    goto* o.plain
+#define VESK_GUARD_DivI(IS_TOP) VESK_NONZERO_DIVISOR
+#define VESK_GUARD_DivF(IS_TOP) VESK_NONZERO_DIVISOR
+#define VESK_GUARD_Mod(IS_TOP) VESK_NONZERO_DIVISOR
+#define VESK_GUARD_AddI(IS_TOP)
+#define VESK_GUARD_AddF(IS_TOP)
+#define VESK_GUARD_SubI(IS_TOP)
+#define VESK_GUARD_SubF(IS_TOP)
+#define VESK_GUARD_MulI(IS_TOP)
+#define VESK_GUARD_MulF(IS_TOP)
+#define VESK_GUARD_GtI(IS_TOP) VESK_LEFT_INT(IS_TOP)
+#define VESK_GUARD_GtF(IS_TOP) VESK_LEFT_FLOAT(IS_TOP)
+#define VESK_GUARD_GeI(IS_TOP) VESK_LEFT_INT(IS_TOP)
+#define VESK_GUARD_GeF(IS_TOP) VESK_LEFT_FLOAT(IS_TOP)
+#define VESK_GUARD_EqI(IS_TOP) VESK_LEFT_INT(IS_TOP)
+#define VESK_GUARD_EqF(IS_TOP) VESK_LEFT_FLOAT(IS_TOP)
+#define VESK_GUARD_NeI(IS_TOP) VESK_LEFT_INT(IS_TOP)
+#define VESK_GUARD_NeF(IS_TOP) VESK_LEFT_FLOAT(IS_TOP)
+#define VESK_GUARD_LtI(IS_TOP) VESK_LEFT_INT(IS_TOP)
+#define VESK_GUARD_LtF(IS_TOP) VESK_LEFT_FLOAT(IS_TOP)
+#define VESK_GUARD_LeI(IS_TOP) VESK_LEFT_INT(IS_TOP)
+#define VESK_GUARD_LeF(IS_TOP) VESK_LEFT_FLOAT(IS_TOP)
+#define VESK_GUARD_Or(IS_TOP)
+#define VESK_GUARD_And(IS_TOP)
+#define VESK_GUARD_Xor(IS_TOP)
 
 // The most frequent fused forms get one handler each (fetch, operation and tail in one step):
 // loop conditions, increments, argument arithmetic. The others fetch, then jump on.
@@ -149,6 +158,9 @@ enum HandlerId : int
     kHandlerFinished,
     kHandlerTrace,
     kHandlerPush2,
+    kHandlerMove, // one operand pushed, or stored into the process block
+    kHandlerZeroCall,  // "set_stack 0 INT; call": the compiler's signed factor of a method's result
+    kHandlerBinStore,  // add, subtract or multiply of the two top entries, then pop_stack
     kHandlerFetch,                            // + FetcherOf(kindA, kindB)
     kHandlerFused = kHandlerFetch + kFetcherCount, // + op * kTailCount + tail
     kHandlerSingle = kHandlerFused + static_cast<int>(kFusedOpCount) * static_cast<int>(kTailCount), // + kSingles index
@@ -197,6 +209,11 @@ struct DecodedOp
     std::uint8_t kindB = 0;
     std::uint8_t storeWidth = 4;
     std::uint8_t length = 1; // instructions a fused handler covers
+    std::uint8_t room = 0;   // entries the instructions push at most above the start, all at once
+    // The operand came in the compiler's signed-factor form and is a float: 0.0 was added to it.
+    bool zeroPlusA = false;
+    bool zeroPlusB = false;
+    bool moveStore = false; // kHandlerMove: the operand is stored at z, not pushed
     bool jumpIfTrue = false;
     bool thenGoto = false;   // a store followed by goto: jumps to the target after it
     std::int32_t target = 0;
@@ -421,6 +438,7 @@ int FusedBinary(const Instruction& in, ValueType right)
 }
 
 bool IsArithmetic(int op) { return op <= kMod; }
+bool IsComparison(int op) { return op >= kGtI && op <= kLeF; }
 
 // What consumes a fused result: pop_stack into the process block (not REF, not offset 0, which
 // only discards) or a conditional jump. kTailPush when neither.
@@ -428,7 +446,8 @@ bool IsArithmetic(int op) { return op <= kMod; }
 // the check of a plain jump. Other targets leave the jump to its own instruction.
 int FusedTailOf(const Instruction& in, DecodedOp& o, std::size_t n)
 {
-    if (IsOpcode(in, Opcode::PopStack) && in.operand != 0 && in.type != TagToInt(ValueType::REF)) {
+    if (IsOpcode(in, Opcode::PopStack) && in.operand != 0 && in.type != TagToInt(ValueType::REF) &&
+        in.type != TagToInt(ValueType::STR)) {
         o.z = static_cast<std::int32_t>(in.operand);
         o.storeWidth = static_cast<std::uint8_t>(ValueTypeSize(TagFromInt(in.type)));
         return kTailStore;
@@ -441,54 +460,137 @@ int FusedTailOf(const Instruction& in, DecodedOp& o, std::size_t n)
     return kTailPush;
 }
 
+// One operand of a fused handler: a simple push, or the compiler's signed-factor form of one,
+// "set_stack 0 INT; <simple push>; add", which leaves the push's value with its tag (an integer
+// unchanged, a float plus 0.0, which turns -0.0 into 0.0). The form pushes two entries at once.
+// The most entries the single instructions of a fused form push above its start: the left
+// operand's result and the right operand's signed factor (two entries).
+constexpr std::int32_t kMaxRoom = 3;
+
+struct Operand
+{
+    std::uint8_t kind = kFromTop;
+    std::int32_t value = 0;
+    ValueType tag = ValueType::NA;
+    std::uint8_t length = 0; // instructions
+    bool zeroPlus = false;
+};
+
+bool ReadOperand(const std::vector<Instruction>& code, std::size_t i, Operand& out)
+{
+    const std::size_t n = code.size();
+    if (i < 1 || i > n)
+        return false;
+    const Instruction& first = code[i - 1];
+    if (i + 2 <= n && IsOpcode(first, Opcode::SetStack) && first.operand == 0 && first.type == TagToInt(ValueType::INT) &&
+        IsOpcode(code[i + 1], Opcode::Add) && SimplePush(code[i], out.kind, out.value, out.tag)) {
+        out.length = 3;
+        out.zeroPlus = true;
+        return true;
+    }
+    if (!SimplePush(first, out.kind, out.value, out.tag))
+        return false;
+    out.length = 1;
+    out.zeroPlus = false;
+    return true;
+}
+
+void SetOperands(DecodedOp& o, const Operand& a, const Operand& b)
+{
+    o.kindA = a.kind;
+    o.kindB = b.kind;
+    o.x = a.value;
+    o.y = b.value;
+    o.tagA = a.tag;
+    o.tagB = b.tag;
+    o.zeroPlusA = a.zeroPlus && IsFloatTag(a.tag);
+    o.zeroPlusB = b.zeroPlus && IsFloatTag(b.tag);
+    // The single instructions push at most: A's two entries, or A's result and B's two.
+    const int peakA = a.kind == kFromTop ? 0 : (a.zeroPlus ? 2 : 1);
+    const int peakB = (a.kind == kFromTop ? 0 : 1) + (b.zeroPlus ? 2 : 1);
+    o.room = static_cast<std::uint8_t>(std::max(peakA, peakB));
+}
+
+// One operand alone, pushed or stored: only the signed-factor form is worth a handler.
+int FuseMove(const std::vector<Instruction>& code, std::size_t i, const Operand& b, DecodedOp& o)
+{
+    if (!b.zeroPlus)
+        return -1;
+    SetOperands(o, Operand{}, b);
+    o.length = b.length;
+    o.moveStore = false;
+    const std::size_t next = i + b.length;
+    if (next <= code.size()) {
+        DecodedOp store;
+        if (FusedTailOf(code[next - 1], store, code.size()) == kTailStore) {
+            o.moveStore = true;
+            o.z = store.z;
+            o.storeWidth = store.storeWidth;
+            o.length = static_cast<std::uint8_t>(b.length + 1);
+        }
+    }
+    return kHandlerMove;
+}
+
+// "set_stack 0 INT; call", or "add|subtract|multiply; pop_stack" of entries already on the
+// stack: the steps around a method call in compiled code. -1 when instruction i starts neither.
+int FuseAroundCall(const std::vector<Instruction>& code, std::size_t i, DecodedOp& o)
+{
+    const std::size_t n = code.size();
+    if (i >= n)
+        return -1;
+    const Instruction& first = code[i - 1];
+    const Instruction& second = code[i];
+    if (IsOpcode(first, Opcode::SetStack) && first.operand == 0 && first.type == TagToInt(ValueType::INT) &&
+        IsOpcode(second, Opcode::Call)) {
+        o.y = second.type; // the argument count
+        o.target = static_cast<std::int32_t>(second.operand);
+        o.length = 2;
+        return kHandlerZeroCall;
+    }
+    if (IsOpcode(first, Opcode::Add) || IsOpcode(first, Opcode::Subtract) || IsOpcode(first, Opcode::Multiply)) {
+        if (FusedTailOf(second, o, n) != kTailStore)
+            return -1;
+        o.length = 2;
+        return kHandlerBinStore;
+    }
+    return -1;
+}
+
 // The fused handler starting at instruction i (1-based), or -1 when it starts none.
 int Fuse(const std::vector<Instruction>& code, std::size_t i, DecodedOp& o)
 {
     const std::size_t n = code.size();
     const auto at = [&](std::size_t k) -> const Instruction* { return i + k <= n ? &code[i + k - 1] : nullptr; };
-    std::uint8_t kindA = 0;
-    std::uint8_t kindB = 0;
-    std::int32_t a = 0;
-    std::int32_t b = 0;
-    ValueType tagA{};
-    ValueType tagB{};
-    std::size_t used = 0;
-    if (!SimplePush(*at(0), kindA, a, tagA))
+    Operand a;
+    Operand b;
+    if (!ReadOperand(code, i, a))
         return -1;
-    const Instruction* second = at(1);
-    if (second && SimplePush(*second, kindB, b, tagB)) {
-        used = 2;
+    std::size_t used = 0;
+    if (ReadOperand(code, i + a.length, b)) {
+        used = a.length + b.length;
     } else {
         // The left operand is the entry already on the stack.
-        kindB = kindA;
         b = a;
-        tagB = tagA;
-        kindA = kFromTop;
-        a = 0;
-        used = 1;
+        a = Operand{};
+        used = b.length;
     }
     const Instruction* operation = at(used);
-    const int op = operation ? FusedBinary(*operation, tagB) : -1;
+    int op = operation ? FusedBinary(*operation, b.tag) : -1;
+    if (op >= 0 && IsComparison(op) && a.kind != kFromTop && IsFloatTag(a.tag) != IsFloatTag(b.tag))
+        op = -1; // an integer against a float: rare enough for the single instruction
     if (op < 0) {
-        if (used != 2)
-            return -1;
-        o.kindA = kindA;
-        o.kindB = kindB;
-        o.x = a;
-        o.y = b;
-        o.tagA = tagA;
-        o.tagB = tagB;
-        o.length = 2;
+        if (a.kind == kFromTop)
+            return FuseMove(code, i, b, o);
+        SetOperands(o, a, b);
+        o.length = static_cast<std::uint8_t>(used);
         o.nextId = kHandlerPush2;
-        return kHandlerFetch + FetcherOf(kindA, kindB);
+        return kHandlerFetch + FetcherOf(a.kind, b.kind);
     }
-    o.kindA = kindA;
-    o.kindB = kindB;
-    o.x = a;
-    o.y = b;
-    o.tagA = tagA;
-    o.tagB = tagB;
-    o.resultTag = IsArithmetic(op) ? tagB : ValueType::BOOL;
+    SetOperands(o, a, b);
+    const std::uint8_t kindA = a.kind;
+    const std::uint8_t kindB = b.kind;
+    o.resultTag = IsArithmetic(op) ? b.tag : ValueType::BOOL;
     const Instruction* consumer = at(used + 1);
     const int tail = consumer ? FusedTailOf(*consumer, o, n) : kTailPush;
     o.length = static_cast<std::uint8_t>(used + (tail == kTailPush ? 1 : 2));
@@ -500,7 +602,11 @@ int Fuse(const std::vector<Instruction>& code, std::size_t i, DecodedOp& o)
         }
     }
     const int fetcher = FetcherOf(kindA, kindB);
-    for (const int form : {o.thenGoto ? static_cast<int>(kTailStoreGoto) : -1, tail}) {
+    // The integer singles skip the signed-factor step: a float operand of theirs (an integer
+    // operation on a float's bits) takes the general handlers.
+    const bool floatOp = IsFloatTag(b.tag);
+    const bool singles = floatOp || !(o.zeroPlusA || o.zeroPlusB);
+    for (const int form : {o.thenGoto && singles ? static_cast<int>(kTailStoreGoto) : -1, singles ? tail : -1}) {
         for (int k = 0; k < kSingleCount; ++k) {
             if (kSingles[k].fetcher == fetcher && kSingles[k].op == op && kSingles[k].tail == form)
                 return kHandlerSingle + k;
@@ -529,7 +635,9 @@ std::shared_ptr<const DecodedProgram> Decode(const std::vector<Instruction>& cod
         o.width = static_cast<std::uint8_t>(ValueTypeSize(o.tag));
         o.plain = labels[static_cast<std::uint32_t>(in.opcode) < kOpcodeCount ? in.opcode : kHandlerUnknown];
         o.opcode = static_cast<std::int32_t>(in.opcode);
-        const int fused = Fuse(code, i, o);
+        int fused = FuseAroundCall(code, i, o);
+        if (fused < 0)
+            fused = Fuse(code, i, o);
         program->fast[i] = fused >= 0 ? labels[fused] : o.plain;
         o.next = labels[o.nextId];
         program->traced[i] = labels[kHandlerTrace];
@@ -557,7 +665,7 @@ Word Process::Interpret(std::int32_t baseHeight)
         &&L_Subtract, &&L_Multiply, &&L_Divide, &&L_Modulus, &&L_GreaterThan, &&L_GreaterEqual, &&L_Equal,
         &&L_NotEqual, &&L_LessThan, &&L_LessEqual, &&L_Or, &&L_And, &&L_Xor, &&L_Not, &&L_Resize, &&L_Alloc,
         &&L_Free, &&L_SetRef, &&L_PushRef, &&L_PopRef, &&L_ClearAdd, &&L_IncAdd, &&L_DecAdd, &&L_Dout, &&L_Sleep,
-        &&L_Unknown, &&L_Finished, &&L_Trace, &&L_Push2, VESK_FETCHERS(VESK_FETCHER_LABELS)
+        &&L_Unknown, &&L_Finished, &&L_Trace, &&L_Push2, &&L_Move, &&L_ZeroCall, &&L_BinStore, VESK_FETCHERS(VESK_FETCHER_LABELS)
         VESK_FUSED_OPS(VESK_FUSED_LABELS) VESK_SINGLES(VESK_SINGLE_LABELS)};
 #undef VESK_SINGLE_LABELS
 #undef VESK_FETCHER_LABELS
@@ -571,6 +679,7 @@ Word Process::Interpret(std::int32_t baseHeight)
 
     Stack& stack = ActiveStack();
     MemoryManager& memory = vm_->Memory();
+    RunBudget& budget = threaded ? ownBudget_ : vm_->budget_;
     std::vector<std::int32_t>& frames = stack.SavedFrames();
     const std::size_t framesBase = frames.size();
     std::int32_t trace = 0;
@@ -618,6 +727,13 @@ Word Process::Interpret(std::int32_t baseHeight)
         DISPATCH();                                                                                                    \
     } while (0)
 #define STACK_TRACED() stackLinePending = stackTraceOn
+// Every jump taken and every call spends a step of the run's budget: no loop can run for ever.
+// Fused handlers that jump check the budget before they change anything and leave a spent one
+// to the single instructions, so the error and its label are those of the jump itself.
+#define SPEND_STEP()                                                                                                   \
+    if (--budget.steps < 0) [[unlikely]]                                                                               \
+    throw RunTimeError(E36)
+#define VESK_BUDGET_LEFT() (budget.steps > 0)
 
 // Fused handlers run in two steps: a fetcher checks and loads both operands, then the
 // operation with its tail uses them. Any check that fails runs the first instruction alone.
@@ -641,6 +757,31 @@ Word Process::Interpret(std::int32_t baseHeight)
         dst = LoadBytes(varData + off, 4);                                                                             \
     }
 #define VESK_FETCH_IMM(dst, X) dst = static_cast<Word>(X);
+// A float operand in the signed-factor form is 0.0 plus the value, as the add computes it. The
+// integer forms of the operations never have one (an integer is its own signed factor).
+#define VESK_ZERO_PLUS(a, b)                                                                                           \
+    if (o.zeroPlusA) [[unlikely]]                                                                                      \
+        a = FloatToWord(0.0f + WordToFloat(a));                                                                        \
+    if (o.zeroPlusB) [[unlikely]]                                                                                      \
+        b = FloatToWord(0.0f + WordToFloat(b));
+#define VESK_ZP_AddI(a, b)
+#define VESK_ZP_SubI(a, b)
+#define VESK_ZP_MulI(a, b)
+#define VESK_ZP_GtI(a, b)
+#define VESK_ZP_GeI(a, b)
+#define VESK_ZP_EqI(a, b)
+#define VESK_ZP_NeI(a, b)
+#define VESK_ZP_LtI(a, b)
+#define VESK_ZP_LeI(a, b)
+#define VESK_ZP_AddF VESK_ZERO_PLUS
+#define VESK_ZP_SubF VESK_ZERO_PLUS
+#define VESK_ZP_MulF VESK_ZERO_PLUS
+#define VESK_ZP_GtF VESK_ZERO_PLUS
+#define VESK_ZP_GeF VESK_ZERO_PLUS
+#define VESK_ZP_EqF VESK_ZERO_PLUS
+#define VESK_ZP_NeF VESK_ZERO_PLUS
+#define VESK_ZP_LtF VESK_ZERO_PLUS
+#define VESK_ZP_LeF VESK_ZERO_PLUS
 #define VESK_FETCH_ARG(dst, X)                                                                                         \
     {                                                                                                                  \
         const std::int32_t frame = stack.FrameBase();                                                                  \
@@ -653,13 +794,15 @@ Word Process::Interpret(std::int32_t baseHeight)
 #define VESK_FETCH_TOP(dst, X)                                                                                         \
     {                                                                                                                  \
         const std::int32_t size = stack.Size();                                                                        \
-        if (size <= stack.Floor() || size >= stack.Capacity() || stack.TopSlot()->type == ValueType::REF) [[unlikely]] \
+        if (size <= stack.Floor() || size + kMaxRoom > stack.Capacity() || stack.TopSlot()->type == ValueType::REF)    \
             goto* o.plain;                                                                                             \
         dst = stack.TopSlot()->value;                                                                                  \
     }
 #define VESK_ROOM_TOP
+// Room for the most entries any fused form's single instructions push at once (kMaxRoom), so
+// that a stack near its end takes the single instructions and their error.
 #define VESK_ROOM_OTHER                                                                                                \
-    if (stack.Size() + 2 > stack.Capacity()) [[unlikely]]                                                              \
+    if (stack.Size() + kMaxRoom > stack.Capacity()) [[unlikely]]                                                       \
         goto* o.plain;
 #define VESK_ROOM_VAR VESK_ROOM_OTHER
 #define VESK_ROOM_IMM VESK_ROOM_OTHER
@@ -667,7 +810,7 @@ Word Process::Interpret(std::int32_t baseHeight)
 // Singles know their tail: one that leaves nothing on the stack never needs it to grow, only to
 // be able to (a full stack raises E0 exactly as the single instructions would).
 #define VESK_ROOM_LIMIT                                                                                                \
-    if (stack.Size() > Stack::kMaxEntries - 2) [[unlikely]]                                                            \
+    if (stack.Size() > Stack::kMaxEntries - kMaxRoom) [[unlikely]]                                                     \
         goto* o.plain;
 #define VESK_ROOM_FOR_Push VESK_ROOM_OTHER
 #define VESK_ROOM_FOR_Store VESK_ROOM_LIMIT
@@ -681,7 +824,7 @@ Word Process::Interpret(std::int32_t baseHeight)
     L_Fetch##name: {                                                                                                   \
         const DecodedOp& o = ops[at];                                                                                  \
         VESK_VARS_CURRENT();                                                                                           \
-        VESK_ROOM_##A VESK_FETCH_##A(fa, o.x) VESK_FETCH_##B(fb, o.y) goto* o.next;                                   \
+        VESK_ROOM_##A VESK_FETCH_##A(fa, o.x) VESK_FETCH_##B(fb, o.y) VESK_ZERO_PLUS(fa, fb) goto* o.next;            \
     }
 
 #define VESK_IS_TOP_TOP true
@@ -699,12 +842,13 @@ Word Process::Interpret(std::int32_t baseHeight)
     {                                                                                                                  \
         /* the fetch made the process block current */                                                                 \
         const std::int64_t off = static_cast<std::int64_t>(base) + o.z;                                        \
-        if (off < 0 || off + o.storeWidth > varSize) [[unlikely]]                                                      \
+        if (off < 0 || off + o.storeWidth > varSize || (o.thenGoto && !VESK_BUDGET_LEFT())) [[unlikely]]               \
             goto* o.plain;                                                                                             \
         if (IS_TOP)                                                                                                    \
             stack.DropTop();                                                                                           \
         StoreBytes(varData + off, o.storeWidth, r);                                                                    \
         if (o.thenGoto) {                                                                                              \
+            --budget.steps;                                                                                            \
             at = o.target;                                                                                             \
             DISPATCH();                                                                                                \
         }                                                                                                              \
@@ -714,21 +858,27 @@ Word Process::Interpret(std::int32_t baseHeight)
 #define VESK_TAIL_StoreGoto(IS_TOP)                                                                                    \
     {                                                                                                                  \
         const std::int64_t off = static_cast<std::int64_t>(base) + o.z;                                                \
-        if (off < 0 || off + o.storeWidth > varSize) [[unlikely]]                                                      \
+        if (off < 0 || off + o.storeWidth > varSize || !VESK_BUDGET_LEFT()) [[unlikely]]                               \
             goto* o.plain;                                                                                             \
         if (IS_TOP)                                                                                                    \
             stack.DropTop();                                                                                           \
         StoreBytes(varData + off, o.storeWidth, r);                                                                    \
+        --budget.steps;                                                                                                \
         at = o.target;                                                                                                 \
         DISPATCH();                                                                                                    \
     }
 #define VESK_TAIL_Branch(IS_TOP)                                                                                       \
-    if (IS_TOP)                                                                                                        \
-        stack.DropTop();                                                                                               \
     if ((r != 0) == o.jumpIfTrue) {                                                                                    \
+        if (!VESK_BUDGET_LEFT()) [[unlikely]]                                                                          \
+            goto* o.plain;                                                                                             \
+        --budget.steps;                                                                                                \
+        if (IS_TOP)                                                                                                    \
+            stack.DropTop();                                                                                           \
         at = o.z;                                                                                                      \
         DISPATCH();                                                                                                    \
     }                                                                                                                  \
+    if (IS_TOP)                                                                                                        \
+        stack.DropTop();                                                                                               \
     at += o.length;                                                                                                    \
     DISPATCH();
 
@@ -738,7 +888,7 @@ Word Process::Interpret(std::int32_t baseHeight)
         const DecodedOp& o = ops[at];                                                                                  \
         const Word a = fa;                                                                                             \
         const Word b = fb;                                                                                             \
-        VESK_GUARD_##name;                                                                                             \
+        VESK_GUARD_##name(o.kindA == kFromTop);                                                                                             \
         const Word r = VESK_EXPR_##name;                                                                               \
         VESK_TAIL_##tail(o.kindA == kFromTop)                                                                          \
     }
@@ -749,7 +899,7 @@ Word Process::Interpret(std::int32_t baseHeight)
         VESK_VARS_CURRENT();                                                                                           \
         VESK_SROOM_##A(tail) Word a;                                                                                   \
         Word b;                                                                                                        \
-        VESK_FETCH_##A(a, o.x) VESK_FETCH_##B(b, o.y) VESK_GUARD_##name;                                               \
+        VESK_FETCH_##A(a, o.x) VESK_FETCH_##B(b, o.y) VESK_ZP_##name(a, b) VESK_GUARD_##name(VESK_IS_TOP_##A);                                               \
         const Word r = VESK_EXPR_##name;                                                                               \
         VESK_TAIL_##tail(VESK_IS_TOP_##A)                                                                              \
     }
@@ -797,6 +947,16 @@ Word Process::Interpret(std::int32_t baseHeight)
                 if (o.tag == ValueType::REF) {
                     const Word old = LoadBytes(p, 4);
                     StoreBytes(p, 4, e.value);
+                    memory.Release(old);
+                } else if (o.tag == ValueType::STR) {
+                    // A stored string owns a reference, as a stored REF does: a new string's
+                    // (REF) moves in, a copy of another variable's takes one of its own, and
+                    // the string overwritten gives its own back, so that assigning a string
+                    // again and again holds one block, not one per assignment.
+                    const Word old = LoadBytes(p, 4);
+                    StoreBytes(p, 4, e.value);
+                    if (e.type != ValueType::REF)
+                        memory.AddRef(e.value);
                     memory.Release(old);
                 } else {
                     StoreBytes(p, width, e.value);
@@ -850,6 +1010,7 @@ Word Process::Interpret(std::int32_t baseHeight)
                 stack.Push(static_cast<Word>(at), ValueType::NA);
                 stack.SetFrameBase(stack.Size() - 2);
                 ++depth;
+                SPEND_STEP();
                 JUMP(static_cast<std::int32_t>(o.operand));
             }
             L_ExternalCall: {
@@ -904,14 +1065,18 @@ Word Process::Interpret(std::int32_t baseHeight)
                 at = back;
                 NEXT();
             }
-            L_Goto: JUMP(static_cast<std::int32_t>(ops[at].operand));
+            L_Goto:
+                SPEND_STEP();
+                JUMP(static_cast<std::int32_t>(ops[at].operand));
             L_IfGoto:
             L_IfnGoto: {
                 const DecodedOp& o = ops[at];
                 const StackEntry e = stack.Pop();
                 Drop(memory, e);
-                if ((e.value != 0) == (o.opcode == static_cast<std::int32_t>(Opcode::IfGoto)))
+                if ((e.value != 0) == (o.opcode == static_cast<std::int32_t>(Opcode::IfGoto))) {
+                    SPEND_STEP();
                     JUMP(static_cast<std::int32_t>(o.operand));
+                }
                 NEXT();
             }
             L_Add:
@@ -944,32 +1109,32 @@ Word Process::Interpret(std::int32_t baseHeight)
                 NEXT();
             L_GreaterThan:
                 Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return Bool(ValueAsFloat(a.value, b.type) > ValueAsFloat(b.value, b.type));
+                    return Bool(CompareValues(a.value, a.type, b.value, b.type, std::greater<>()));
                 });
                 NEXT();
             L_GreaterEqual:
                 Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return Bool(ValueAsFloat(a.value, b.type) >= ValueAsFloat(b.value, b.type));
+                    return Bool(CompareValues(a.value, a.type, b.value, b.type, std::greater_equal<>()));
                 });
                 NEXT();
             L_Equal:
                 Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return Bool(ValueAsFloat(a.value, b.type) == ValueAsFloat(b.value, b.type));
+                    return Bool(CompareValues(a.value, a.type, b.value, b.type, std::equal_to<>()));
                 });
                 NEXT();
             L_NotEqual:
                 Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return Bool(ValueAsFloat(a.value, b.type) != ValueAsFloat(b.value, b.type));
+                    return Bool(CompareValues(a.value, a.type, b.value, b.type, std::not_equal_to<>()));
                 });
                 NEXT();
             L_LessThan:
                 Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return Bool(ValueAsFloat(a.value, b.type) < ValueAsFloat(b.value, b.type));
+                    return Bool(CompareValues(a.value, a.type, b.value, b.type, std::less<>()));
                 });
                 NEXT();
             L_LessEqual:
                 Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return Bool(ValueAsFloat(a.value, b.type) <= ValueAsFloat(b.value, b.type));
+                    return Bool(CompareValues(a.value, a.type, b.value, b.type, std::less_equal<>()));
                 });
                 NEXT();
             L_Or:
@@ -1039,15 +1204,81 @@ Word Process::Interpret(std::int32_t baseHeight)
                 const StackEntry e = stack.Pop();
                 Drop(memory, e);
                 const auto ms = static_cast<std::int32_t>(e.value);
-                if (ms > 0)
+                if (ms > 0) {
+                    if (ms > budget.sleepMs)
+                        throw RunTimeError(E36);
+                    budget.sleepMs -= ms;
                     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                }
                 NEXT();
             }
             L_Push2: {
                 const DecodedOp& o = ops[at];
                 stack.Push(fa, o.tagA);
                 stack.Push(fb, o.tagB);
+                at += o.length;
+                DISPATCH();
+            }
+            L_ZeroCall: {
+                const DecodedOp& o = ops[at];
+                if (stack.Size() + 3 > stack.Capacity() || !VESK_BUDGET_LEFT()) [[unlikely]]
+                    goto* o.plain;
+                stack.Push(0, ValueType::INT);
+                ++at; // the call itself: its return comes back after it
+                frames.push_back(stack.FrameBase());
+                stack.Push(static_cast<Word>(o.y), ValueType::NA);
+                stack.Push(static_cast<Word>(at), ValueType::NA);
+                stack.SetFrameBase(stack.Size() - 2);
+                ++depth;
+                --budget.steps;
+                JUMP(o.target);
+            }
+            L_BinStore: {
+                const DecodedOp& o = ops[at];
+                VESK_VARS_CURRENT();
+                if (stack.Size() - stack.Floor() < 2) [[unlikely]]
+                    goto* o.plain;
+                StackEntry* top = stack.TopSlot();
+                const StackEntry a = top[-1];
+                const StackEntry b = top[0];
+                const std::int64_t off = static_cast<std::int64_t>(base) + o.z;
+                if (a.type == ValueType::REF || b.type == ValueType::REF || off < 0 || off + o.storeWidth > varSize)
+                    [[unlikely]]
+                    goto* o.plain;
+                Word r;
+                if (o.opcode == static_cast<std::int32_t>(Opcode::Add))
+                    r = AddValues(a.value, b.value, b.type);
+                else if (o.opcode == static_cast<std::int32_t>(Opcode::Subtract))
+                    r = SubtractValues(a.value, b.value, b.type);
+                else
+                    r = MultiplyValues(a.value, b.value, b.type);
+                stack.DropTop();
+                stack.DropTop();
+                StoreBytes(varData + off, o.storeWidth, r);
                 at += 2;
+                DISPATCH();
+            }
+            L_Move: {
+                const DecodedOp& o = ops[at];
+                VESK_VARS_CURRENT();
+                if (stack.Size() + o.room > stack.Capacity()) [[unlikely]]
+                    goto* o.plain;
+                switch (o.kindB) {
+                case kFromVar: VESK_FETCH_VAR(fb, o.y) break;
+                case kFromArg: VESK_FETCH_ARG(fb, o.y) break;
+                default: fb = static_cast<Word>(o.y); break;
+                }
+                if (o.zeroPlusB)
+                    fb = FloatToWord(0.0f + WordToFloat(fb));
+                if (o.moveStore) {
+                    const std::int64_t off = static_cast<std::int64_t>(base) + o.z;
+                    if (off < 0 || off + o.storeWidth > varSize) [[unlikely]]
+                        goto* o.plain;
+                    StoreBytes(varData + off, o.storeWidth, fb);
+                } else {
+                    stack.Push(fb, o.tagB);
+                }
+                at += o.length;
                 DISPATCH();
             }
             VESK_FETCHERS(VESK_FETCHER)
@@ -1097,9 +1328,30 @@ Word Process::Interpret(std::int32_t baseHeight)
 #undef VESK_TAIL_StoreGoto
 #undef VESK_FETCH_TOP
 #undef VESK_FETCH_ARG
+#undef VESK_ZERO_PLUS
+#undef VESK_ZP_AddI
+#undef VESK_ZP_SubI
+#undef VESK_ZP_MulI
+#undef VESK_ZP_GtI
+#undef VESK_ZP_GeI
+#undef VESK_ZP_EqI
+#undef VESK_ZP_NeI
+#undef VESK_ZP_LtI
+#undef VESK_ZP_LeI
+#undef VESK_ZP_AddF
+#undef VESK_ZP_SubF
+#undef VESK_ZP_MulF
+#undef VESK_ZP_GtF
+#undef VESK_ZP_GeF
+#undef VESK_ZP_EqF
+#undef VESK_ZP_NeF
+#undef VESK_ZP_LtF
+#undef VESK_ZP_LeF
 #undef VESK_FETCH_IMM
 #undef VESK_FETCH_VAR
 #undef VESK_VARS_CURRENT
+#undef VESK_BUDGET_LEFT
+#undef SPEND_STEP
 #undef STACK_TRACED
 #undef JUMP
 #undef NEXT

@@ -1,6 +1,7 @@
 // Block allocation, LIFO handle reuse, freeing with the keep-referenced rule, string blocks.
 #include "script/MemoryManager.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -73,8 +74,19 @@ std::unique_ptr<MemoryBlock> MemoryManager::MakeBlock(std::int32_t size, bool ze
     return block;
 }
 
+std::int64_t MemoryManager::ByteLimit() const
+{
+    if (settings_ && settings_->memoryLimitMB > 0)
+        return std::min<std::int64_t>(static_cast<std::int64_t>(settings_->memoryLimitMB) * 1024 * 1024, kMaxTotalBytes);
+    return kMaxTotalBytes;
+}
+
 std::int32_t MemoryManager::Install(std::unique_ptr<MemoryBlock> block)
 {
+    if (totalBytes_ + Cost(*block) > ByteLimit()) {
+        Recycle(std::move(block));
+        throw RunTimeError(E0);
+    }
     std::int32_t handle;
     if (freeHandles_.empty()) {
         if (nextFresh_ == capacity_) {
@@ -90,7 +102,7 @@ std::int32_t MemoryManager::Install(std::unique_ptr<MemoryBlock> block)
         handle = freeHandles_.back();
         freeHandles_.pop_back();
     }
-    totalBytes_ += block->size;
+    totalBytes_ += Cost(*block);
     (*chunks_[static_cast<std::size_t>(handle / kChunkSize)])[static_cast<std::size_t>(handle % kChunkSize)] =
         std::move(block);
     ++live_;
@@ -101,7 +113,7 @@ std::int32_t MemoryManager::Install(std::unique_ptr<MemoryBlock> block)
 
 std::int32_t MemoryManager::Allocate(std::int32_t size)
 {
-    if (size < 0 || size > kMaxBlockSize || totalBytes_ + size > kMaxTotalBytes)
+    if (size < 0 || size > kMaxBlockSize || totalBytes_ + size + kBlockOverhead > ByteLimit())
         throw RunTimeError(E0);
     return Install(MakeBlock(size, true));
 }
@@ -122,7 +134,7 @@ void MemoryManager::Free(std::int32_t handle)
         return;
     if (settings_ && settings_->keepReferencedBlocks && block->refCount >= 1)
         return;
-    totalBytes_ -= block->size;
+    totalBytes_ -= Cost(*block);
     --live_;
     ++generation_;
     Recycle(std::move(
@@ -137,7 +149,8 @@ void MemoryManager::Resize(std::int32_t size, std::int32_t handle)
     MemoryBlock* block = Lookup(handle);
     if (!block)
         throw RunTimeError(E25);
-    if (size < 0 || size > kMaxBlockSize || totalBytes_ - block->size + size > kMaxTotalBytes)
+    const std::int32_t capacity = size > 0 ? size : 1;
+    if (size < 0 || size > kMaxBlockSize || totalBytes_ - block->capacity + capacity > ByteLimit())
         throw RunTimeError(E0);
     std::unique_ptr<std::uint8_t[]> data;
     try {
@@ -145,11 +158,11 @@ void MemoryManager::Resize(std::int32_t size, std::int32_t handle)
     } catch (const std::bad_alloc&) {
         throw VMExcep(E0);
     }
-    totalBytes_ += size - block->size;
+    totalBytes_ += capacity - block->capacity;
     ++generation_;
     block->data = std::move(data);
     block->size = size;
-    block->capacity = size > 0 ? size : 1;
+    block->capacity = capacity;
 }
 
 std::int32_t MemoryManager::AllocateString(std::string_view text) { return AllocateString(text, {}); }
@@ -161,7 +174,7 @@ std::int32_t MemoryManager::AllocateString(std::string_view first, std::string_v
         throw VMExcep(E0);
     const auto length = static_cast<std::int32_t>(first.size() + second.size());
     const std::int32_t size = length + kBlockHeaderSize + 1;
-    if (totalBytes_ + size > kMaxTotalBytes)
+    if (totalBytes_ + size + kBlockOverhead > ByteLimit())
         throw RunTimeError(E0);
     // Filled before it gets its handle (the texts lie in other, live blocks); every byte is
     // written: header, both texts, the zero byte.

@@ -33,9 +33,12 @@ class MemoryManager
 {
 public:
     static constexpr std::int32_t kChunkSize = 3000;
-    // Script memory is bounded: one block, and all blocks together (E0 beyond).
+    // Script memory is bounded: one block, and all blocks together (E0 beyond). A block costs
+    // its storage and its own keeping (the record, its table slot, the allocator's header), so
+    // that many small blocks reach the bound as surely as a few large ones.
     static constexpr std::int32_t kMaxBlockSize = 64 * 1024 * 1024;
     static constexpr std::int64_t kMaxTotalBytes = 512LL * 1024 * 1024;
+    static constexpr std::int64_t kBlockOverhead = 64;
 
     // settings may be null (then keepReferencedBlocks is off); the VM passes its own.
     explicit MemoryManager(const VMSettings* settings = nullptr);
@@ -109,6 +112,9 @@ public:
     // a block's address between accesses and look it up again only when this changed.
     std::uint64_t Generation() const { return generation_; }
     std::int32_t LiveBlocks() const { return live_; }
+    // What the live blocks cost together, as the bound counts it.
+    std::int64_t TotalBytes() const { return totalBytes_; }
+    std::int64_t ByteLimit() const;
 
 private:
     // Lookup that never throws: null for anything that is not a live block.
@@ -119,6 +125,7 @@ private:
         return (*chunks_[handle / kChunkSize])[handle % kChunkSize].get();
     }
     void AddChunk();
+    static std::int64_t Cost(const MemoryBlock& block) { return block.capacity + kBlockOverhead; }
     // A block of the size, zeroed unless the caller overwrites every byte (zeroed false); its
     // storage comes from a recently freed block when one is large enough.
     std::unique_ptr<MemoryBlock> MakeBlock(std::int32_t size, bool zeroed);

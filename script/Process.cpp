@@ -1,8 +1,11 @@
 // Process construction, execution on the caller's thread or a thread of its own.
 #include "script/Process.h"
 
+#include <exception>
 #include <new>
+#include <string>
 
+#include "core/Exception.h"
 #include "platform/Format.h"
 #include "script/Instruction.h"
 #include "script/Script.h"
@@ -47,13 +50,20 @@ void Process::Execute(std::int32_t address, bool keepEntry)
         return;
     }
     Join();
+    ownBudget_ = vm_->FreshBudget();
     thread_ = std::thread([this] {
-        // Nobody can catch for this thread: its errors become console lines and end it.
+        // Nobody can catch for this thread: its errors, the script's and any other, become console
+        // lines and end it.
         try {
             Interpret(0);
         } catch (const VeskExcep& error) {
             GetConsoleStream()->WriteLine(error.ReportLine());
+        } catch (const Exception& error) {
+            GetConsoleStream()->WriteLine("script process stopped: " + error.Summary());
+        } catch (const std::exception& error) {
+            GetConsoleStream()->WriteLine(std::string("script process stopped: ") + error.what());
         } catch (...) {
+            GetConsoleStream()->WriteLine("script process stopped by an unknown error");
         }
     });
 }

@@ -42,6 +42,14 @@ enum class Directive : std::int32_t
 };
 constexpr int kDirectiveCount = 19;
 
+// What is left of the bounds of a run (VMSettings): runs nested in a host call share their
+// outermost run's budget, so that the whole run stays bounded.
+struct RunBudget
+{
+    std::int64_t steps = 0;   // jumps and calls
+    std::int64_t sleepMs = 0; // milliseconds of sleep
+};
+
 // Owned by the virtual machine, one per loaded script.
 class Process
 {
@@ -94,6 +102,7 @@ private:
     VirtualMachine* vm_;
     Script* script_;
     std::unique_ptr<Stack> ownStack_;
+    RunBudget ownBudget_; // a threaded process's runs are bounded on their own
     std::thread thread_;
     int activeRuns_ = 0;       // runs of this process in progress (nested runs count each)
     bool pendingUnload_ = false; // unload asked for while running: done when the last run ends

@@ -5,8 +5,9 @@
 
 namespace vesk {
 
-// Thirteen 32-bit words, given by value to the virtual machine and copied into it. The reserved
-// bytes keep the layout of the record that hosts fill; they are never read.
+// Thirteen 32-bit words, then the bounds of a run; given by value to the virtual machine and
+// copied into it. The reserved bytes keep the layout of the record that hosts fill; they are
+// never read.
 struct VMSettings
 {
     std::uint8_t reserved0 = 0;
@@ -25,6 +26,15 @@ struct VMSettings
     std::uint8_t reportOnly = 0;             // non-zero: engine errors become console lines (the game sets 1)
     std::int32_t traceFlags = 0;             // TraceBit values
     std::int32_t threadPriority = -1;        // priority of a threaded process (below normal)
+
+    // Bounds of one run: a host's Run or CallFunction together with every run nested in it. A
+    // run past either ends with RunTimeError E36, so that a runaway script cannot hang its host.
+    // Every loop and every recursion takes a jump or a call, so counting those bounds the run;
+    // 50 million is a few tenths of a second, far beyond any honest game script.
+    std::int32_t runStepLimit = 50'000'000; // jumps taken and calls made
+    std::int32_t runSleepLimitMs = 2000;    // milliseconds that sleep may suspend the run in all
+    // Bound of all script memory together, in megabytes (at most 512; 0 or less means 512).
+    std::int32_t memoryLimitMB = 512;
 };
 
 // What the engine writes to the console stream when traceFlags has the bit.

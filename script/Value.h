@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -85,6 +86,20 @@ Word ConvertValue(Word value, ValueType from, ValueType to);
 inline float ValueAsFloat(Word value, ValueType tag)
 {
     return IsFloatTag(tag) ? WordToFloat(value) : static_cast<float>(static_cast<std::int32_t>(value));
+}
+
+// Comparisons read each operand by its own tag. Two integers compare as signed 32-bit integers;
+// with a float on either side both become doubles, which hold every 32-bit integer and every
+// float exactly (a 32-bit float would round integers above 2^24 and compare them wrong).
+inline double ValueAsDouble(Word value, ValueType tag)
+{
+    return IsFloatTag(tag) ? static_cast<double>(WordToFloat(value)) : static_cast<double>(static_cast<std::int32_t>(value));
+}
+template <class Order> inline bool CompareValues(Word a, ValueType tagA, Word b, ValueType tagB, Order order)
+{
+    if (!IsFloatTag(tagA) && !IsFloatTag(tagB))
+        return order(static_cast<std::int32_t>(a), static_cast<std::int32_t>(b));
+    return order(ValueAsDouble(a, tagA), ValueAsDouble(b, tagB));
 }
 
 // Arithmetic decided by one tag for both operands: 32-bit floats for FLT/DBL, else wrapping

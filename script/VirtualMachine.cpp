@@ -33,6 +33,8 @@ public:
     {
         if (vm.nestedRuns_ >= kMaxNestedRuns)
             throw RunTimeError(E0);
+        if (vm.nestedRuns_ == 0)
+            vm.budget_ = vm.FreshBudget();
         ++vm.nestedRuns_;
         ++process.activeRuns_;
         stack.SetFloor(height_);
@@ -117,6 +119,13 @@ void VirtualMachine::ApplySwitches()
 {
     SetRethrow(settings_.reportOnly == 0);
     SetTraceBits(settings_.traceFlags);
+    if (nestedRuns_ == 0)
+        budget_ = FreshBudget();
+}
+
+RunBudget VirtualMachine::FreshBudget() const
+{
+    return {std::max<std::int64_t>(settings_.runStepLimit, 0), std::max<std::int64_t>(settings_.runSleepLimitMs, 0)};
 }
 
 void VirtualMachine::Configure(const VMSettings& settings)

@@ -112,6 +112,8 @@ private:
     class RunGuard;
 
     void ApplySwitches();
+    // A full budget for a run that starts from the host.
+    RunBudget FreshBudget() const;
     void Trace(const char* what, const Process& process) const;
 
     std::vector<std::unique_ptr<Process>> processes_; // slots are never reused
@@ -127,6 +129,7 @@ private:
     std::unique_ptr<LangAPI> langAPI_;
     std::unique_ptr<AuxAPI> auxAPI_;
     int nestedRuns_ = 0;
+    RunBudget budget_; // of the run in progress; filled when an outermost run starts
 };
 
 } // namespace vesk

@@ -60,9 +60,13 @@ gfx::Texture* TextureRenderer::Upload(gfx::Device& device)
     std::lock_guard lock(mutex_);
     if (texels_.empty())
         return nullptr;
-    // The device has no way to update a texture in place: a new picture makes a new texture.
-    if (fresh_ || !texture_) {
+    // The texture is made once per media type (and after a device loss); each new picture then
+    // goes into it in place.
+    if (!texture_) {
         texture_ = device.CreateTexture(layout_.textureWidth, layout_.textureHeight, texels_);
+        fresh_ = false;
+    } else if (fresh_) {
+        device.UpdateTexture(*texture_, texels_);
         fresh_ = false;
     }
     return texture_.get();

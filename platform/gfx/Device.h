@@ -279,6 +279,9 @@ public:
     // size is empty or above the maximum.
     virtual std::unique_ptr<Texture> CreateTexture(int width, int height,
                                                    std::span<const std::uint32_t> pixels) = 0;
+    // Replaces the whole picture of a texture this device made (as CreateTexture lays it out),
+    // keeping the texture; false when the pixels do not cover it.
+    virtual bool UpdateTexture(Texture& texture, std::span<const std::uint32_t> pixels) = 0;
 
     virtual void SetRenderState(RenderState state, std::uint32_t value) = 0;
     virtual void SetSamplerState(int sampler, SamplerState state, std::uint32_t value) = 0;

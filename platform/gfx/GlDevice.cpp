@@ -297,6 +297,7 @@ public:
         return allocated_ >= kTextureMemoryBudget ? 0 : kTextureMemoryBudget - allocated_;
     }
     std::unique_ptr<Texture> CreateTexture(int width, int height, std::span<const std::uint32_t> pixels) override;
+    bool UpdateTexture(Texture& texture, std::span<const std::uint32_t> pixels) override;
     void SetRenderState(RenderState state, std::uint32_t value) override;
     void SetSamplerState(int sampler, SamplerState state, std::uint32_t value) override;
     void SetTextureStageState(int stage, TextureStageState state, std::uint32_t value) override;
@@ -734,6 +735,18 @@ std::unique_ptr<Texture> GlDevice::CreateTexture(int width, int height, std::spa
     // Stage 0 keeps the texture that was set on it.
     glBindTexture(GL_TEXTURE_2D, boundName_);
     return std::make_unique<GlTexture>(width, height, name, &allocated_, &boundName_);
+}
+
+bool GlDevice::UpdateTexture(Texture& texture, std::span<const std::uint32_t> pixels)
+{
+    if (pixels.size() < std::size_t(texture.Width()) * std::size_t(texture.Height()))
+        return false;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GlTexture&>(texture).name);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.Width(), texture.Height(), GL_BGRA,
+                    GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, boundName_);
+    return true;
 }
 
 void GlDevice::SetRenderState(RenderState state, std::uint32_t value)

@@ -38,6 +38,19 @@ std::unique_ptr<Texture> RecordingDevice::CreateTexture(int width, int height,
     return texture;
 }
 
+bool RecordingDevice::UpdateTexture(Texture& texture, std::span<const std::uint32_t> pixels)
+{
+    auto& recorded = static_cast<RecordedTexture&>(texture);
+    if (pixels.size() < static_cast<std::size_t>(texture.Width()) * static_cast<std::size_t>(texture.Height()))
+        return false;
+    recorded.pixels.assign(pixels.begin(), pixels.end());
+    RecordedCall call = Make(RecordedCall::Kind::UpdateTexture);
+    call.texture = &texture;
+    call.textureSerial = recorded.serial;
+    calls.push_back(std::move(call));
+    return true;
+}
+
 void RecordingDevice::SetRenderState(RenderState state, std::uint32_t value)
 {
     renderStates_[static_cast<int>(state)] = value;

@@ -62,6 +62,7 @@ struct RecordedCall
     enum class Kind
     {
         CreateTexture,
+        UpdateTexture,
         SetRenderState,
         SetSamplerState,
         SetTextureStageState,
@@ -142,6 +143,7 @@ public:
     std::uint64_t AvailableTextureMemory() const override { return availableMemory; }
     std::unique_ptr<Texture> CreateTexture(int width, int height,
                                            std::span<const std::uint32_t> pixels) override;
+    bool UpdateTexture(Texture& texture, std::span<const std::uint32_t> pixels) override;
     void SetRenderState(RenderState state, std::uint32_t value) override;
     void SetSamplerState(int sampler, SamplerState state, std::uint32_t value) override;
     void SetTextureStageState(int stage, TextureStageState state, std::uint32_t value) override;

@@ -231,8 +231,8 @@ void PlayerInfoPage::Refresh()
         totals_[i]->SetText(Number(player.total[i]));
     }
     tax_->SetText(Number(player.taxCost));
-    // "profitt" keeps its "0" until the player record keeps a running profit total.
     profit_->SetText(Number(player.money - player.prevMoney));
+    profitTotal_->SetText(Number(player.totalProfit));
 }
 
 void PlayerInfoPage::OnClose(std::u16string_view, const EventArgs&)

@@ -15,7 +15,7 @@ constexpr int kFirstRowY = 300;
 constexpr int kRowStep = 50;
 constexpr int kRowWidth = 400;
 constexpr int kCloseY = kFirstRowY + QuestPanel::kChains * kRowStep + 20;
-constexpr int kOkText = 3;
+constexpr int kCloseText = 318;
 constexpr std::u16string_view kRowNames[QuestPanel::kChains] = {u"quest_0", u"quest_1", u"quest_2"};
 
 class GameQuestSource : public QuestSource
@@ -58,7 +58,7 @@ void QuestPanel::Build()
         rows_[static_cast<std::size_t>(c)] = row;
     }
     current_ = CreateLabel(u"current_quest", kRowX, kFirstRowY, kRowWidth, u"", true);
-    close_ = CreateLabel(u"close", kRowX, kCloseY, kRowWidth, StringTable::Instance().Get(kOkText), false);
+    close_ = CreateLabel(u"close", kRowX, kCloseY, kRowWidth, StringTable::Instance().Get(kCloseText), false);
     close_->SetHandler(kEventClick, &QuestPanel::OnCloseClick, AsParam(this));
     HideRows();
 }

@@ -244,6 +244,8 @@ PlayerLedger ReadLedger()
         ledger.total[i] = player->counters.total[i];
     }
     ledger.taxCost = player->taxCost;
+    ledger.totalProfit = static_cast<int>(static_cast<std::uint32_t>(player->moneyScore) -
+                                          static_cast<std::uint32_t>(Engine()->City().StartMoney()));
     return ledger;
 }
 

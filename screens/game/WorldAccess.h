@@ -67,6 +67,8 @@ struct PlayerLedger
     // The nine daily counters, "DailyIncome" first, and their game totals.
     std::array<int, 9> today{}, total{};
     int taxCost = 0;
+    // The money made since the game began: the cash now against the city's starting money.
+    int totalProfit = 0;
 };
 PlayerLedger ReadLedger();
 

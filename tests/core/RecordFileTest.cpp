@@ -120,6 +120,19 @@ TEST(RecordFileLoader, MalformedFilesGiveTheirErrors)
         {"text cut short", kSaveHeader + Bytes({0x73, 0, 0, 0, 5, 0, 0, 0, 'a', 'b'}),
          [](kfile::FileLoader& l) { l.ReadString(); },
          u"Cannot allocate a string buffer to read text from file | Text Length: 5<br>Bytes Left: 2"},
+        // A value that the end of the file cuts short is a damaged file, not a value padded with zeros.
+        {"int cut short", kSaveHeader + Bytes({0x6E, 0, 0, 0, 0x05, 0x01}), [](kfile::FileLoader& l) { l.ReadInt(); },
+         u"File read operation fails | Bytes Wanted: 4<br>Bytes Left: 2"},
+        {"float cut short", kSaveHeader + Bytes({0x66, 0, 0, 0, 0, 0, 0x80}),
+         [](kfile::FileLoader& l) { l.ReadFloat(); }, u"File read operation fails | Bytes Wanted: 4<br>Bytes Left: 3"},
+        {"text length cut short", kSaveHeader + Bytes({0x73, 0, 0, 0, 2}),
+         [](kfile::FileLoader& l) { l.ReadString(); }, u"File read operation fails | Bytes Wanted: 4<br>Bytes Left: 1"},
+        {"last field of a save cut short", kSaveHeader + Bytes({0x6E, 0, 0, 0, 7, 0, 0, 0, 0x6E, 0, 0, 0, 9}),
+         [](kfile::FileLoader& l) {
+             l.ReadInt();
+             l.ReadInt();
+         },
+         u"File read operation fails | Bytes Wanted: 4<br>Bytes Left: 1"},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -128,15 +141,6 @@ TEST(RecordFileLoader, MalformedFilesGiveTheirErrors)
         loader.Open(path, "SAVE");
         EXPECT_EQ(ErrorOf([&] { c.read(loader); }), c.error) << c.name;
     }
-}
-
-TEST(RecordFileLoader, ValueCutShortReadsItsMissingBytesAsZero)
-{
-    TempDir dir;
-    const auto path = dir.Write("short.sav", kSaveHeader + Bytes({0x6E, 0, 0, 0, 0x05, 0x01}));
-    kfile::FileLoader loader;
-    loader.Open(path, "SAVE");
-    EXPECT_EQ(loader.ReadInt(), 0x0105);
 }
 
 TEST(RecordFileLoader, TextStopsAtItsFirstZeroByte)

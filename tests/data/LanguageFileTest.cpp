@@ -12,7 +12,7 @@ TEST(SampleLanguageFile, LoadsWithItsCharacterSet)
     StringTable table;
     ASSERT_NO_THROW(table.Load(kGameData / "eng.lang"));
     EXPECT_GT(table.Count(), 0u);
-    EXPECT_EQ(table.Get(1), u"Korvane");
+    EXPECT_EQ(table.Get(2), u"Name") << "the new-game page's name label";
 
     CharSet charSet;
     charSet.Load(kGameData / "eng.lang");

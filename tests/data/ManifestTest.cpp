@@ -36,6 +36,7 @@ const char* const kFixedNames[] = {
     // the city the map loads, with its companion files, and the renderer's own textures
     "GameData\\Cities\\Korv1\\Terrain\\Korv1.map", "GameData\\Cities\\Korv1\\Korv1.par",
     "GameData\\Cities\\Korv1\\Korv1.lgt", "fog.dds", "shadow.dds",
+    "Music\\main.mp3", "sound\\hover.wav", "sound\\click.wav", "sound\\door0.wav",
 };
 
 TEST(SampleDataManifest, FixedNamesExist)

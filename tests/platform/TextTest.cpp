@@ -70,6 +70,15 @@ TEST(FillFormat, SubstitutesOnlyWhatTheCallerDeclares)
         EXPECT_EQ(platform::FillFormat(c.format, {std::u16string_view(u"Vito"), 12}), c.expected) << c.name;
 }
 
+// Saved games show their time as a clock does: "4:09", not "4:9".
+TEST(FillFormat, ZeroPadsTwoDigitNumbersForClockTimes)
+{
+    EXPECT_EQ(platform::FillFormat(u"%d:%02d", {4, 9}), u"4:09");
+    EXPECT_EQ(platform::FillFormat(u"%d:%02d", {23, 45}), u"23:45");
+    EXPECT_EQ(platform::FillFormat(u"%02d", {123}), u"123");
+    EXPECT_EQ(platform::FillFormat(u"%02d", {std::u16string_view(u"x")}), u"%02d") << "a text is no number";
+}
+
 TEST(BoundText, NeverEndsInHalfACharacter)
 {
     // "a", then U+1F600 as a surrogate pair, then "b".

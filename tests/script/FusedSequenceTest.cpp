@@ -28,12 +28,15 @@ struct Case
     std::vector<Instruction> program;
     int error = -1; // expected in both runs
     int label = 0;
+    std::int32_t stepLimit = 0; // the run's bound of jumps and calls; 0 keeps the default
 };
 
-Outcome RunOnce(const std::vector<Instruction>& program, bool singleSteps, bool withFrame)
+Outcome RunOnce(const std::vector<Instruction>& program, bool singleSteps, bool withFrame, std::int32_t stepLimit = 0)
 {
     VMSettings settings;
     settings.reportOnly = 0;
+    if (stepLimit > 0)
+        settings.runStepLimit = stepLimit;
     settings.traceFlags = singleSteps ? kTraceStack : 0;
     VirtualMachine vm(settings);
     Script script;
@@ -78,8 +81,24 @@ std::vector<Case> Cases()
           Op(O::SetStack, 3, I), Op(O::LessThan), Op(O::IfGoto, 1), Op(O::PushStack, 4, I), Op(O::Return)}},
         {"jump into the middle of a sequence",
          {Op(O::Goto, 3), Op(O::PushStack, 4, I), Op(O::SetStack, 9, I), Op(O::Add), Op(O::PopStack, 8, I)}},
-        {"compare as floats", {Op(O::SetStack, big, I), Op(O::SetStack, 16777216, I), Op(O::Equal), Op(O::IfnGoto, 9),
-                               Op(O::SetStack, 1, I), Op(O::Return)}},
+        {"integers above 2^24 compare as integers",
+         {Op(O::SetStack, big, I), Op(O::SetStack, 16777216, I), Op(O::Equal), Op(O::IfnGoto, 9),
+          Op(O::SetStack, 1, I), Op(O::Return)}},
+        {"a loop bound above 2^24",
+         {Op(O::SetStack, big - 3, I), Op(O::PopStack, 4, I), Op(O::PushStack, 4, I), Op(O::SetStack, 1, I),
+          Op(O::Add), Op(O::PopStack, 4, I), Op(O::PushStack, 4, I), Op(O::SetStack, big, I), Op(O::LessThan),
+          Op(O::IfGoto, 3), Op(O::PushStack, 4, I), Op(O::Return)}},
+        {"a float result against an integer, an integer result against a float",
+         {Op(O::SetStack, Bits(1.5f), F), Op(O::SetStack, Bits(2.0f), F), Op(O::Multiply), Op(O::SetStack, 3, I),
+          Op(O::LessThan), Op(O::IfGoto, 99), Op(O::SetStack, big, I), Op(O::SetStack, 1, I), Op(O::Multiply),
+          Op(O::SetStack, Bits(16777216.0f), F), Op(O::GreaterThan), Op(O::IfnGoto, 99), Op(O::SetStack, Bits(16777216.0f), F),
+          Op(O::SetStack, big, I), Op(O::LessThan)}},
+        {"an integer on the stack against a float",
+         {Op(O::SetStack, big, I), Op(O::SetStack, Bits(16777216.0f), F), Op(O::GreaterThan), Op(O::SetStack, big, I),
+          Op(O::SetStack, Bits(16777216.0f), F), Op(O::Equal), Op(O::IfGoto, 99)}},
+        {"a float variable against an integer",
+         {Op(O::SetStack, Bits(1.5f), F), Op(O::PopStack, 8, F), Op(O::PushStack, 8, F), Op(O::SetStack, 1, I),
+          Op(O::GreaterThan), Op(O::PushStack, 8, F), Op(O::SetStack, 2, I), Op(O::LessThan), Op(O::IfnGoto, 1)}},
         {"float arithmetic", {Op(O::SetStack, Bits(2.5f), F), Op(O::PopStack, 4, F), Op(O::PushStack, 4, F),
                               Op(O::SetStack, Bits(0.5f), F), Op(O::Multiply), Op(O::SetStack, Bits(1.25f), F),
                               Op(O::Add), Op(O::PopStack, 8, F)}},
@@ -125,6 +144,77 @@ std::vector<Case> Cases()
         {"two pushes then an unknown opcode", {Op(O::SetStack, 1, I), Op(O::PushStack, 4, I), {77, 0, 0}}, E31, 3},
         {"logic", {Op(O::SetStack, 2, I), Op(O::SetStack, 0, I), Op(O::Or), Op(O::SetStack, 0, I),
                    Op(O::SetStack, 5, I), Op(O::And), Op(O::SetStack, 1, I), Op(O::SetStack, 1, I), Op(O::Xor)}},
+        // The compiler writes every operand in the signed-factor form "set_stack 0 INT; push; add".
+        {"signed-factor loop", {Op(O::SetStack, 0, I), Op(O::PushStack, 4, I), Op(O::Add), Op(O::SetStack, 0, I),
+                                Op(O::SetStack, 5, I), Op(O::Add), Op(O::LessThan), Op(O::IfnGoto, 20),
+                                Op(O::SetStack, 0, I), Op(O::PushStack, 4, I), Op(O::Add), Op(O::SetStack, 0, I),
+                                Op(O::SetStack, 1, I), Op(O::Add), Op(O::Add), Op(O::PopStack, 4, I), Op(O::Goto, 1),
+                                Op(O::SetStack, 0, I), Op(O::Return), Op(O::SetStack, 0, I), Op(O::PushStack, 4, I),
+                                Op(O::Add), Op(O::PopStack, 8, I), Op(O::SetStack, 0, I), Op(O::GetStack, 0, I),
+                                Op(O::Add), Op(O::SetStack, 0, I), Op(O::GetStack, 1, I), Op(O::Add), Op(O::Subtract)}},
+        {"signed-factor floats turn -0.0 into 0.0",
+         {Op(O::SetStack, Bits(-0.0f), F), Op(O::PopStack, 8, F), Op(O::SetStack, 0, I), Op(O::PushStack, 8, F),
+          Op(O::Add), Op(O::PopStack, 12, F), Op(O::SetStack, 0, I), Op(O::PushStack, 8, F), Op(O::Add),
+          Op(O::SetStack, 0, I), Op(O::PushStack, 8, F), Op(O::Add), Op(O::SetStack, 0, I),
+          Op(O::SetStack, Bits(-0.0f), F), Op(O::Add), Op(O::Add), Op(O::PopStack, 16, F), Op(O::PushStack, 8, F),
+          Op(O::SetStack, 0, I), Op(O::SetStack, Bits(-0.0f), F), Op(O::Add), Op(O::Multiply), Op(O::SetStack, 0, I),
+          Op(O::PushStack, 8, F), Op(O::Add), Op(O::SetStack, 0, I), Op(O::PushStack, 8, F), Op(O::Add),
+          Op(O::Equal)}},
+        {"signed-factor signalling NaN", {Op(O::SetStack, 0x7fa00000, F), Op(O::PopStack, 8, F), Op(O::SetStack, 0, I),
+                                          Op(O::PushStack, 8, F), Op(O::Add), Op(O::PopStack, 12, F),
+                                          Op(O::SetStack, 0, I), Op(O::PushStack, 8, F), Op(O::Add),
+                                          Op(O::SetStack, 0, I), Op(O::SetStack, Bits(1.0f), F), Op(O::Add),
+                                          Op(O::Multiply)}},
+        {"jump into the middle of a signed factor",
+         {Op(O::Goto, 3), Op(O::SetStack, 0, I), Op(O::PushStack, 4, I), Op(O::Add), Op(O::SetStack, 0, I),
+          Op(O::SetStack, 2, I), Op(O::Add), Op(O::Add), Op(O::PopStack, 8, I)}},
+        {"a float's signed factor in integer arithmetic",
+         {Op(O::SetStack, Bits(-0.0f), F), Op(O::PopStack, 8, F), Op(O::SetStack, 0, I), Op(O::PushStack, 8, F),
+          Op(O::Add), Op(O::SetStack, 0, I), Op(O::SetStack, 1, I), Op(O::Add), Op(O::Add), Op(O::PopStack, 12, I),
+          Op(O::SetStack, 0, I), Op(O::PushStack, 8, F), Op(O::Add), Op(O::SetStack, 0, I), Op(O::SetStack, 1, I),
+          Op(O::Add), Op(O::Subtract), Op(O::SetStack, 0, I), Op(O::PushStack, 8, F), Op(O::Add),
+          Op(O::SetStack, 0, I), Op(O::SetStack, 1, I), Op(O::Add), Op(O::Add), Op(O::PopStack, 16, I), Op(O::Goto, 27),
+          Op(O::SetStack, 0, I), Op(O::PushStack, 8, F), Op(O::Add), Op(O::SetStack, 0, I), Op(O::PushStack, 12, I),
+          Op(O::Add), Op(O::LessThan), Op(O::IfGoto, 99)}},
+        {"signed factor of a variable beyond the block",
+         {Op(O::SetStack, 0, I), Op(O::PushStack, 1 << 20, I), Op(O::Add), Op(O::PopStack, 8, I)}, E25, 2},
+        {"signed factor stored beyond the block",
+         {Op(O::SetStack, 0, I), Op(O::SetStack, 3, I), Op(O::Add), Op(O::PopStack, 1 << 20, I)}, E25, 4},
+        {"signed factor into a string variable",
+         {Op(O::SetStack, 0, I), Op(O::SetStack, 0, ValueType::STR), Op(O::Add), Op(O::PopStack, 8, ValueType::STR)}},
+        {"signed factors of an integer and a float", {Op(O::SetStack, 0, I), Op(O::SetStack, 3, I), Op(O::Add),
+                                                      Op(O::SetStack, 0, I), Op(O::SetStack, Bits(2.5f), F),
+                                                      Op(O::Add), Op(O::LessThan), Op(O::IfGoto, 99)}},
+        // The steps around a method call: "set_stack 0 INT; call", then the result added and stored.
+        {"signed factor of a method's result",
+         {Op(O::Goto, 6), Op(O::SetStack, 0, I), Op(O::SetStack, 7, I), Op(O::Add), Op(O::Return),
+          Op(O::SetStack, 0, I), Op(O::Call, 2, 0), Op(O::Add), Op(O::PopStack, 4, I), Op(O::SetStack, 2, I),
+          Op(O::SetStack, 0, I), Op(O::Call, 2, 0), Op(O::Multiply), Op(O::PopStack, 8, I), Op(O::SetStack, 5, I),
+          Op(O::SetStack, 0, I), Op(O::Call, 2, 0), Op(O::Subtract), Op(O::PopStack, 1 << 20, I)},
+         E25, 19},
+        {"a call past the end", {Op(O::SetStack, 0, I), Op(O::Call, 99, 0), Op(O::Add)}},
+        {"a stored result of floats and of one entry",
+         {Op(O::SetStack, Bits(1.5f), F), Op(O::SetStack, Bits(-1.5f), F), Op(O::Add), Op(O::PopStack, 4, F),
+          Op(O::SetStack, 3, I), Op(O::Multiply), Op(O::PopStack, 8, I)}},
+        {"a stored result of a REF", {Op(O::Alloc, 8), Op(O::SetStack, 1, I), Op(O::Add), Op(O::PopStack, 4, I)}},
+        {"calls past the bound",
+         {Op(O::Goto, 4), Op(O::SetStack, 0, I), Op(O::Return), Op(O::SetStack, 0, I), Op(O::Call, 2, 0),
+          Op(O::ClearStack, 1), Op(O::Goto, 4)},
+         E36, 5, 9},
+        // A run past its bound stops at the jump that went past it, whichever handler ran it.
+        {"store then goto past the bound",
+         {Op(O::PushStack, 4, I), Op(O::SetStack, 1, I), Op(O::Add), Op(O::PopStack, 4, I), Op(O::Goto, 1)}, E36, 5, 10},
+        {"branch back past the bound",
+         {Op(O::PushStack, 4, I), Op(O::SetStack, 1, I), Op(O::Add), Op(O::PopStack, 4, I), Op(O::PushStack, 4, I),
+          Op(O::SetStack, 1000, I), Op(O::LessThan), Op(O::IfGoto, 1)},
+         E36, 8, 7},
+        {"branch on a result on the stack past the bound",
+         {Op(O::PushStack, 4, I), Op(O::SetStack, 1, I), Op(O::Add), Op(O::PopStack, 4, I), Op(O::PushStack, 4, I),
+          Op(O::SetStack, 2, I), Op(O::Multiply), Op(O::SetStack, 1000, I), Op(O::LessThan), Op(O::IfGoto, 1)},
+         E36, 10, 3},
+        {"a loop inside its bound", {Op(O::PushStack, 4, I), Op(O::SetStack, 1, I), Op(O::Add), Op(O::PopStack, 4, I),
+                                     Op(O::PushStack, 4, I), Op(O::SetStack, 5, I), Op(O::LessThan), Op(O::IfGoto, 1)},
+         -1, 0, 4},
     };
 }
 
@@ -136,8 +226,8 @@ TEST(FusedSequence, BehavesAsItsInstructionsOneByOne)
     for (const Case& row : Cases()) {
         for (const bool withFrame : {false, true}) {
             SCOPED_TRACE(std::string(row.name) + (withFrame ? " (in a frame)" : ""));
-            const Outcome fused = RunOnce(row.program, false, withFrame);
-            const Outcome single = RunOnce(row.program, true, withFrame);
+            const Outcome fused = RunOnce(row.program, false, withFrame, row.stepLimit);
+            const Outcome single = RunOnce(row.program, true, withFrame, row.stepLimit);
             EXPECT_EQ(fused.error, row.error);
             EXPECT_EQ(single.error, row.error);
             if (row.error >= 0) {

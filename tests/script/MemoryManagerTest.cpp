@@ -23,6 +23,30 @@ TEST_F(MemoryManagerTest, FirstHandleIsZeroAndTheTableGrowsByChunks)
     EXPECT_EQ(memory.Capacity(), 6000);
 }
 
+TEST_F(MemoryManagerTest, TheBoundCountsEveryBlocksOwnCost)
+{
+    VMSettings settings;
+    settings.memoryLimitMB = 1;
+    MemoryManager memory(&settings);
+    // Empty blocks hold no bytes, yet each costs its keeping: they reach the bound too.
+    std::int32_t made = 0;
+    std::int32_t last = -1;
+    try {
+        for (;;) {
+            last = memory.Allocate(0);
+            ++made;
+        }
+    } catch (const RunTimeError& e) {
+        EXPECT_EQ(e.code, E0);
+    }
+    EXPECT_GT(made, 1000);
+    EXPECT_LE(made, 1024 * 1024 / MemoryManager::kBlockOverhead);
+    EXPECT_LE(memory.TotalBytes(), memory.ByteLimit());
+    EXPECT_THROW(memory.AllocateString("x"), RunTimeError);
+    memory.Free(last); // room again for one block
+    EXPECT_NO_THROW(memory.Allocate(0));
+}
+
 TEST_F(MemoryManagerTest, FreedHandlesComeBackLastFreedFirst)
 {
     MemoryManager memory;

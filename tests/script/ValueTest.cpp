@@ -159,7 +159,8 @@ TEST_F(ReportTest, EveryCodeHasItsMessage)
     for (int code = 0; code < kErrorCount; ++code)
         EXPECT_GT(std::string(ErrorMessage(code)).size(), 10u) << code;
     EXPECT_STREQ(ErrorMessage(35), "Compile-time Error from the Vesk Compiler");
-    EXPECT_STREQ(ErrorMessage(36), "");
+    EXPECT_STREQ(ErrorMessage(36), "Script stopped: it ran longer than a script may run");
+    EXPECT_STREQ(ErrorMessage(37), "");
 }
 
 } // namespace

@@ -31,6 +31,83 @@ TEST_F(VirtualMachineTest, RegisteringAfterTheFirstLoadIsRefused)
     EXPECT_THROW(vm.RegisterAPI(std::make_unique<LambdaCall>("Later", [](APIContext&) {})), VMExcep);
 }
 
+TEST_F(VirtualMachineTest, ARunawayRunEndsAtItsBoundAndTheNextRunStartsAfresh)
+{
+    VMSettings settings = Settings();
+    settings.runStepLimit = 1000;
+    VirtualMachine vm(settings);
+    Script script;
+    // forever: a tight loop; count: 900 iterations (within the bound); calls: recursion for ever.
+    vm.LoadProcess(script,
+                   Asm({"@func_map \"void forever()\" 1 0", "@func_map \"void count()\" 2 0",
+                        "@func_map \"void calls()\" 12 0", "@end", "goto 1", "push_stack 4 INT", "set_stack 1 INT",
+                        "add", "pop_stack 4 INT", "push_stack 4 INT", "set_stack 900 INT", "less_than", "if_goto 2",
+                        "set_stack 0 INT", "return", "call 12 0"}),
+                   false, kSourceMemory);
+    for (const char* name : {"forever", "calls"}) {
+        try {
+            vm.CallFunction(script, script.GetFunction(name));
+            FAIL() << name << ": no error";
+        } catch (const RunTimeError& e) {
+            EXPECT_EQ(e.code, E36) << name;
+            EXPECT_EQ(e.label, name == std::string("forever") ? 1 : 12) << name;
+        }
+        EXPECT_EQ(vm.SharedStack().Size(), 0) << name;
+    }
+    vm.CallFunction(script, script.GetFunction("count")); // a fresh budget: 900 jumps pass
+    EXPECT_EQ(ReadWord(vm, Block(vm, script), 4), 900);
+}
+
+TEST_F(VirtualMachineTest, RunsNestedInAHostCallShareTheOutermostBound)
+{
+    VMSettings settings = Settings();
+    settings.runStepLimit = 1000;
+    settings.reportOnly = 1; // as the game runs: errors are reported and the host goes on
+    VirtualMachine vm(settings);
+    Script inner;
+    Script outer;
+    int calls = 0;
+    vm.RegisterAPI(std::make_unique<LambdaCall>("RunInner", [&](APIContext&) {
+        ++calls;
+        vm.CallFunction(inner, inner.GetFunction("spin"));
+    }));
+    // spin: 600 jumps; outer calls it for ever, so the bound ends the whole run at its second call.
+    vm.LoadProcess(inner,
+                   Asm({"@func_map \"void spin()\" 1 0", "@end", "push_stack 4 INT", "set_stack 1 INT", "add",
+                        "pop_stack 4 INT", "push_stack 4 INT", "set_stack 600 INT", "less_than", "if_goto 1",
+                        "set_stack 0 INT", "pop_stack 4 INT", "set_stack 0 INT", "return"}),
+                   false, kSourceMemory);
+    vm.LoadProcess(outer,
+                   Asm({"@api_import RunInner 0", "@func_map \"void main()\" 1 0", "@end", "external_call 0 0",
+                        "clear_stack 1", "goto 1"}),
+                   false, kSourceMemory);
+    vm.CallFunction(outer, outer.GetFunction("main"));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(vm.SharedStack().Size(), 0);
+    ASSERT_FALSE(console.lines.empty());
+    EXPECT_NE(console.lines.back().find("E36"), std::string::npos);
+    SetRethrow(true);
+}
+
+TEST_F(VirtualMachineTest, SleepPastTheRunsAllowanceEndsTheRun)
+{
+    VMSettings settings = Settings();
+    settings.runSleepLimitMs = 5;
+    VirtualMachine vm(settings);
+    Script script;
+    vm.LoadProcess(script,
+                   Asm({"@func_map \"void nap()\" 1 0", "@end", "set_stack 3 INT", "sleep", "set_stack 2147483647 INT",
+                        "sleep", "set_stack 0 INT", "return"}),
+                   false, kSourceMemory);
+    try {
+        vm.CallFunction(script, script.GetFunction("nap"));
+        FAIL() << "no error";
+    } catch (const RunTimeError& e) {
+        EXPECT_EQ(e.code, E36);
+        EXPECT_EQ(e.label, 4);
+    }
+}
+
 TEST_F(VirtualMachineTest, RegisteringANameTwiceIsReported)
 {
     VirtualMachine vm(Settings());

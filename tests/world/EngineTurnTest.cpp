@@ -1,11 +1,13 @@
 // The turn: order of its steps, pending events, activity instances, moods, gang wars, errors.
 #include <algorithm>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "EngineFakes.h"
 #include "core/Exception.h"
 #include "script/Exceptions.h"
+#include "script/VirtualMachine.h"
 #include "world/EventEngine.h"
 #include "world/TransTable.h"
 
@@ -233,6 +235,40 @@ TEST_F(EngineTurnTest, AScriptEngineErrorSkipsTheRestOfTheDayButTheDayAdvances)
     EXPECT_TRUE(host.Calls("kv.kvs").empty());
     EXPECT_EQ(host.Calls("refresh").size(), 1u);
     EXPECT_FALSE(host.console.empty());
+}
+
+TEST_F(EngineTurnTest, ARunawayEventScriptEndsAtItsBoundAndTheTurnGoesOn)
+{
+    // Real scripts on the engine's machine: "tick" loops for ever, "other" writes one line.
+    auto script = [this](const char* name, const char* body) {
+        const auto path = files.Folder() / name;
+        std::ofstream(path) << "@version 100000\r\n@asm_entry 1\r\n@func_map \"void run()\" 3 0\r\n@end\r\n"
+                               "set_stack 0 INT\r\nreturn\r\n"
+                            << body;
+        return path.string();
+    };
+    json act = SmallAct();
+    act["events"] = json::array(
+        {{{"name", "tick"}, {"script", script("loop.asm", "goto 3\r\n")}, {"mode", 2}},
+         {{"name", "other"}, {"script", script("other.asm", "set_stack 42 INT\r\ndout\r\nset_stack 0 INT\r\nreturn\r\n")},
+          {"mode", 2}}});
+    const std::u16string base = files.Write(act, SmallCity());
+    engine = std::make_unique<EventEngine>(host);
+    vesk::VMSettings settings;
+    engine->VM().GetSettings(settings);
+    settings.runStepLimit = 100000; // the default bound, only smaller, so that the test is quick
+    engine->VM().Configure(settings);
+    engine->NewGame(base, {});
+    engine->QueueEvent(u"tick"); // pending events that set no result stay for the next day
+    engine->QueueEvent(u"other");
+    for (int day = 1; day <= 2; ++day) { // a second day shows that the machine still runs scripts
+        host.console.clear();
+        engine->EndTurn();
+        EXPECT_EQ(engine->Day(), day + 1);
+        ASSERT_EQ(host.console.size(), 2u) << "day " << day;
+        EXPECT_NE(host.console[0].find("error E36"), std::string::npos) << host.console[0];
+        EXPECT_EQ(host.console[1], "42");
+    }
 }
 
 TEST_F(EngineTurnTest, AGameErrorInAScriptEndsOnlyThatEvent)

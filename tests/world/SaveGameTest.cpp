@@ -285,4 +285,21 @@ TEST_F(SaveGameTest, DamagedSavesAreRefusedAndTheGameIsKept)
     }
 }
 
+TEST_F(SaveGameTest, ASaveWhoseLastFieldIsCutShortIsRefused)
+{
+    RecordingHost host;
+    auto game = PlayedGame(host);
+    game->SaveGame(u"good");
+    const auto good = SaveBytes("good");
+    game->SaveGame(u"before");
+    for (std::size_t cut = 1; cut <= 3; ++cut) {
+        SCOPED_TRACE(cut);
+        const std::vector<std::uint8_t> bytes(good.begin(), good.end() - static_cast<std::ptrdiff_t>(cut));
+        ASSERT_TRUE(platform::WriteWholeFileAtomically(saveDir / "cut.sav", bytes));
+        EXPECT_THROW(game->LoadGame(u"cut"), Exception);
+        game->SaveGame(u"after");
+        EXPECT_EQ(FirstDifference(SaveBytes("before"), SaveBytes("after")), -1);
+    }
+}
+
 } // namespace

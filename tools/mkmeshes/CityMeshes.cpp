@@ -320,6 +320,8 @@ std::vector<ModelFile> CityModels()
     add("crossing", DecalModel("Crossing", "crossing.png", 1.0f, 2.4f, 0.002f, {0, 0, 1, 1}));
     add("lanes", DecalModel("Lanes", "lanes.png", 9.6f, 0.1f, 0.002f, {0, 0, 8, 1}));
     add("lightpool", DecalModel("LightPool", "lightpool.png", 1.5f, 1.5f, 0.001f, {0, 0, 1, 1}));
+    add("glow_pink", DecalModel("PinkGlow", "pool_pink.png", 4.4f, 1.8f, 0.0025f, {0, 0, 1, 1}));
+    add("glow_cyan", DecalModel("CyanGlow", "pool_cyan.png", 2.2f, 1.0f, 0.0025f, {0, 0, 1, 1}));
     add("water", DecalModel("Water", "water.png", 44.0f, 4.0f, 0.004f, Tiled(44.0f, 4.0f, 2.0f)));
 
     add("lamp", LampModel());

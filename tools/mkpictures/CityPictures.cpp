@@ -58,6 +58,8 @@ void CentredText(cairo_t* cr, const std::string& text, double cx, double cy, dou
 void NeonText(cairo_t* cr, const std::string& text, double cx, double cy, double size, double maxWidth,
               Colour tube)
 {
+    // Round joins: the wide halo strokes would grow spikes at the letters' corners.
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (int pass = 0; pass < 4; ++pass) {
         CentredText(cr, text, cx, cy, size, maxWidth);
         const double widths[4] = {size * 0.45, size * 0.25, size * 0.1, 0};
@@ -408,7 +410,7 @@ void Paving(cairo_t* cr, int w, int h)
 void Crossing(cairo_t* cr, int w, int h)
 {
     for (int i = 0; i < 6; ++i)
-        Rect(cr, w * 0.08, (i + 0.3) * h / 6.0, w * 0.84, h / 15.0, Colour{0.55, 0.55, 0.52, 0.7});
+        Rect(cr, w * 0.08, (i + 0.3) * h / 6.0, w * 0.84, h / 15.0, Colour{0.48, 0.48, 0.46, 0.6});
 }
 
 void Lanes(cairo_t* cr, int w, int h)
@@ -419,13 +421,38 @@ void Lanes(cairo_t* cr, int w, int h)
 void LightPool(cairo_t* cr, int w, int h)
 {
     cairo_pattern_t* p = cairo_pattern_create_radial(w / 2.0, h / 2.0, 0, w / 2.0, h / 2.0, w / 2.0);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1.0, 0.85, 0.5, 0.55);
-    cairo_pattern_add_color_stop_rgba(p, 0.35, 1.0, 0.75, 0.4, 0.3);
-    cairo_pattern_add_color_stop_rgba(p, 0.7, 1.0, 0.65, 0.3, 0.1);
-    cairo_pattern_add_color_stop_rgba(p, 1, 1.0, 0.6, 0.25, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1.0, 0.75, 0.35, 0.5);
+    cairo_pattern_add_color_stop_rgba(p, 0.35, 1.0, 0.65, 0.28, 0.28);
+    cairo_pattern_add_color_stop_rgba(p, 0.7, 1.0, 0.55, 0.2, 0.1);
+    cairo_pattern_add_color_stop_rgba(p, 1, 1.0, 0.5, 0.2, 0);
     cairo_set_source(cr, p);
     cairo_paint(cr);
     cairo_pattern_destroy(p);
+}
+
+// The light a neon sign throws on the pavement in front of it: an ellipse of its colour.
+void ColouredPool(cairo_t* cr, int w, int h, Colour c)
+{
+    cairo_save(cr);
+    cairo_scale(cr, w / 2.0, h / 2.0);
+    cairo_pattern_t* p = cairo_pattern_create_radial(1, 1, 0, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, 0.4);
+    cairo_pattern_add_color_stop_rgba(p, 0.5, c.r, c.g, c.b, 0.18);
+    cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr);
+}
+
+void PoolPink(cairo_t* cr, int w, int h)
+{
+    ColouredPool(cr, w, h, kNeonPink);
+}
+
+void PoolCyan(cairo_t* cr, int w, int h)
+{
+    ColouredPool(cr, w, h, kNeonCyan);
 }
 
 // Harbour water: deep blue-black with broken streaks of reflected light.
@@ -582,6 +609,8 @@ void AddCityPictures(std::vector<PictureRecipe>& recipes)
         {"GameData/Cities/Korv1/Res/crossing.png", 64, 128, Crossing},
         {"GameData/Cities/Korv1/Res/lanes.png", 64, 16, Lanes},
         {"GameData/Cities/Korv1/Res/lightpool.png", 128, 128, LightPool},
+        {"GameData/Cities/Korv1/Res/pool_pink.png", 128, 64, PoolPink},
+        {"GameData/Cities/Korv1/Res/pool_cyan.png", 128, 64, PoolCyan},
         {"GameData/Cities/Korv1/Res/water.png", 128, 128, Water},
         {"GameData/Cities/Korv1/Res/tree.png", 128, 128, TreeLeaves},
         {"GameData/Cities/Korv1/Res/car_taxi.png", 128, 64, CarTaxi},

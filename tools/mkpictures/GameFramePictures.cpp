@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,20 +22,69 @@ void EndGamePicture(cairo_t* cr, int w, int h, const char* title, Colour accent)
     cairo_stroke(cr);
 }
 
+// A button strip of four frames with the same word on each plate.
+void LabelledStrip(cairo_t* cr, int w, int h, const char* word)
+{
+    ButtonStrip(cr, w, h);
+    const double fw = w / 4.0;
+    const double size = std::min(h * 0.42, fw / (0.75 * std::max<std::size_t>(3, std::strlen(word))));
+    for (int f = 0; f < 4; ++f)
+        Caption(cr, word, f * fw, h / 2.0 + size * 0.38 + (f == 2 ? 1 : 0), fw, size,
+                f == 3 ? Colour{0.6, 0.6, 0.6} : f == 1 ? kAmber : kPaper);
+}
+
+// A radio strip of five frames: the checked frames lit in amber.
+void CategoryStrip(cairo_t* cr, int w, int h, const char* word)
+{
+    const double fw = w / 5.0;
+    const Look looks[5] = {Look::Normal, Look::Pressed, Look::Hover, Look::Pressed, Look::Disabled};
+    const bool checked[5] = {false, true, false, true, false};
+    for (int f = 0; f < 5; ++f) {
+        Plate(cr, f * fw + 2, 2, fw - 4, h - 4, 6, looks[f]);
+        if (checked[f]) {
+            cairo_set_line_width(cr, 3);
+            Set(cr, kAmber);
+            RoundedRect(cr, f * fw + 3, 3, fw - 6, h - 6, 6);
+            cairo_stroke(cr);
+        }
+        Caption(cr, word, f * fw, h / 2.0 + 4, fw, 11, checked[f] ? kAmber : f == 4 ? Colour{0.6, 0.6, 0.6} : kPaper);
+    }
+}
+
 void AddGameFramePictures(std::vector<PictureRecipe>& recipes)
 {
     const auto panel = [](cairo_t* cr, int w, int h) { Panel(cr, w, h, 0.9); };
-    for (const char* name : {"menu/ViewInventory.pic", "menu/ViewTaskList.pic", "menu/ViewDirectory.pic",
-                             "menu/ViewContactList.pic", "menu/ViewNewspaper.pic", "menu/ViewPlayer.pic",
-                             "menu/ViewWealthItem.pic", "menu/ViewOBuzz.pic"})
-        recipes.push_back({name, 200, 50, ButtonStrip});
-    recipes.push_back({"menu/EndTurn.pic", 400, 60, ButtonStrip});
-    recipes.push_back({"menu/show_but.pic", 120, 30, ButtonStrip});
-    recipes.push_back({"menu/hide_but.pic", 120, 30, ButtonStrip});
-    for (const char* name : {"menu/adv_icon.pic", "menu/hgang_icon.pic", "menu/kv_icon.pic", "menu/cit_icon.pic",
-                             "menu/obuzz_icon.pic", "menu/buzz_icon.pic", "menu/pol_icon.pic", "menu/smg_icon.pic",
-                             "menu/hptz_icon.pic", "menu/jailed_icon.pic"})
-        recipes.push_back({name, 240, 48, CheckStrip});
+    // The view buttons: a strip of four plates, each with the view's word.
+    struct Labelled
+    {
+        const char* name;
+        const char* word;
+        int w, h;
+    };
+    static const Labelled buttons[] = {
+        {"menu/ViewInventory.pic", "ITEMS", 200, 50},  {"menu/ViewTaskList.pic", "TASKS", 200, 50},
+        {"menu/ViewDirectory.pic", "CITY", 200, 50},   {"menu/ViewContactList.pic", "CALLS", 200, 50},
+        {"menu/ViewNewspaper.pic", "NEWS", 200, 50},   {"menu/ViewPlayer.pic", "BOSS", 200, 50},
+        {"menu/ViewWealthItem.pic", "SHOP", 200, 50},  {"menu/ViewOBuzz.pic", "BIZ", 200, 50},
+        {"menu/EndTurn.pic", "END DAY", 280, 60},      {"menu/show_but.pic", "+", 120, 30},
+        {"menu/hide_but.pic", "-", 120, 30},           {"menu/SpeakerBox.pic", "MENU", 240, 60},
+    };
+    for (const Labelled& button : buttons)
+        recipes.push_back({button.name, button.w, button.h, [&button](cairo_t* cr, int w, int h) {
+                               LabelledStrip(cr, w, h, button.word);
+                           }});
+    // The category buttons: radio strips of five (normal, checked, hover, hover checked, disabled).
+    static const Labelled categories[] = {
+        {"menu/adv_icon.pic", "ADV", 240, 48},    {"menu/hgang_icon.pic", "GANG", 240, 48},
+        {"menu/kv_icon.pic", "VANE", 240, 48},    {"menu/cit_icon.pic", "CIT", 240, 48},
+        {"menu/obuzz_icon.pic", "MINE", 240, 48}, {"menu/buzz_icon.pic", "BIZ", 240, 48},
+        {"menu/pol_icon.pic", "COPS", 240, 48},   {"menu/smg_icon.pic", "SMUG", 240, 48},
+        {"menu/hptz_icon.pic", "HOSP", 240, 48},  {"menu/jailed_icon.pic", "JAIL", 240, 48},
+    };
+    for (const Labelled& category : categories)
+        recipes.push_back({category.name, category.w, category.h, [&category](cairo_t* cr, int w, int h) {
+                               CategoryStrip(cr, w, h, category.word);
+                           }});
     recipes.push_back({"menu/statusbar3.pic", 120, 24, StatusBarRows});
     recipes.push_back({"menu/statusbar4.pic", 120, 24, StatusBarRows});
     recipes.push_back({"menu/ButDescBk.pic", 200, 40, panel});
@@ -42,7 +92,6 @@ void AddGameFramePictures(std::vector<PictureRecipe>& recipes)
     recipes.push_back({"menu/Toolbar.pic", 1024, 58, panel});
     recipes.push_back({"menu/Toolbar2.pic", 60, 560, panel});
     recipes.push_back({"menu/Toolbar3.pic", 57, 640, panel});
-    recipes.push_back({"menu/SpeakerBox.pic", 300, 100, panel});
     recipes.push_back({"menu/ResBarBk.pic", 640, 60, panel});
     recipes.push_back({"menu/black.pic", 16, 16, [](cairo_t* cr, int w, int h) {
                            cairo_set_source_rgb(cr, 0, 0, 0);

@@ -522,7 +522,6 @@ void AddBasicPictures(std::vector<PictureRecipe>& recipes)
         {"menu/icon_money.pic", 20, 20, IconMoney},
         {"console.pic", 1024, 250, Console},
         {"splash.pic", 640, 480, Splash},
-        {"menu/button.pic", 600, 40, ButtonStrip},
         {"menu/check.pic", 120, 24, CheckStrip},
         {"menu/textbox.pic", 260, 34, Well},
         {"menu/listbox.pic", 250, 300, ListWell},
@@ -541,27 +540,13 @@ void AddBasicPictures(std::vector<PictureRecipe>& recipes)
         {"GameData/TaskIcons/close.pic", 400, 40, CloseButton},
         // the main-menu front end
         {"menu/background1.pic", 1024, 768, MenuBack},
-        {"menu/background2.pic", 1024, 768, MenuBack},
         {"menu/loading1.pic", 1024, 768, MenuBack},
         {"menu/load_status.pic", 240, 32, StatusBarRows},
-        {"menu/LevelBarLong.pic", 200, 24, StatusBarRows},
-        {"menu/main_but.pic", 1000, 60, ButtonStrip},
         {"menu/LeftArrow.pic", 160, 40, LeftArrowStrip},
         {"menu/RightArrow.pic", 160, 40, RightArrowStrip},
         {"smoke1.png", 64, 256, SmokePuffs},
-        {"GameData/Avatar/player1.pic", 120, 150, AvatarPortrait},
-        {"GameData/Avatar/player2.pic", 120, 150, AvatarPortrait},
-        {"GameData/AvatarSmall/player1.pic", 48, 60, AvatarPortrait},
-        {"GameData/AvatarSmall/player2.pic", 48, 60, AvatarPortrait},
-        {"GameData/AvatarSmall/Haggle.pic", 40, 40, SkillBadge},
-        {"GameData/AvatarSmall/Lock_picking.pic", 40, 40, SkillBadge},
-        {"GameData/AvatarSmall/Driving.pic", 40, 40, SkillBadge},
-        {"GameData/AvatarSmall/Hacking.pic", 40, 40, SkillBadge},
-        {"GameData/AvatarSmall/Pick_Pocket.pic", 40, 40, SkillBadge},
-        {"GameData/AvatarSmall/Body_Building.pic", 40, 40, SkillBadge},
-        {"GameData/AvatarSmall/Sniping.pic", 40, 40, SkillBadge},
-        {"GameData/AvatarSmall/Assasin.pic", 40, 40, SkillBadge},
-        {"GameData/AvatarSmall/Spy.pic", 40, 40, SkillBadge},
+        // the player portraits, the skill icons, the command buttons and the sub-pages' background
+        // are in FrontEndPictures.cpp
     };
     recipes.insert(recipes.end(), basic.begin(), basic.end());
 }

@@ -87,6 +87,10 @@ void RightArrowStrip(cairo_t* cr, int w, int h);
 void SmokePuffs(cairo_t* cr, int w, int h);
 void AvatarPortrait(cairo_t* cr, int w, int h);
 void SkillBadge(cairo_t* cr, int w, int h);
+// A citizen's portrait, different for every seed.
+void CitizenPortrait(cairo_t* cr, int w, int h, unsigned seed, bool female);
+// A word centred in the box from x to x + w, its baseline at y, in bold DejaVu Sans.
+void Caption(cairo_t* cr, const std::string& text, double x, double y, double w, double size, Colour colour);
 
 // The groups of pictures, one file each: every function appends its group's recipes.
 void AddBasicPictures(std::vector<PictureRecipe>& recipes);
@@ -97,6 +101,8 @@ void AddTutorialPictures(std::vector<PictureRecipe>& recipes);
 void AddLedgerPagePictures(std::vector<PictureRecipe>& recipes);
 void AddDirectoryPictures(std::vector<PictureRecipe>& recipes);
 void AddGangWarPictures(std::vector<PictureRecipe>& recipes);
+void AddWorldPictures(std::vector<PictureRecipe>& recipes);
+void AddFrontEndPictures(std::vector<PictureRecipe>& recipes);
 void AddCityMapPictures(std::vector<PictureRecipe>& recipes);
 // The city's textures; a path ending in ".dds" is written as a DirectDraw Surface.
 void AddCityPictures(std::vector<PictureRecipe>& recipes);

@@ -29,6 +29,8 @@ const std::vector<PictureRecipe>& Recipes()
         AddLedgerPagePictures(listed);
         AddDirectoryPictures(listed);
         AddGangWarPictures(listed);
+        AddWorldPictures(listed);
+        AddFrontEndPictures(listed);
         AddCityMapPictures(listed);
         AddCityPictures(listed);
         AddTalkPictures(listed);

@@ -11,6 +11,7 @@
 
 #include "platform/Files.h"
 #include "platform/audio/ClipWriter.h"
+#include "platform/audio/Mp3Writer.h"
 #include "platform/audio/Wav.h"
 
 namespace {
@@ -141,6 +142,16 @@ int main(int argc, char** argv)
                     return 0.5 * noise.Next() * std::sin(kPi * t / 0.25) * (0.6 + 0.4 * Note(t, 23.0));
                 }));
 
+    // The interface: a soft tick when the mouse enters a button, a click, the typewriter click of
+    // text being typed out.
+    ok &= Write(root, "sound/hover.wav",
+                Synth(kSoundRate, 0.03, [](double t) { return 0.3 * std::exp(-t * 200.0) * Note(t, 2600.0); }));
+    ok &= Write(root, "sound/click.wav", Synth(kSoundRate, 0.05, [](double t) {
+                    return 0.7 * std::exp(-t * 120.0) * (Note(t, 1200.0) + 0.5 * Note(t, 2400.0));
+                }));
+    ok &= Write(root, "sound/ClickText.wav", Synth(kSoundRate, 0.02, [&](double t) {
+                    return 0.4 * std::exp(-t * 300.0) * noise.Next();
+                }));
     // The map page's door: a latch's click, then the door's thud.
     ok &= Write(root, "sound/door0.wav", Synth(kSoundRate, 0.35, [&](double t) {
                     const double latch = 0.6 * std::exp(-t * 120.0) * Note(t, 2400.0);
@@ -178,7 +189,19 @@ int main(int argc, char** argv)
     ok &= Write(root, "music/theme_2.wav", Melody({12, 10, 7, 10, 12, 15, 12, -99, 7, 5, 3, 5}, 0.22, 65.4));
     ok &= Write(root, "music/night_3.wav", Melody({0, -99, 3, -99, 7, -99, 5, 3}, 0.4, 49.0));
 
+    // The main menu's music, as the game plays it: an MP3 in the music folder.
     std::error_code ec;
+    fs::create_directories(root / "music", ec);
+    std::string mp3Error;
+    if (!platform::audio::WriteMp3(root / "music" / "main.mp3",
+                                   Melody({0, 7, 12, 7, 3, 7, 10, -99, 0, 7, 12, 15, 12, 10, 7, -99,
+                                           5, 8, 12, 8, 3, 7, 10, -99, 0, 3, 7, 3, 0, -99},
+                                          0.3, 55.0),
+                                   &mp3Error)) {
+        std::fprintf(stderr, "mksounds: %s\n", mp3Error.c_str());
+        ok = false;
+    }
+
     fs::create_directories(root / "GameData" / "Movie", ec);
     std::string error;
     if (!platform::audio::WriteClip(root / "GameData" / "Movie" / "CasinoGuy.dat", CasinoGuy(), &error)) {

@@ -116,6 +116,14 @@ TEST(TextureRendererTest, PictureRowsBecomeOpaqueTexelsSkippingThePitchPadding)
         EXPECT_EQ(texture->pixels[std::size_t(5 + x)], 0xFF030201u);
     }
     EXPECT_EQ(renderer.Upload(device), texture) << "no new picture, no new texture";
+
+    // The next picture goes into the same texture.
+    std::fill(picture.begin(), picture.end(), std::uint8_t(0x10));
+    renderer.DeliverFrame(picture.data(), 16);
+    EXPECT_EQ(renderer.Upload(device), texture) << "a new picture keeps the texture";
+    EXPECT_EQ(device.Count(platform::gfx::RecordedCall::Kind::CreateTexture), 1u);
+    EXPECT_EQ(device.Count(platform::gfx::RecordedCall::Kind::UpdateTexture), 1u);
+    EXPECT_EQ(texture->pixels[0], 0xFF101010u);
 }
 
 TEST(TextureRendererTest, PicturesHandedOverFromAnotherThreadArriveWhole)

@@ -146,6 +146,8 @@ TEST_F(LedgerPagesTest, ShowsNameBarsScoresAndCounters)
     EXPECT_EQ(TextOf(kPlayerInfo, u"korv"), u"4 of 12");
     EXPECT_EQ(TextOf(kPlayerInfo, u"bonus"), u"5");
     EXPECT_EQ(TextOf(kPlayerInfo, u"tax"), u"33");
+    EXPECT_EQ(TextOf(kPlayerInfo, u"profitt"), platform::FormatWide("%d", 900 - StartMoney()))
+        << "the money made since the game began";
     const std::u16string_view values[] = {u"daily",  u"crime", u"trade", u"other",
                                           u"repair", u"buzz",  u"wage",  u"item"};
     for (std::size_t i = 0; i < std::size(values); ++i) {

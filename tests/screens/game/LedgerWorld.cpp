@@ -65,6 +65,8 @@ void SetLedger(const LedgerState& s)
     p.taxCost = s.tax;
 }
 
+int StartMoney() { return EventEngine::Instance()->City().StartMoney(); }
+
 void SetBonus(int bonus)
 {
     Human().bonusScore = bonus;

@@ -20,6 +20,8 @@ struct LedgerState
     int tax = 0;
 };
 void SetLedger(const LedgerState& state);
+// The city's starting money, against which the total profit is counted.
+int StartMoney();
 void SetBonus(int bonus);
 int Bonus();
 

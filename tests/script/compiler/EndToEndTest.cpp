@@ -133,6 +133,39 @@ TEST_F(EndToEnd, IntegerAndFloatArithmetic)
     EXPECT_EQ(Int("c"), 1);
 }
 
+TEST_F(EndToEnd, LoopBoundsAboveTwoToTheTwentyFourRunEveryIteration)
+{
+    // 16777217 and above have no exact 32-bit float: a comparison through floats stops early.
+    CompileAndRun("class A {\n public property int i;\n public property int count;\n"
+                  " public property bool same;\n"
+                  " method void main() {\n i = 16777200; count = 0;\n"
+                  " while (i < 16777220) { i += 1; count += 1; }\n"
+                  " same = 16777217 == 16777216;\n }\n}");
+    EXPECT_EQ(Int("i"), 16777220);
+    EXPECT_EQ(Int("count"), 20);
+    EXPECT_EQ(Int("same"), 0);
+}
+
+TEST_F(EndToEnd, AssigningStringsAgainAndAgainHoldsConstantMemory)
+{
+    CompileAndRun("class A {\n public property string s;\n public property string copy;\n"
+                  " public property string kept;\n public property int n;\n"
+                  " method void main() {\n kept = \"abc\"; copy = kept; kept = \"def\"; kept = kept;\n }\n"
+                  " public method void churn() {\n n = 0;\n"
+                  " while (n < 1000) { s = apiIntToStr(n); copy = s; s = apiStrCat(s, \"x\"); n += 1; }\n }\n}");
+    EXPECT_EQ(Text("copy"), "abc"); // a copy keeps its string when the original is overwritten
+    EXPECT_EQ(Text("kept"), "def");
+    vm_.CallFunction(script_, script_.GetFunction("churn"));
+    const std::int32_t live = vm_.Memory().LiveBlocks();
+    const std::int64_t bytes = vm_.Memory().TotalBytes();
+    for (int round = 0; round < 3; ++round)
+        vm_.CallFunction(script_, script_.GetFunction("churn"));
+    EXPECT_EQ(vm_.Memory().LiveBlocks(), live);
+    EXPECT_EQ(vm_.Memory().TotalBytes(), bytes);
+    EXPECT_EQ(Text("s"), "999x");
+    EXPECT_EQ(Text("copy"), "999");
+}
+
 TEST_F(EndToEnd, StringBuildingAndHostCalls)
 {
     CompileAndRun(
