@@ -233,6 +233,40 @@ TEST_F(SampleCityTest, PassThreeGlowBlendsOverTheCasino)
     EXPECT_GT(Distance(both[at], glowOverGround[at]), 6) << std::hex << both[at] << " " << glowOverGround[at];
 }
 
+// The city map picks under the cursor with the camera it draws with: the middle of a figure's
+// box, projected to the screen, picks that figure (and the casino behind the square likewise).
+TEST_F(SampleCityTest, PickingFindsTheObjectUnderItsProjectedMiddle)
+{
+    struct Case
+    {
+        const char16_t* name;
+        float x, z;
+    };
+    for (const Case& c : {Case{u"Marta Quill", 22.0f, 25.6f}, Case{u"Nico Brandt", 22.0f, 25.6f},
+                          Case{u"Lena Ward", 22.0f, 23.0f}, Case{u"casino", 22.0f, 20.0f}}) {
+        const char16_t* name = c.name;
+        CentreOn(c.x, c.z);
+        Frame();
+        SCOPED_TRACE(std::string(name, name + std::char_traits<char16_t>::length(name)));
+        CDataObject* object = Find(name);
+        ASSERT_NE(object, nullptr);
+        const CBoundingBox& box = object->GetWorldBox();
+        const std::size_t pixel = PixelOf(D3DXVECTOR3((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2,
+                                                      (box.min.z + box.max.z) / 2));
+        const POINT point{static_cast<std::int32_t>(pixel % kWidth), static_cast<std::int32_t>(pixel / kWidth)};
+        ASSERT_TRUE(point.x > 0 && point.x < kWidth - 1 && point.y > 0 && point.y < kHeight - 1) << "off the screen";
+        CSelection selection;
+        scene->Pick(selection, point, 0, false, *renderer);
+        CPartitionItem* picked = nullptr;
+        selection.Reset();
+        selection.Next(picked);
+        EXPECT_EQ(picked, object) << "at " << point.x << "," << point.y << " picked "
+                                  << (picked ? std::string(static_cast<CDataObject*>(picked)->GetName().begin(),
+                                                           static_cast<CDataObject*>(picked)->GetName().end())
+                                             : std::string("nothing"));
+    }
+}
+
 TEST_F(SampleCityTest, FrameMatchesTheReference)
 {
     CentreOn(22.0f, 25.6f);
