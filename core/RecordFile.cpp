@@ -1,6 +1,7 @@
 // The record file writer and reader, and the saved-game folder.
 #include "core/RecordFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <sys/stat.h>
@@ -77,16 +78,50 @@ void FileWriter::Open(const std::filesystem::path& path, std::string_view identi
         ThrowCannotOpen(path);
     open_ = true;
     readMode_ = false;
+    memory_ = false;
+    buffer_.clear();
+    buffer_.reserve(kFlushSize);
     if (!CheckIdentifier(identifier)) {
         Abandon();
         ThrowFileTypeError(identifier);
     }
 }
 
+void FileWriter::OpenMemory(std::string_view identifier)
+{
+    if (open_)
+        Close();
+    open_ = true;
+    readMode_ = false;
+    memory_ = true;
+    buffer_.clear();
+    CheckIdentifier(identifier);
+}
+
+void FileWriter::Flush()
+{
+    if (memory_ || buffer_.empty())
+        return;
+    const bool ok = file_.Write(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    if (!ok)
+        KORV_THROW(u"File write operation fails", u"FileWriter", std::nullopt);
+}
+
 void FileWriter::Close()
 {
     if (!open_)
         return;
+    if (memory_) {
+        open_ = false;
+        return;
+    }
+    try {
+        Flush();
+    } catch (...) {
+        Abandon();
+        throw;
+    }
     open_ = false;
     if (!file_.Commit())
         KORV_THROW(u"File write operation is not completed", u"FileWriter", std::nullopt);
@@ -95,6 +130,8 @@ void FileWriter::Close()
 void FileWriter::Abandon()
 {
     file_.Abandon();
+    if (!memory_)
+        buffer_.clear();
     open_ = false;
 }
 
@@ -102,8 +139,10 @@ void FileWriter::Write(const void* bytes, std::size_t count)
 {
     if (!open_)
         KORV_THROW(u"File is not create yet to perform write operation", u"FileWriter", std::nullopt);
-    if (!file_.Write(bytes, count))
-        KORV_THROW(u"File write operation fails", u"FileWriter", std::nullopt);
+    const auto* p = static_cast<const std::uint8_t*>(bytes);
+    buffer_.insert(buffer_.end(), p, p + count);
+    if (buffer_.size() >= kFlushSize)
+        Flush();
 }
 
 void FileWriter::WriteInt(std::int32_t value)
@@ -152,13 +191,35 @@ bool FileLoader::ReadHeader(std::string_view identifier)
 void FileLoader::Open(const std::filesystem::path& path, std::string_view identifier)
 {
     Close();
-    file_ = platform::OpenForReading(path);
+    std::FILE* file = platform::OpenForReading(path);
     struct stat info{};
-    if (!file_ || fstat(fileno(file_), &info) != 0) {
-        Close();
-        ThrowCannotOpen(path);
+    if (file && fstat(fileno(file), &info) != 0) {
+        std::fclose(file);
+        file = nullptr;
     }
-    size_ = static_cast<std::uint64_t>(info.st_size);
+    if (!file)
+        ThrowCannotOpen(path);
+    // One read of the whole file: a saved game has millions of fields.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        KORV_THROW(u"File read operation fails", u"FileLoader", std::nullopt);
+    bytes.resize(got); // a file that shrank while it was read ends where the read ended
+    data_ = std::move(bytes);
+    Start(identifier);
+}
+
+void FileLoader::OpenBytes(std::vector<std::uint8_t> bytes, std::string_view identifier)
+{
+    Close();
+    data_ = std::move(bytes);
+    Start(identifier);
+}
+
+void FileLoader::Start(std::string_view identifier)
+{
     position_ = 0;
     open_ = true;
     readMode_ = true;
@@ -170,9 +231,9 @@ void FileLoader::Open(const std::filesystem::path& path, std::string_view identi
 
 void FileLoader::Close()
 {
-    if (file_)
-        std::fclose(file_);
-    file_ = nullptr;
+    data_.clear();
+    data_.shrink_to_fit();
+    position_ = 0;
     open_ = false;
 }
 
@@ -185,16 +246,16 @@ void FileLoader::RequireOpen() const
 std::size_t FileLoader::Read(void* buffer, std::size_t count)
 {
     RequireOpen();
-    const std::size_t got = std::fread(buffer, 1, count, file_);
-    if (got < count && std::ferror(file_))
-        KORV_THROW(u"File read operation fails", u"FileLoader", std::nullopt);
+    const std::size_t got = static_cast<std::size_t>(std::min<std::uint64_t>(count, Remaining()));
+    if (got > 0)
+        std::memcpy(buffer, data_.data() + position_, got);
     position_ += got;
     return got;
 }
 
 std::uint64_t FileLoader::Remaining() const
 {
-    return position_ < size_ ? size_ - position_ : 0;
+    return position_ < data_.size() ? data_.size() - position_ : 0;
 }
 
 std::optional<std::uint32_t> FileLoader::PeekTag()
@@ -202,14 +263,7 @@ std::optional<std::uint32_t> FileLoader::PeekTag()
     RequireOpen();
     if (Remaining() < 4)
         return std::nullopt;
-    std::uint8_t bytes[4];
-    const long at = std::ftell(file_);
-    const std::size_t got = Read(bytes, sizeof bytes);
-    std::fseek(file_, at, SEEK_SET);
-    position_ -= got;
-    if (got != sizeof bytes)
-        return std::nullopt;
-    return GetU32(bytes);
+    return GetU32(data_.data() + position_);
 }
 
 std::optional<std::string> FileLoader::ReadIdentifier(const std::filesystem::path& path)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Files.h"
 
@@ -41,7 +42,8 @@ protected:
 };
 
 // Writes a record file. The fields go to a temporary file that replaces the target only when
-// Close succeeds, so a failed save never damages the previous one.
+// Close succeeds, so a failed save never damages the previous one. Fields are gathered in a
+// buffer and written in large pieces; a writer opened on memory keeps them all there.
 class FileWriter : public FileHandle
 {
 public:
@@ -51,10 +53,13 @@ public:
     bool WriteHeader(std::string_view identifier);
 
     void Open(const std::filesystem::path& path, std::string_view identifier);
+    // A record file in memory: Close ends it, TakeBytes hands it out.
+    void OpenMemory(std::string_view identifier);
     // Commits the file; throws when it cannot be completed.
     void Close() override;
     // Drops everything written since Open; the target stays as it was.
     void Abandon();
+    std::vector<std::uint8_t> TakeBytes() { return std::move(buffer_); }
 
     void Write(const void* bytes, std::size_t count);
     void WriteInt(std::int32_t value);
@@ -62,7 +67,12 @@ public:
     void WriteString(std::u16string_view text);
 
 private:
+    static constexpr std::size_t kFlushSize = 1 << 20;
+    void Flush();
+
     platform::AtomicFile file_;
+    std::vector<std::uint8_t> buffer_;
+    bool memory_ = false;
 };
 
 // Reads a record file field by field; every length is checked against the bytes that remain.
@@ -74,7 +84,10 @@ public:
     bool CheckIdentifier(std::string_view identifier) override { return ReadHeader(identifier); }
     bool ReadHeader(std::string_view identifier);
 
+    // Reads the whole file at once: the fields are then taken from memory.
     void Open(const std::filesystem::path& path, std::string_view identifier);
+    // A record file held in memory (as FileWriter::OpenMemory makes one).
+    void OpenBytes(std::vector<std::uint8_t> bytes, std::string_view identifier);
     void Close() override;
 
     // Reads up to count bytes; the rest of the buffer is left as it was. Returns the bytes read.
@@ -99,8 +112,9 @@ private:
     // ends first.
     void ReadValue(void* buffer, std::size_t count);
 
-    std::FILE* file_ = nullptr;
-    std::uint64_t size_ = 0;
+    void Start(std::string_view identifier);
+
+    std::vector<std::uint8_t> data_;
     std::uint64_t position_ = 0;
 };
 

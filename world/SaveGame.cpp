@@ -76,13 +76,27 @@ std::u16string PicturePath(ObjectPicture& picture)
 // More days than any game plays (a turn a day), far enough from the integer's end.
 constexpr std::int32_t kMaxSavedDay = 1'000'000;
 
-// A scratch copy of the running game, kept while a load may still fail.
-std::filesystem::path SnapshotPath()
+// Hidden temporary files that a save killed half-way left in the save folder (".NAME.sav.XXXXXX"
+// beside "NAME.sav"): removed by the next save once they are old enough that no save of another
+// running game can still be writing them.
+void RemoveStaleTemporaries(const std::filesystem::path& folder)
 {
-    static int counter = 0;
-    return std::filesystem::temp_directory_path() /
-           ("korv_snapshot_" + std::to_string(static_cast<long long>(::getpid())) + "_" +
-            std::to_string(++counter) + ".sav");
+    namespace fs = std::filesystem;
+    constexpr auto kStale = std::chrono::minutes(2);
+    std::error_code error;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const std::size_t mark = name.rfind(".sav.");
+        if (name.size() < 12 || name[0] != '.' || mark == std::string::npos || mark + 5 + 6 != name.size())
+            continue;
+        std::error_code ignored;
+        if (!it->is_regular_file(ignored))
+            continue;
+        const auto written = fs::last_write_time(it->path(), ignored);
+        if (!ignored && now - written > kStale)
+            fs::remove(it->path(), ignored);
+    }
 }
 
 } // namespace
@@ -229,6 +243,7 @@ void EventEngine::ReadSave(kfile::FileLoader& file)
 void EventEngine::SaveGame(std::u16string_view name)
 {
     const std::filesystem::path path = GetDataPath(SaveFileName(name));
+    RemoveStaleTemporaries(path.parent_path());
     kfile::FileWriter file;
     file.Open(path, SaveHeader::kIdentifier);
     // A writer that is destroyed without Close leaves the previous save as it was.
@@ -244,23 +259,16 @@ void EventEngine::LoadGame(std::u16string_view name)
     file.Open(path, SaveHeader::kIdentifier);
 
     // A file that breaks off half-way would leave a game of two halves: the running game is kept
-    // in a scratch copy and put back when the load fails.
-    const std::filesystem::path snapshot = SnapshotPath();
+    // in a copy in memory (never on disk, where others could read it) and put back when the
+    // load fails.
+    std::vector<std::uint8_t> snapshot;
     {
         kfile::FileWriter copy;
-        copy.Open(snapshot, SaveHeader::kIdentifier);
+        copy.OpenMemory(SaveHeader::kIdentifier);
         WriteSave(copy);
         copy.Close();
+        snapshot = copy.TakeBytes();
     }
-    struct RemoveSnapshot
-    {
-        const std::filesystem::path& path;
-        ~RemoveSnapshot()
-        {
-            std::error_code ignored;
-            std::filesystem::remove(path, ignored);
-        }
-    } removeSnapshot{snapshot};
 
     const std::int32_t endOfGame = endOfGame_;
     states_->ClearFreedIds();
@@ -272,7 +280,7 @@ void EventEngine::LoadGame(std::u16string_view name)
     } catch (const Exception&) {
         file.Close();
         kfile::FileLoader restore;
-        restore.Open(snapshot, SaveHeader::kIdentifier);
+        restore.OpenBytes(std::move(snapshot), SaveHeader::kIdentifier);
         ReadSave(restore);
         restore.Close();
         endOfGame_ = endOfGame;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -306,11 +307,16 @@ bool WritePng(const std::filesystem::path& path, int width, int height,
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_BGRA;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    // Encoded in memory and written in one piece, so that whoever waits for the file (a test that
+    // asked for a screenshot) never reads half a picture.
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
         return false;
-    const bool ok = png_image_write_to_stdio(&image, file, 0, pixels.data(), 0, nullptr) != 0;
-    return std::fclose(file) == 0 && ok;
+    std::vector<std::uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr))
+        return false;
+    bytes.resize(size);
+    return WriteWholeFileAtomically(path, bytes);
 }
 
 } // namespace platform::gfx

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "ScenarioWriter.h"
@@ -142,7 +144,9 @@ public:
     ScenarioFiles()
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("korv_engine_") + info->test_suite_name() + "_" + info->name();
+        // The process id too: the same test may run in two builds at once on one machine.
+        std::string name = std::string("korv_engine_") + std::to_string(::getpid()) + "_" + info->test_suite_name() +
+                           "_" + info->name();
         std::replace(name.begin(), name.end(), '/', '_');
         folder_ = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(folder_);

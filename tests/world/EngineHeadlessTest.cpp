@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "EngineFakes.h"
 #include "core/Timer.h"
@@ -149,7 +150,8 @@ TEST_F(SampleGame, TheBuiltInPlayerPlaysTheGameToItsEnd)
 
 TEST_F(SampleGame, ASavedHeadlessGamePlaysOnAfterALoad)
 {
-    const std::filesystem::path saves = std::filesystem::temp_directory_path() / "korv_engine_headless_saves";
+    const std::filesystem::path saves = std::filesystem::temp_directory_path() /
+                                          ("korv_engine_headless_saves_" + std::to_string(::getpid()));
     std::filesystem::remove_all(saves);
     std::filesystem::create_directories(saves);
     ::setenv("KORV_SAVE_DIR", saves.c_str(), 1);

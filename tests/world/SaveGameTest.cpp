@@ -1,5 +1,6 @@
 // Saved games: round trips, the header, names, damaged files and failed saves.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -300,6 +301,48 @@ TEST_F(SaveGameTest, ASaveWhoseLastFieldIsCutShortIsRefused)
         game->SaveGame(u"after");
         EXPECT_EQ(FirstDifference(SaveBytes("before"), SaveBytes("after")), -1);
     }
+}
+
+TEST_F(SaveGameTest, AFailedLoadKeepsTheGameInMemoryAndWritesNothingElsewhere)
+{
+    RecordingHost host;
+    auto game = PlayedGame(host);
+    game->SaveGame(u"good");
+    auto bytes = SaveBytes("good");
+    bytes.resize(bytes.size() / 2);
+    ASSERT_TRUE(platform::WriteWholeFileAtomically(saveDir / "half.sav", bytes));
+    const auto scratch = files.Folder() / "tmp";
+    std::filesystem::create_directories(scratch);
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string keptTmp = oldTmp ? oldTmp : "";
+    ::setenv("TMPDIR", scratch.c_str(), 1);
+    EXPECT_THROW(game->LoadGame(u"half"), Exception);
+    if (oldTmp)
+        ::setenv("TMPDIR", keptTmp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_TRUE(std::filesystem::is_empty(scratch)); // no copy of the game was written anywhere
+    game->SaveGame(u"after");
+    EXPECT_EQ(FirstDifference(SaveBytes("good"), SaveBytes("after")), -1);
+}
+
+TEST_F(SaveGameTest, TemporaryFilesOfAKilledSaveAreRemovedByTheNextSave)
+{
+    namespace fs = std::filesystem;
+    RecordingHost host;
+    auto game = PlayedGame(host);
+    const fs::path stale = saveDir / ".old.sav.Ab12Cd";
+    const fs::path fresh = saveDir / ".other.sav.Xy34Zw"; // another game may be writing it now
+    const fs::path kept = saveDir / ".notes.txt";
+    for (const fs::path& p : {stale, fresh, kept})
+        ASSERT_TRUE(platform::WriteWholeFileAtomically(p, std::vector<std::uint8_t>{1, 2, 3}));
+    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    fs::last_write_time(kept, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    game->SaveGame(u"next");
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_TRUE(fs::exists(saveDir / "next.sav"));
 }
 
 } // namespace

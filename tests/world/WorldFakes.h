@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "core/Exception.h"
 #include "core/RecordFile.h"
@@ -32,7 +33,8 @@ public:
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         path_ = std::filesystem::temp_directory_path() /
-                (std::string("korv_world_") + info->test_suite_name() + "_" + info->name() + ".rec");
+                (std::string("korv_world_") + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" +
+                 info->name() + ".rec");
     }
     ~RecordFile() { std::filesystem::remove(path_); }
 
