@@ -39,20 +39,19 @@ fi
 # The sample files each target starts from, as globs under the build's gamedata.
 gamedata_seeds() {
     case $1 in
-        asm) echo "scripts/*.asm scripts/*/*.asm" ;;
+        asm) echo "GameData/Script/compiled/*.asm" ;;
         lang) echo "eng.lang eng.lang.code" ;;
-        picture) echo "Font/*.png GameData/Pictures/*/*.png GameData/Pictures/*.jpg" ;;
-        dds) echo "GameData/Cities/*/*.dds" ;;
-        wav) echo "sound/*.wav sound/*/*.wav" ;;
+        picture) echo "GameData/Avatar/c_*.pic cursors/*.pic smoke1.png *.dds" ;;
+        dds) echo "*.dds" ;;
+        wav) echo "sound/*.wav music/*.wav" ;;
         effect) echo "system/*.fx" ;;
         tutorial) echo "tutorial_eng.txt" ;;
-        xfile) echo "meshes/*.x GameData/Cities/*/*.x" ;;
-        gfx) echo "GameData/Cities/*/*.dms GameData/Cities/*/*.map GameData/Cities/*/*.par GameData/Cities/*/*.lgt" ;;
+        xfile) echo "GameData/Cities/*/Res/*.res" ;;
+        gfx) echo "GameData/Cities/*/*.dms GameData/Cities/*/*.lgt GameData/Cities/*/*.par GameData/Cities/*/Terrain/*.map" ;;
         font) echo "Font/*.font Cursors.cif" ;;
         act) echo "GameData/Cities/Tutorial.act" ;;
         city) echo "GameData/Cities/Tutorial.city" ;;
-        media) echo "music/*.ogg music/*.mp3 video/*" ;;
-        save) echo "" ;;
+        media) echo "music/*" ;;
         *) echo "" ;;
     esac
 }
