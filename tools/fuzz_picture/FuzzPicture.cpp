@@ -1,6 +1,7 @@
 // libFuzzer entry: any byte string as a picture (PNG, JPEG or DDS, told by its content) decodes or
 // is refused, never crashes or allocates beyond the limits; what decodes has the size its header
-// gave, scaled down to the asked maximum.
+// gave, scaled down to the asked maximum. The decoder may take more than the header reader: libjpeg
+// passes over stray bytes between segments, which the header reader refuses.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -17,8 +18,8 @@ int DecodeOne(const std::uint8_t* data, std::size_t size)
     const auto info = gfx::ReadPictureInfo(bytes);
     const auto picture = gfx::DecodePicture(bytes, 256, 256);
     if (picture) {
-        if (!info)
-            fuzz::Fail("picture", "a picture decoded whose header was refused");
+        if (info && (info->width != picture->width || info->height != picture->height))
+            fuzz::Fail("picture", "a decoded picture's size differs from its header's");
         if (picture->pixels.size() != std::size_t(picture->pixelWidth) * std::size_t(picture->pixelHeight))
             fuzz::Fail("picture", "a decoded picture's pixels do not fill its size");
         if (picture->pixelWidth > 256 || picture->pixelHeight > 256)

@@ -3,6 +3,7 @@
 // broken promise, and the sanitised test build catches what the sanitisers caught.
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,16 @@
 
 #include "platform/Files.h"
 #include "tools/fuzz/FuzzTarget.h"
+
+namespace fuzz {
+
+// Names a harness in test output by its folder.
+void PrintTo(const Target& target, std::ostream* out)
+{
+    *out << target.name;
+}
+
+} // namespace fuzz
 
 namespace {
 
