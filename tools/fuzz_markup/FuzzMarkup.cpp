@@ -39,6 +39,9 @@ int DrawOne(const std::uint8_t* data, std::size_t size)
     } catch (const Exception&) {
         // A picture of the data root that cannot be read is a data error.
     }
+    // The recording device keeps every call; one engine serves every input.
+    if (auto* device = dynamic_cast<platform::gfx::RecordingDevice*>(g_engine->GetDevice()))
+        device->calls.clear();
     return 0;
 }
 
