@@ -69,6 +69,8 @@ public:
 private:
     static constexpr std::size_t kFlushSize = 1 << 20;
     void Flush();
+    // Appends n bytes to the buffer; gives where they go.
+    std::uint8_t* Grow(std::size_t n);
 
     platform::AtomicFile file_;
     std::vector<std::uint8_t> buffer_;
@@ -96,6 +98,9 @@ public:
     std::int32_t ReadInt();
     float ReadFloat();
     std::u16string ReadString();
+    // A text field's code-page bytes up to its first zero, as they lie in the loaded file: valid
+    // until the loader closes.
+    std::string_view ReadStringBytes();
 
     // Bytes not yet read.
     std::uint64_t Remaining() const;
@@ -111,6 +116,8 @@ private:
     // Reads exactly count bytes of a field's value; "File read operation fails" when the file
     // ends first.
     void ReadValue(void* buffer, std::size_t count);
+    // The value of a 4-byte field of that tag.
+    std::uint32_t ReadWord(FieldTag tag);
 
     void Start(std::string_view identifier);
 
