@@ -60,6 +60,8 @@ public:
     // Drops everything written since Open; the target stays as it was.
     void Abandon();
     std::vector<std::uint8_t> TakeBytes() { return std::move(buffer_); }
+    // Room for that many bytes ahead, so that a large file in memory is not copied as it grows.
+    void Reserve(std::size_t bytes) { buffer_.reserve(bytes); }
 
     void Write(const void* bytes, std::size_t count);
     void WriteInt(std::int32_t value);
