@@ -23,13 +23,9 @@ public:
         // The scene's objects go before the renderer and the device they were drawn with.
         scene_.reset();
         renderer_.Release();
-        if (HasSingleton(kSingletonRenderer) && GetRendererSingleton() == &renderer_) {
-            SetSingleton(kSingletonRenderer, nullptr);
-            SetSingleton(kSingletonCamera, nullptr);
-        }
     }
 
-    // The device wrapper on the 2D engine's device, the renderer on it (singletons 2 and 4) and a
+    // The device wrapper on the 2D engine's device, the renderer on it and a
     // scene whose meshes, textures and lights live on that device.
     void CreateEngineObjects() override
     {
@@ -42,10 +38,9 @@ public:
         wrapper_ = std::make_unique<CDeviceWrapper>();
         wrapper_->Attach(device, D3DPRESENT_PARAMETERS());
         wrapper_->Create();
+        // The renderer takes singletons 2 and 4 itself, and gives them back when it goes.
         renderer_.Init(*device, wrapper_->GetDeviceCap().stencil,
                        [device](std::u16string_view name) { return LoadTextureScaled(*device, name, 1.0f); });
-        SetSingleton(kSingletonRenderer, &renderer_);
-        SetSingleton(kSingletonCamera, &renderer_.GetCamera());
         host_ = std::make_unique<CDeviceSceneHost>(*device);
         host_->SetFogBorderPlacer(
             [this](float width, float depth, float border) { renderer_.PlaceFogBorder(width, depth, border); });
