@@ -2,6 +2,19 @@
 
 set(KORV_WARNINGS -Wall -Wextra -Wformat=2 -Werror=format -Werror=format-security -Wno-unused-parameter)
 
+# The fuzzers need clang; every library is built with coverage feedback, so that the fuzzers learn
+# from the code under test and not only from their harnesses.
+set(KORV_FUZZ_ENABLED OFF)
+if(KORV_FUZZ)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        set(KORV_FUZZ_ENABLED ON)
+        set(KORV_SANITIZE ON)
+        add_compile_options(-fsanitize=fuzzer-no-link)
+    else()
+        message(WARNING "KORV_FUZZ needs clang; the fuzzers are not built")
+    endif()
+endif()
+
 if(KORV_SANITIZE)
     set(KORV_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_compile_options(${KORV_SANITIZER_FLAGS})
@@ -50,4 +63,30 @@ function(korv_tests name)
                                                KORV_TEST_BINARY_DIR="${PROJECT_BINARY_DIR}")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                          PROPERTIES ENVIRONMENT "KORV_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+# korv_fuzzer(NAME SOURCES files... DEPS targets... [GAMEDATA data targets...]): the libFuzzer
+# program fuzz_NAME of tools/fuzz_NAME (built only with KORV_FUZZ and clang). The harness sources
+# also go, without libFuzzer, into the test that replays the inputs kept in tools/fuzz_NAME.
+# GAMEDATA names the data the harness reads from the build's gamedata (KORV_FUZZ_GAMEDATA).
+function(korv_fuzzer name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;GAMEDATA" ${ARGN})
+    list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    set_property(GLOBAL APPEND PROPERTY KORV_FUZZ_SOURCES ${ARG_SOURCES})
+    set_property(GLOBAL APPEND PROPERTY KORV_FUZZ_DEPS ${ARG_DEPS})
+    set_property(GLOBAL APPEND PROPERTY KORV_FUZZ_GAMEDATA ${ARG_GAMEDATA})
+    if(NOT KORV_FUZZ_ENABLED)
+        return()
+    endif()
+    korv_tool(fuzz_${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_compile_definitions(fuzz_${name} PRIVATE KORV_FUZZ_GAMEDATA="${PROJECT_BINARY_DIR}/gamedata")
+    if(ARG_GAMEDATA)
+        add_dependencies(fuzz_${name} ${ARG_GAMEDATA})
+    endif()
+    if(NOT TARGET fuzzers)
+        add_custom_target(fuzzers)
+    endif()
+    add_dependencies(fuzzers fuzz_${name})
 endfunction()

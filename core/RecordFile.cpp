@@ -135,42 +135,49 @@ void FileWriter::Abandon()
     open_ = false;
 }
 
-void FileWriter::Write(const void* bytes, std::size_t count)
+std::uint8_t* FileWriter::Grow(std::size_t n)
 {
     if (!open_)
         KORV_THROW(u"File is not create yet to perform write operation", u"FileWriter", std::nullopt);
-    const auto* p = static_cast<const std::uint8_t*>(bytes);
-    buffer_.insert(buffer_.end(), p, p + count);
     if (buffer_.size() >= kFlushSize)
         Flush();
+    const std::size_t at = buffer_.size();
+    buffer_.resize(at + n);
+    return buffer_.data() + at;
+}
+
+void FileWriter::Write(const void* bytes, std::size_t count)
+{
+    if (count > 0)
+        std::memcpy(Grow(count), bytes, count);
+    else
+        Grow(0);
 }
 
 void FileWriter::WriteInt(std::int32_t value)
 {
-    std::uint8_t field[8];
+    std::uint8_t* field = Grow(8);
     PutU32(field, kTagInt);
     PutU32(field + 4, static_cast<std::uint32_t>(value));
-    Write(field, sizeof field);
 }
 
 void FileWriter::WriteFloat(float value)
 {
     std::uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    std::uint8_t field[8];
+    std::uint8_t* field = Grow(8);
     PutU32(field, kTagFloat);
     PutU32(field + 4, bits);
-    Write(field, sizeof field);
 }
 
 void FileWriter::WriteString(std::u16string_view text)
 {
-    const std::string bytes = platform::Utf16ToCodePage(text);
-    std::uint8_t head[8];
-    PutU32(head, kTagString);
-    PutU32(head + 4, static_cast<std::uint32_t>(bytes.size()));
-    Write(head, sizeof head);
-    Write(bytes.data(), bytes.size());
+    // One code-page byte for each character, converted straight into the buffer.
+    std::uint8_t* field = Grow(8 + text.size());
+    PutU32(field, kTagString);
+    PutU32(field + 4, static_cast<std::uint32_t>(text.size()));
+    for (std::size_t i = 0; i < text.size(); ++i)
+        field[8 + i] = static_cast<std::uint8_t>(platform::CharToCodePage(text[i]));
 }
 
 // ---- FileLoader ----
@@ -301,43 +308,45 @@ void FileLoader::ReadValue(void* buffer, std::size_t count)
                    FormatParams("Bytes Wanted: %zu<br>Bytes Left: %llu", count, static_cast<unsigned long long>(left)));
 }
 
-std::int32_t FileLoader::ReadInt()
+std::uint32_t FileLoader::ReadWord(FieldTag tag)
 {
-    ExpectTag(kTagInt);
+    // The common case in one check; a short or mistyped field takes the path that says why.
+    if (open_ && Remaining() >= 8 && GetU32(data_.data() + position_) == tag) {
+        const std::uint32_t value = GetU32(data_.data() + position_ + 4);
+        position_ += 8;
+        return value;
+    }
+    ExpectTag(tag);
     std::uint8_t bytes[4] = {};
     ReadValue(bytes, sizeof bytes);
-    return static_cast<std::int32_t>(GetU32(bytes));
+    return GetU32(bytes);
 }
+
+std::int32_t FileLoader::ReadInt() { return static_cast<std::int32_t>(ReadWord(kTagInt)); }
 
 float FileLoader::ReadFloat()
 {
-    ExpectTag(kTagFloat);
-    std::uint8_t bytes[4] = {};
-    ReadValue(bytes, sizeof bytes);
-    const std::uint32_t bits = GetU32(bytes);
+    const std::uint32_t bits = ReadWord(kTagFloat);
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
-std::u16string FileLoader::ReadString()
+std::string_view FileLoader::ReadStringBytes()
 {
-    ExpectTag(kTagString);
-    std::uint8_t lengthBytes[4] = {};
-    ReadValue(lengthBytes, sizeof lengthBytes);
-    const std::uint32_t length = GetU32(lengthBytes);
-    // The length comes from the file: never allocate more than the file still holds.
+    const std::uint32_t length = ReadWord(kTagString);
+    // The length comes from the file: never take more than the file still holds.
     if (length > Remaining())
         KORV_THROW(u"Cannot allocate a string buffer to read text from file", u"FileLoader",
                    FormatParams("Text Length: %u<br>Bytes Left: %llu", length,
                                 static_cast<unsigned long long>(Remaining())));
-    std::string bytes(length, '\0');
-    ReadValue(bytes.data(), length);
+    std::string_view bytes(reinterpret_cast<const char*>(data_.data() + position_), length);
+    position_ += length;
     const std::size_t zero = bytes.find('\0');
-    if (zero != std::string::npos)
-        bytes.resize(zero);
-    return platform::CodePageToUtf16(bytes);
+    return zero == std::string_view::npos ? bytes : bytes.substr(0, zero);
 }
+
+std::u16string FileLoader::ReadString() { return platform::CodePageToUtf16(ReadStringBytes()); }
 
 } // namespace kfile
 

@@ -60,6 +60,8 @@ public:
     // Drops everything written since Open; the target stays as it was.
     void Abandon();
     std::vector<std::uint8_t> TakeBytes() { return std::move(buffer_); }
+    // Room for that many bytes ahead, so that a large file in memory is not copied as it grows.
+    void Reserve(std::size_t bytes) { buffer_.reserve(bytes); }
 
     void Write(const void* bytes, std::size_t count);
     void WriteInt(std::int32_t value);
@@ -69,6 +71,8 @@ public:
 private:
     static constexpr std::size_t kFlushSize = 1 << 20;
     void Flush();
+    // Appends n bytes to the buffer; gives where they go.
+    std::uint8_t* Grow(std::size_t n);
 
     platform::AtomicFile file_;
     std::vector<std::uint8_t> buffer_;
@@ -96,6 +100,9 @@ public:
     std::int32_t ReadInt();
     float ReadFloat();
     std::u16string ReadString();
+    // A text field's code-page bytes up to its first zero, as they lie in the loaded file: valid
+    // until the loader closes.
+    std::string_view ReadStringBytes();
 
     // Bytes not yet read.
     std::uint64_t Remaining() const;
@@ -111,6 +118,8 @@ private:
     // Reads exactly count bytes of a field's value; "File read operation fails" when the file
     // ends first.
     void ReadValue(void* buffer, std::size_t count);
+    // The value of a 4-byte field of that tag.
+    std::uint32_t ReadWord(FieldTag tag);
 
     void Start(std::string_view identifier);
 

@@ -4,18 +4,18 @@
 #include "platform/Format.h"
 
 CExcep::CExcep(std::u16string_view description, std::int32_t code, std::u16string_view source,
-               std::source_location where)
-    : Exception(description, source, std::nullopt, static_cast<int>(where.line()), where.file_name()),
+               SourceLocation where)
+    : Exception(description, source, std::nullopt, where.Line(), where.FileName()),
       code_(code)
 {
 }
 
-CFileExcep::CFileExcep(std::u16string_view description, std::source_location where)
+CFileExcep::CFileExcep(std::u16string_view description, SourceLocation where)
     : CExcep(description, kFile, u"File Exception", where)
 {
 }
 
-void CheckD3DResult(HRESULT hr, std::source_location where)
+void CheckD3DResult(HRESULT hr, SourceLocation where)
 {
     if (hr >= 0)
         return;

@@ -2,11 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
 
 #include "core/Exception.h"
+#include "core/SourceLocation.h"
 
 // The one error type of the 3D engine. It is an Exception, so one that escapes the city map still
 // reaches the entry point's error log; the engine's own callers catch it by its code.
@@ -23,7 +23,7 @@ public:
     };
 
     CExcep(std::u16string_view description, std::int32_t code, std::u16string_view source,
-           std::source_location where = std::source_location::current());
+           SourceLocation where = SourceLocation::Current());
     virtual ~CExcep() = default;
 
     const std::u16string& GetDescription() const { return Description(); }
@@ -39,14 +39,14 @@ class CFileExcep : public CExcep
 {
 public:
     explicit CFileExcep(std::u16string_view description,
-                        std::source_location where = std::source_location::current());
+                        SourceLocation where = SourceLocation::Current());
 };
 
 // A device result code, negative on failure, as Direct3D's HRESULT.
 using HRESULT = std::int32_t;
 
 // Does nothing for hr >= 0; throws CExcep (the error's text, code 5, source "D3DError") otherwise.
-void CheckD3DResult(HRESULT hr, std::source_location where = std::source_location::current());
+void CheckD3DResult(HRESULT hr, SourceLocation where = SourceLocation::Current());
 
 // The text of a device result code, as DXGetErrorDescription9 gave it for the codes the engine meets.
 std::u16string DXGetErrorDescription9W(HRESULT hr);

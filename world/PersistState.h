@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <typeinfo>
 
 #include "world/StateObject.h"
 
@@ -53,7 +54,11 @@ template <class T> class ObjectRef : public ObjectRefBase
 {
 public:
     ObjectRef()
-        : ObjectRefBase([](const PersistState& object) { return dynamic_cast<const T*>(&object) != nullptr; })
+        : ObjectRefBase([](const PersistState& object) {
+              // Most references hold exactly their own class: the type comparison spares the
+              // dynamic_cast's walk of the class tree, which every dereference in a turn pays.
+              return typeid(object) == typeid(T) || dynamic_cast<const T*>(&object) != nullptr;
+          })
     {
     }
     T* Get() const { return static_cast<T*>(Object()); }

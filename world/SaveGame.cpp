@@ -265,6 +265,8 @@ void EventEngine::LoadGame(std::u16string_view name)
     {
         kfile::FileWriter copy;
         copy.OpenMemory(SaveHeader::kIdentifier);
+        // The running game takes about as many bytes as the file that replaces it.
+        copy.Reserve(static_cast<std::size_t>(file.Remaining()) + (1 << 16));
         WriteSave(copy);
         copy.Close();
         snapshot = copy.TakeBytes();

@@ -5,6 +5,7 @@
 
 #include "core/Exception.h"
 #include "core/RecordFile.h"
+#include "platform/Text.h"
 #include "world/PersistState.h"
 #include "world/StateManager.h"
 #include "world/WorldUtil.h"
@@ -49,6 +50,17 @@ Kind KindOf(std::int32_t type)
     }
 }
 
+// Whether the code-page bytes read from a file spell the text.
+bool SameText(std::u16string_view text, std::string_view bytes)
+{
+    if (text.size() != bytes.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (platform::CodePageToChar(static_cast<unsigned char>(bytes[i])) != text[i])
+            return false;
+    return true;
+}
+
 } // namespace
 
 StateObject::StateObject(std::int32_t slotCount) : StateArray(slotCount) {}
@@ -68,12 +80,21 @@ void StateObject::AddProperty(std::u16string_view name, std::u16string& member) 
 void StateObject::AddProperty(std::u16string_view name, bool& member) { Insert(name, &member, kPropBool); }
 void StateObject::AddProperty(std::u16string_view name, ObjectRefBase& member) { Insert(name, &member, kPropRef); }
 
+void StateObject::Prepare() const
+{
+    if (balanced_)
+        return;
+    properties_.Balance();
+    found_.clear();
+    found_.reserve(names_.size());
+    for (const std::u16string& name : names_)
+        found_.push_back(*properties_.Lookup(name));
+    balanced_ = true;
+}
+
 tagProperty StateObject::FindProperty(std::u16string_view name) const
 {
-    if (!balanced_) {
-        properties_.Balance();
-        balanced_ = true;
-    }
+    Prepare();
     const tagProperty* found = properties_.Lookup(name);
     if (!found)
         ThrowMissingProperty(name);
@@ -82,9 +103,8 @@ tagProperty StateObject::FindProperty(std::u16string_view name) const
 
 bool StateObject::HasProperty(std::u16string_view name) const { return properties_.Lookup(name) != nullptr; }
 
-void StateObject::SetPropertyInt(std::u16string_view name, std::int32_t value)
+void StateObject::StoreInt(const tagProperty& p, std::int32_t value)
 {
-    const tagProperty p = FindProperty(name);
     switch (p.type) {
     case kPropInt:
         *static_cast<std::int32_t*>(p.member) = value;
@@ -96,7 +116,7 @@ void StateObject::SetPropertyInt(std::u16string_view name, std::int32_t value)
         *static_cast<bool*>(p.member) = value != 0;
         break;
     case kPropRef:
-        SetPropertyRef(name, value);
+        StoreRef(p, value);
         break;
     case kPropText:
         // A number is no text; the text property keeps its value.
@@ -104,29 +124,18 @@ void StateObject::SetPropertyInt(std::u16string_view name, std::int32_t value)
     }
 }
 
-void StateObject::SetPropertyFloat(std::u16string_view name, float value)
+void StateObject::StoreFloat(const tagProperty& p, float value)
 {
-    const tagProperty p = FindProperty(name);
     if (p.type == kPropFloat)
         *static_cast<float*>(p.member) = value;
     else if (p.type != kPropText && p.type != kPropRef)
-        SetPropertyInt(name, Truncate(value));
+        StoreInt(p, Truncate(value));
 }
 
-void StateObject::SetPropertyString(std::u16string_view name, std::u16string_view value)
+void StateObject::StoreRef(const tagProperty& p, std::int32_t id)
 {
-    const tagProperty p = FindProperty(name);
-    if (p.type == kPropText)
-        *static_cast<std::u16string*>(p.member) = std::u16string(value);
-}
-
-void StateObject::SetPropertyBool(std::u16string_view name, bool value) { SetPropertyInt(name, value ? 1 : 0); }
-
-void StateObject::SetPropertyRef(std::u16string_view name, std::int32_t id)
-{
-    const tagProperty p = FindProperty(name);
     if (p.type != kPropRef) {
-        SetPropertyInt(name, id);
+        StoreInt(p, id);
         return;
     }
     PersistState* object = nullptr;
@@ -139,6 +148,21 @@ void StateObject::SetPropertyRef(std::u16string_view name, std::int32_t id)
     }
     static_cast<ObjectRefBase*>(p.member)->SetObject(object);
 }
+
+void StateObject::SetPropertyInt(std::u16string_view name, std::int32_t value) { StoreInt(FindProperty(name), value); }
+
+void StateObject::SetPropertyFloat(std::u16string_view name, float value) { StoreFloat(FindProperty(name), value); }
+
+void StateObject::SetPropertyString(std::u16string_view name, std::u16string_view value)
+{
+    const tagProperty p = FindProperty(name);
+    if (p.type == kPropText)
+        *static_cast<std::u16string*>(p.member) = std::u16string(value);
+}
+
+void StateObject::SetPropertyBool(std::u16string_view name, bool value) { SetPropertyInt(name, value ? 1 : 0); }
+
+void StateObject::SetPropertyRef(std::u16string_view name, std::int32_t id) { StoreRef(FindProperty(name), id); }
 
 std::int32_t StateObject::GetPropertyInt(std::u16string_view name) const
 {
@@ -196,33 +220,38 @@ void StateObject::SaveValue(kfile::FileWriter& file, const tagProperty& p) const
 void StateObject::Save(kfile::FileWriter& file) const
 {
     StateArray::Save(file);
+    Prepare();
     file.WriteInt(static_cast<std::int32_t>(names_.size()));
-    for (const std::u16string& name : names_) {
-        const tagProperty p = FindProperty(name);
-        file.WriteString(name);
-        file.WriteInt(p.type);
-        SaveValue(file, p);
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        file.WriteString(names_[i]);
+        file.WriteInt(found_[i].type);
+        SaveValue(file, found_[i]);
     }
 }
 
-void StateObject::LoadValue(kfile::FileLoader& file, std::u16string_view name, std::int32_t savedType)
+tagProperty StateObject::SavedProperty(std::size_t i, std::string_view savedName) const
 {
-    const Kind saved = KindOf(savedType);
-    if (saved == Kind::Bad)
-        world::ThrowBadField(u"StateObject");
-    const tagProperty p = FindProperty(name);
+    Prepare();
+    if (i < names_.size() && SameText(names_[i], savedName))
+        return found_[i];
+    return FindProperty(platform::CodePageToUtf16(savedName));
+}
+
+void StateObject::LoadValue(kfile::FileLoader& file, const tagProperty& p, std::int32_t savedType)
+{
     // A value saved as another kind than the property holds belongs to another object.
+    const Kind saved = KindOf(savedType);
     if (KindOf(p.type) != saved)
         world::ThrowBadField(u"StateObject");
     switch (saved) {
     case Kind::Float:
-        SetPropertyFloat(name, file.ReadFloat());
+        StoreFloat(p, file.ReadFloat());
         break;
     case Kind::Text:
-        SetPropertyString(name, file.ReadString());
+        *static_cast<std::u16string*>(p.member) = file.ReadString();
         break;
     default:
-        SetPropertyInt(name, file.ReadInt());
+        StoreInt(p, file.ReadInt());
         break;
     }
 }
@@ -234,9 +263,12 @@ void StateObject::Load(kfile::FileLoader& file)
     const std::int32_t count =
         world::ReadCount(file, world::kStringFieldBytes + 2 * world::kIntFieldBytes, u"StateObject");
     for (std::int32_t i = 0; i < count; ++i) {
-        const std::u16string name = file.ReadString();
+        // The name stays in the loader's memory: most names are compared, never copied.
+        const std::string_view name = file.ReadStringBytes();
         const std::int32_t type = file.ReadInt();
-        LoadValue(file, name, type);
+        if (KindOf(type) == Kind::Bad)
+            world::ThrowBadField(u"StateObject");
+        LoadValue(file, SavedProperty(static_cast<std::size_t>(i), name), type);
     }
 }
 

@@ -96,14 +96,24 @@ protected:
 
 private:
     void Insert(std::u16string_view name, void* member, PropertyType type);
+    // Balances the dictionary once all properties are in, and notes what each name in order finds.
+    void Prepare() const;
+    // The property that the i-th saved name finds: the one at i when the names match (a file
+    // written by this build lists them in order), else the one found by name.
+    tagProperty SavedProperty(std::size_t i, std::string_view savedName) const;
+    void StoreInt(const tagProperty& property, std::int32_t value);
+    void StoreFloat(const tagProperty& property, float value);
+    void StoreRef(const tagProperty& property, std::int32_t id);
     // Writes one property's value as its type is saved.
     void SaveValue(kfile::FileWriter& file, const tagProperty& property) const;
-    void LoadValue(kfile::FileLoader& file, std::u16string_view name, std::int32_t savedType);
+    void LoadValue(kfile::FileLoader& file, const tagProperty& property, std::int32_t savedType);
 
     std::int32_t boundCount_ = 0;
     std::unique_ptr<GameScript> script_;
     std::array<ScriptEntry, kMaxEntries> entries_{};
     mutable ZelUtil::Dictionary<tagProperty> properties_;
     std::vector<std::u16string> names_;
+    // What FindProperty gives for each of names_, in order (saves and loads go by it).
+    mutable std::vector<tagProperty> found_;
     mutable bool balanced_ = true;
 };

@@ -309,6 +309,23 @@ TEST_F(StateTest, LoadedPropertiesFollowTheTypeRules)
     }
 }
 
+TEST_F(StateTest, PropertiesInAnotherOrderLoadByName)
+{
+    // A file need not list the properties in the order the object adds them; a name cut by a
+    // zero byte is the name before it.
+    Bytes bytes;
+    bytes.Int(-1).Int(0).Int(3);
+    bytes.Text("Flag").Int(3).Int(1);
+    bytes.Text(std::string("Name\0x", 6)).Int(2).Text("Ada");
+    bytes.Text("Number").Int(0).Int(41);
+    file.WriteBytes(bytes.data);
+    Sample s;
+    file.Read([&](kfile::FileLoader& r) { s.Load(r); });
+    EXPECT_TRUE(s.flag);
+    EXPECT_EQ(s.name, u"Ada");
+    EXPECT_EQ(s.number, 41);
+}
+
 TEST_F(StateTest, AbsurdPropertyCountIsRefused)
 {
     Bytes bytes;

@@ -9,6 +9,7 @@
 #include "script/Script.h"
 #include "script/VirtualMachine.h"
 #include "script/compiler/Compiler.h"
+#include "tools/fuzz/FuzzTarget.h"
 
 namespace {
 
@@ -20,17 +21,7 @@ vesk::VMSettings StrictSettings()
     return settings;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // The compiler writes a console line per run; keep the fuzzer's output readable.
-    if (!std::freopen("/dev/null", "w", stdout))
-        return 0;
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+int CompileOne(const std::uint8_t* data, std::size_t size)
 {
     static vesk::vesk_compile::Compiler compiler;
     static vesk::VirtualMachine vm(StrictSettings());
@@ -56,3 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         vm.UnloadProcess(script);
     return 0;
 }
+
+} // namespace
+
+// The compiler writes a console line per run.
+KORV_FUZZ_TARGET(compiler, fuzz::QuietConsole, CompileOne);

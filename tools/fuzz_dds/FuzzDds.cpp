@@ -8,6 +8,7 @@
 
 #include "platform/gfx/DdsImage.h"
 #include "platform/gfx/Picture.h"
+#include "tools/fuzz/FuzzTarget.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ void Check(bool condition)
         std::abort();
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+int DecodeOne(const std::uint8_t* data, std::size_t size)
 {
     namespace gfx = platform::gfx;
     const std::span<const std::uint8_t> bytes(data, size);
@@ -41,3 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(picture->pixels.size() == std::size_t(picture->pixelWidth) * std::size_t(picture->pixelHeight));
     return 0;
 }
+
+} // namespace
+
+KORV_FUZZ_TARGET(dds, fuzz::NoSetup, DecodeOne);

@@ -29,6 +29,7 @@
 #include "world/NewGameSettings.h"
 #include "world/Player.h"
 #include "world/SaveHeader.h"
+#include "tools/fuzz/FuzzTarget.h"
 
 #ifndef KORV_FUZZ_GAMEDATA
 #define KORV_FUZZ_GAMEDATA "gamedata"
@@ -144,15 +145,12 @@ std::filesystem::path ScratchSaveFolder()
     return dir;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+void StartGame()
 {
     const char* data = std::getenv("KORV_GAMEDATA");
     platform::SetDataRoot(data && *data ? data : KORV_FUZZ_GAMEDATA);
-    // Scripts write console lines; keep the fuzzer's output readable.
-    if (!std::freopen("/dev/null", "w", stdout))
-        return 0;
+    // Scripts write console lines.
+    fuzz::QuietConsole();
 
     static Game game;
     g_game = &game;
@@ -185,10 +183,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                      error.Summary().c_str());
         std::exit(1);
     }
-    return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+int LoadOne(const std::uint8_t* data, std::size_t size)
 {
     Game& game = *g_game;
     // The same input plays the same day whatever ran before it.
@@ -238,3 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace
+
+KORV_FUZZ_TARGET(save, StartGame, LoadOne);

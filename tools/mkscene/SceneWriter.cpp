@@ -375,10 +375,12 @@ void WriteObjects(CGFXFileWriter& scene, const json& source, const std::set<std:
         const std::string where = "objects[" + std::to_string(i) + "]";
         if (!object.is_object())
             throw SceneError(where + " must be an object");
-        for (const auto& [key, value] : object.items())
+        for (const auto& item : object.items()) {
+            const std::string& key = item.key(); // a plain name: clang 14 cannot capture a binding
             if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }) ==
                 std::end(kKeys))
                 throw SceneError(where + "." + key + " is not a part of a scene object");
+        }
         const std::string name = PlainName(Member(object, "name", where), where + ".name");
         if (!names.insert(name).second)
             throw SceneError(where + ".name " + name + " is given twice");
@@ -454,7 +456,8 @@ void WriteScene(const json& source, const std::filesystem::path& cityFolder)
 {
     if (!source.is_object())
         throw SceneError("city must be an object");
-    for (const auto& [key, value] : source.items()) {
+    for (const auto& item : source.items()) {
+        const std::string& key = item.key();
         static const char* kKeys[] = {"name",    "info",      "treeDepth", "min",       "max",
                                       "terrain", "particles", "lights",    "resources", "objects"};
         if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }) ==
