@@ -1,11 +1,16 @@
-// Frames of 10,000 pictures and 1,000 lines of marked-up text on the headless GL device, against
-// an empty frame (clear and present), with the cost of one draw call worked out at the end.
+// Frames of the 2D engine on the headless GL device: 10,000 pictures, 1,000 lines of marked-up
+// text, and a page as the game draws one (the citizen directory over the game frame), each with
+// the device's draw batching off and on, timed interleaved so that machine drift cannot skew the
+// ratio, and checked to give the same picture both ways.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/graphic/Engine.h"
 #include "platform/Paths.h"
@@ -16,12 +21,17 @@ namespace {
 
 constexpr int kPictures = 10000;
 constexpr int kTextLines = 1000;
+constexpr int kPageRows = 16;
 const char16_t* const kLine = u"Day 12: ~c255x200x64xRico~c pays ~s1.2x$1,250~s to the ~tpolice~t. ~g0x'menu\\icon_money.pic' ok";
 
 struct Scene
 {
     std::unique_ptr<graphic::Engine> engine;
     int pictures[3] = {-1, -1, -1};
+    // The page: game frame, directory background, row backgrounds, row icons, buttons.
+    int toolbar = -1, statusbar = -1, directory = -1, row = -1, hot = -1, scroll = -1, close = -1;
+    int icons[4] = {-1, -1, -1, -1};
+    int views[6] = {-1, -1, -1, -1, -1, -1};
 };
 
 Scene* scene = nullptr;
@@ -53,6 +63,36 @@ void TextFrame()
     e.GetDevice()->WaitIdle();
 }
 
+// The citizen directory as the game lays it out: the frame's tool and status bars with their
+// buttons, the directory's background, sixteen rows of a picture and four columns of text, one
+// row hot-tracked, the scroll bar and the close button.
+void PageFrame()
+{
+    graphic::Engine& e = *scene->engine;
+    const Scene& s = *scene;
+    e.BeginFrame();
+    e.DrawImageAt(s.toolbar, Point{0, 0}, 255);
+    for (int i = 0; i < 6; ++i)
+        e.DrawImageAt(s.views[i], Point{float(300 + i * 60), 4}, 255);
+    e.DrawImageAt(s.directory, Point{112, 90}, 255);
+    e.DrawText(7, u"Citizens", Point{140, 100}, 0xFFFFFFFF, 0);
+    for (int r = 0; r < kPageRows; ++r) {
+        const float y = 140.0f + r * 34.0f;
+        e.DrawImageAt(r == 5 ? s.hot : s.row, Point{130, y}, 255);
+        e.DrawImageAt(s.icons[r % 4], Point{136, y + 4}, 255);
+        e.DrawText(2, u"Rico Valdez", Point{170, y + 8}, 0xFFFFFFFF, 0);
+        e.DrawText(3, u"Dockworker", Point{360, y + 8}, 0xFFE0E0E0, 0);
+        e.DrawText(3, u"~c255x200x64x$1,250~c", Point{520, y + 8}, 0xFFFFFFFF, 0);
+        e.DrawText(3, u"Harbour Row 12", Point{640, y + 8}, 0xFFE0E0E0, 0);
+    }
+    e.DrawImageAt(s.scroll, Point{880, 140}, 255);
+    e.DrawImageAt(s.close, Point{880, 96}, 255);
+    e.DrawImageAt(s.statusbar, Point{0, 740}, 255);
+    e.DrawText(2, u"Day 12   Cash $12,500   Heat 3", Point{20, 746}, 0xFFFFFFFF, 0);
+    e.EndFrame();
+    e.GetDevice()->WaitIdle();
+}
+
 template <void (*Frame)()> void Run(benchmark::State& state)
 {
     for (auto _ : state)
@@ -63,18 +103,74 @@ template <void (*Frame)()> void Run(benchmark::State& state)
 void BM_EmptyFrame(benchmark::State& state) { Run<EmptyFrame>(state); }
 void BM_10000Pictures(benchmark::State& state) { Run<PictureFrame>(state); }
 void BM_1000TextLines(benchmark::State& state) { Run<TextFrame>(state); }
+void BM_DirectoryPage(benchmark::State& state) { Run<PageFrame>(state); }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_10000Pictures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_1000TextLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectoryPage)->Unit(benchmark::kMillisecond);
 
 double MillisecondsPerFrame(void (*frame)(), int frames)
 {
-    frame();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i)
         frame();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
 }
+
+// FNV-1a over the back buffer: depends on every pixel, so on every draw of the frame.
+std::uint64_t PictureHash()
+{
+    std::uint64_t hash = 1469598103934665603ull;
+    for (std::uint32_t pixel : scene->engine->GetDevice()->ReadBackBuffer()) {
+        hash ^= pixel;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::uint64_t HashOfFrame(void (*frame)(), bool batching)
+{
+    scene->engine->GetDevice()->SetDrawBatching(batching);
+    frame();
+    return PictureHash();
+}
+
+struct Figures
+{
+    double min = 0, median = 0;
+};
+
+Figures Summarise(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return {times.front(), times[times.size() / 2]};
+}
+
+// Rounds of (batching off, batching on), each a few frames; prints min and median of both and
+// whether the two pictures agree. False when they do not.
+bool Compare(const char* name, void (*frame)(), int frames, int rounds)
+{
+    platform::gfx::Device& device = *scene->engine->GetDevice();
+    std::vector<double> off, on;
+    for (int r = 0; r < rounds; ++r) {
+        device.SetDrawBatching(false);
+        frame(); // warm
+        off.push_back(MillisecondsPerFrame(frame, frames));
+        device.SetDrawBatching(true);
+        frame();
+        on.push_back(MillisecondsPerFrame(frame, frames));
+    }
+    const std::uint64_t hashOff = HashOfFrame(frame, false);
+    const std::uint64_t hashOn = HashOfFrame(frame, true);
+    const Figures a = Summarise(off), b = Summarise(on);
+    std::printf("%-16s unbatched min %8.3f median %8.3f ms | batched min %8.3f median %8.3f ms | "
+                "%5.2fx (medians)  picture %016llx %s\n",
+                name, a.min, a.median, b.min, b.median, a.median / b.median, static_cast<unsigned long long>(hashOn),
+                hashOn == hashOff ? "same" : "DIFFERENT");
+    return hashOn == hashOff;
+}
+
+int Load(const char16_t* path) { return scene->engine->LoadImage(path, true); }
 
 } // namespace
 
@@ -96,22 +192,36 @@ int main(int argc, char** argv)
                                  u"Font\\Writing_eng.font", u"Font\\Clock_eng.font", u"Font\\stroke_eng.font",
                                  u"Font\\NPHeading_eng.font", u"Font\\NPColumnHeading_eng.font"})
         s.engine->LoadFont(font, 10, 1);
-    s.pictures[0] = s.engine->LoadImage(u"menu\\icon_money.pic", true);
-    s.pictures[1] = s.engine->LoadImage(u"cursors\\arrow.pic", true);
-    s.pictures[2] = s.engine->LoadImage(u"cursors\\hand.pic", true);
+    s.pictures[0] = Load(u"menu\\icon_money.pic");
+    s.pictures[1] = Load(u"cursors\\arrow.pic");
+    s.pictures[2] = Load(u"cursors\\hand.pic");
+    s.toolbar = Load(u"menu\\Toolbar.pic");
+    s.statusbar = Load(u"menu\\statusbar3.pic");
+    s.directory = Load(u"menu\\DirectoryBk.pic");
+    s.row = Load(u"menu\\DirItemBk.pic");
+    s.hot = Load(u"menu\\DirItemHotTrack.pic");
+    s.scroll = Load(u"menu\\scroll.pic");
+    s.close = Load(u"menu\\CloseNP.pic");
+    const char16_t* icons[] = {u"menu\\cit_icon.pic", u"menu\\pol_icon.pic", u"menu\\hgang_icon.pic",
+                               u"menu\\kv_icon.pic"};
+    for (int i = 0; i < 4; ++i)
+        s.icons[i] = Load(icons[i]);
+    const char16_t* views[] = {u"menu\\ViewDirectory.pic", u"menu\\ViewContactList.pic", u"menu\\ViewInventory.pic",
+                               u"menu\\ViewTaskList.pic",  u"menu\\ViewNewspaper.pic",   u"menu\\ViewPlayer.pic"};
+    for (int i = 0; i < 6; ++i)
+        s.views[i] = Load(views[i]);
 
     benchmark::RunSpecifiedBenchmarks();
 
-    const double empty = MillisecondsPerFrame(EmptyFrame, 30);
-    const double pictures = MillisecondsPerFrame(PictureFrame, 10);
-    const double text = MillisecondsPerFrame(TextFrame, 10);
-    std::printf("\nempty frame      %8.3f ms  %7.1f fps\n", empty, 1000.0 / empty);
-    std::printf("10000 pictures   %8.3f ms  %7.1f fps  %6.3f us per draw call\n", pictures, 1000.0 / pictures,
-                (pictures - empty) * 1000.0 / kPictures);
-    // Each line is 35 draw calls: 34 glyphs and one picture.
-    std::printf("1000 text lines  %8.3f ms  %7.1f fps  %6.3f us per line, %6.3f us per draw call\n", text,
-                1000.0 / text, (text - empty) * 1000.0 / kTextLines, (text - empty) * 1000.0 / (kTextLines * 35.0));
+    std::printf("\nempty frame      %8.3f ms\n", Summarise({MillisecondsPerFrame(EmptyFrame, 30)}).min);
+    bool same = Compare("10000 pictures", PictureFrame, 5, 7);
+    same = Compare("1000 text lines", TextFrame, 5, 7) && same;
+    same = Compare("directory page", PageFrame, 20, 7) && same;
     s.engine.reset();
     benchmark::Shutdown();
+    if (!same) {
+        std::fprintf(stderr, "bench_graphic: batching changed the picture\n");
+        return 1;
+    }
     return 0;
 }

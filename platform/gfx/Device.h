@@ -414,6 +414,10 @@ public:
 
     // Waits until every call so far has been drawn (for measurements and read-backs).
     virtual void WaitIdle() {}
+    // Whether consecutive pretransformed draws with the same texture and states may be drawn as
+    // one (the default where the device does it). The picture is the same either way; turning it
+    // off is for measuring what it saves.
+    virtual void SetDrawBatching(bool on) { (void)on; }
 
     // Shows the back buffer. False when the device was lost meanwhile.
     bool Present();

@@ -222,6 +222,8 @@ private:
 class TargetOwner
 {
 public:
+    // A texture goes: draws still waiting in the batch are drawn first.
+    virtual void TextureDestroying() = 0;
     virtual void TargetDestroyed(GLuint name) = 0;
 
 protected:
@@ -231,14 +233,16 @@ protected:
 class GlTexture : public Texture
 {
 public:
-    GlTexture(int width, int height, GLuint name, std::uint64_t* allocated, GLuint* bound,
-              TargetOwner* targetOwner = nullptr)
-        : Texture(width, height), name(name), targetOwner(targetOwner), allocated_(allocated), bound_(bound)
+    GlTexture(int width, int height, GLuint name, std::uint64_t* allocated, GLuint* bound, TargetOwner* owner,
+              bool renderTarget)
+        : Texture(width, height), name(name), targetOwner(renderTarget ? owner : nullptr), allocated_(allocated),
+          bound_(bound), owner_(owner)
     {
         *allocated_ += Bytes();
     }
     ~GlTexture() override
     {
+        owner_->TextureDestroying();
         if (targetOwner)
             targetOwner->TargetDestroyed(name);
         // GL unbinds a deleted texture; the device must not bind its name again.
@@ -255,6 +259,7 @@ public:
 private:
     std::uint64_t* allocated_;
     GLuint* bound_;
+    TargetOwner* owner_;
 };
 
 GLuint Compile(GLenum type, const char* source, std::string* error)
@@ -309,7 +314,16 @@ public:
     void EndScene() override {}
     void DrawScreenPrimitive(PrimitiveType type, int primitiveCount, std::span<const ScreenVertex> vertices) override;
     std::vector<std::uint32_t> ReadBackBuffer() override;
-    void WaitIdle() override { glFinish(); }
+    void WaitIdle() override
+    {
+        FlushBatch();
+        glFinish();
+    }
+    void SetDrawBatching(bool on) override
+    {
+        FlushBatch();
+        batching_ = on;
+    }
 
     PostCaps GetPostCaps() const override { return postCaps_; }
     std::unique_ptr<Texture> CreateRenderTarget(int width, int height) override;
@@ -341,7 +355,11 @@ private:
     void ApplyScissor();
     void ApplyStageUniforms();
     bool InitPost(std::string* error);
+    void TextureDestroying() override { FlushBatch(); }
     void TargetDestroyed(GLuint name) override;
+    // Draws the pretransformed triangles gathered since the last state change in one call.
+    void FlushBatch(PrimitiveType type = PrimitiveType::TriangleList);
+    void AddToBatch(PrimitiveType type, std::span<const ScreenVertex> vertices);
     // Binds the back buffer or the render-target textures, and tells both programs which.
     void BindTargets();
 
@@ -362,6 +380,12 @@ private:
     std::uint32_t stage_[static_cast<int>(TextureStageState::Count)] = {2, 0, 1, 2, 0, 1};
     std::uint32_t alphaTest_ = 0, alphaFunc_ = 7, alphaRef_ = 0;
     bool stageDirty_ = true;
+    // Consecutive pretransformed draws with the same texture and states, as one triangle list.
+    // Every call that changes what they draw with, or reads or shows the picture, draws it first.
+    std::vector<ScreenVertex> batch_;
+    bool batching_ = true;
+    // Sampler 0's states as last set; none is known before the first call.
+    std::uint32_t samplerStates_[static_cast<int>(SamplerState::Count)] = {~0u, ~0u, ~0u, ~0u, ~0u};
     // Every render state as last set, for the 3D program.
     std::array<std::uint32_t, static_cast<int>(RenderState::Count)> states_{};
     // The 3D pipeline: its program, vertex layout and stream for caller-memory draws.
@@ -561,13 +585,14 @@ std::unique_ptr<Texture> GlDevice::CreateRenderTarget(int width, int height)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     glBindTexture(GL_TEXTURE_2D, boundName_);
     TargetOwner* owner = this;
-    return std::make_unique<GlTexture>(width, height, name, &allocated_, &boundName_, owner);
+    return std::make_unique<GlTexture>(width, height, name, &allocated_, &boundName_, owner, true);
 }
 
 void GlDevice::SetRenderTarget(int index, Texture* target)
 {
     if (index < 0 || index >= kMaxRenderTargets)
         return;
+    FlushBatch();
     auto* gl = static_cast<GlTexture*>(target);
     // Only textures made by CreateRenderTarget can be drawn into.
     targets_[index] = gl && gl->targetOwner ? gl : nullptr;
@@ -643,6 +668,7 @@ void GlDevice::DrawPostPass(PostProgram& program, std::span<const PostTextureBin
                             std::span<const PostConstant> constants, PrimitiveType type, int primitiveCount,
                             std::span<const PostVertex> vertices)
 {
+    FlushBatch();
     if (primitiveCount <= 0)
         return;
     const std::size_t needed = VerticesOfPrimitives(type, primitiveCount);
@@ -708,6 +734,7 @@ void GlDevice::DrawPostPass(PostProgram& program, std::span<const PostTextureBin
 
 std::vector<std::uint32_t> GlDevice::ReadRenderTarget(Texture* target)
 {
+    FlushBatch();
     auto* gl = static_cast<GlTexture*>(target);
     if (!gl || !gl->targetOwner)
         return {};
@@ -734,13 +761,15 @@ std::unique_ptr<Texture> GlDevice::CreateTexture(int width, int height, std::spa
                  pixels.data());
     // Stage 0 keeps the texture that was set on it.
     glBindTexture(GL_TEXTURE_2D, boundName_);
-    return std::make_unique<GlTexture>(width, height, name, &allocated_, &boundName_);
+    TargetOwner* owner = this;
+    return std::make_unique<GlTexture>(width, height, name, &allocated_, &boundName_, owner, false);
 }
 
 bool GlDevice::UpdateTexture(Texture& texture, std::span<const std::uint32_t> pixels)
 {
     if (pixels.size() < std::size_t(texture.Width()) * std::size_t(texture.Height()))
         return false;
+    FlushBatch();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, static_cast<GlTexture&>(texture).name);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.Width(), texture.Height(), GL_BGRA,
@@ -753,6 +782,8 @@ void GlDevice::SetRenderState(RenderState state, std::uint32_t value)
 {
     if (state == RenderState::Count)
         return;
+    if (states_[static_cast<std::size_t>(state)] != value)
+        FlushBatch();
     states_[static_cast<std::size_t>(state)] = value;
     switch (state) {
     case RenderState::ZEnable:
@@ -818,8 +849,13 @@ void GlDevice::ApplyStencil()
 
 void GlDevice::SetSamplerState(int sampler, SamplerState state, std::uint32_t value)
 {
-    if (sampler != 0)
+    if (sampler != 0 || state == SamplerState::Count)
         return;
+    // The fonts set their filters for every line they draw: only a change ends a batch.
+    std::uint32_t& last = samplerStates_[static_cast<int>(state)];
+    if (last != value)
+        FlushBatch();
+    last = value;
     const GLint filter = static_cast<Filter>(value) == Filter::Linear ? GL_LINEAR : GL_NEAREST;
     const auto address = static_cast<TextureAddress>(value);
     const GLint wrap = address == TextureAddress::Clamp    ? GL_CLAMP_TO_EDGE
@@ -840,6 +876,8 @@ void GlDevice::SetTextureStageState(int stage, TextureStageState state, std::uin
 {
     if (stage != 0 || state == TextureStageState::Count)
         return;
+    if (stage_[static_cast<int>(state)] != value)
+        FlushBatch();
     stage_[static_cast<int>(state)] = value;
     stageDirty_ = true;
 }
@@ -849,6 +887,8 @@ void GlDevice::SetTexture(int stage, Texture* texture)
     if (stage != 0)
         return;
     auto* gl = static_cast<GlTexture*>(texture);
+    if ((gl ? gl->name : 0) != boundName_)
+        FlushBatch();
     glActiveTexture(GL_TEXTURE0);
     boundName_ = gl ? gl->name : 0;
     glBindTexture(GL_TEXTURE_2D, boundName_);
@@ -860,6 +900,8 @@ void GlDevice::SetTexture(int stage, Texture* texture)
 
 void GlDevice::SetViewport(const Viewport& viewport)
 {
+    if (!(viewport == viewport_))
+        FlushBatch();
     viewport_ = viewport;
     ApplyScissor();
 }
@@ -885,6 +927,7 @@ void GlDevice::ApplyStageUniforms()
 
 void GlDevice::Clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil)
 {
+    FlushBatch();
     GLboolean depthMask = GL_TRUE;
     GLboolean colourMask[4];
     GLint stencilMask = 0;
@@ -921,24 +964,57 @@ void GlDevice::DrawScreenPrimitive(PrimitiveType type, int primitiveCount, std::
     const std::size_t needed = VerticesOfPrimitives(type, primitiveCount);
     if (vertices.size() < needed)
         return;
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(needed * sizeof(ScreenVertex));
-    if (bytes > kStreamBytes)
+    // A strip of n vertices becomes n - 2 listed triangles: three vertices per primitive.
+    const std::size_t listed = type == PrimitiveType::TriangleStrip ? std::size_t(primitiveCount) * 3 : needed;
+    if (static_cast<GLsizeiptr>(std::max(needed, listed) * sizeof(ScreenVertex)) > kStreamBytes)
+        return;
+    if (type == PrimitiveType::LineList || !batching_) {
+        FlushBatch();
+        batch_.assign(vertices.begin(), vertices.begin() + std::ptrdiff_t(needed));
+        FlushBatch(type);
+        return;
+    }
+    if (static_cast<GLsizeiptr>((batch_.size() + listed) * sizeof(ScreenVertex)) > kStreamBytes)
+        FlushBatch();
+    AddToBatch(type, vertices.first(needed));
+}
+
+void GlDevice::AddToBatch(PrimitiveType type, std::span<const ScreenVertex> vertices)
+{
+    if (type == PrimitiveType::TriangleList) {
+        batch_.insert(batch_.end(), vertices.begin(), vertices.end());
+        return;
+    }
+    // GL draws triangle i of a strip from vertices i, i+1, i+2, and odd ones as i+1, i, i+2;
+    // listing them in that order rasterises exactly as the strip would.
+    for (std::size_t i = 0; i + 2 < vertices.size(); ++i) {
+        const bool odd = i % 2 == 1;
+        batch_.push_back(vertices[odd ? i + 1 : i]);
+        batch_.push_back(vertices[odd ? i : i + 1]);
+        batch_.push_back(vertices[i + 2]);
+    }
+}
+
+void GlDevice::FlushBatch(PrimitiveType type)
+{
+    if (batch_.empty())
         return;
     ApplyStageUniforms();
     if (hasTexture_ && boundName_ == 0) {
         hasTexture_ = false;
         glUniform1i(uHasTexture_, 0);
     }
+    const auto bytes = static_cast<GLsizeiptr>(batch_.size() * sizeof(ScreenVertex));
     if (streamOffset_ + bytes > kStreamBytes) {
         glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW); // orphan the full buffer
         streamOffset_ = 0;
     }
     // Each draw writes a fresh range of the buffer, so nothing waits on a draw still queued.
-    glBufferSubData(GL_ARRAY_BUFFER, streamOffset_, bytes, vertices.data());
+    glBufferSubData(GL_ARRAY_BUFFER, streamOffset_, bytes, batch_.data());
     const GLint first = static_cast<GLint>(streamOffset_ / static_cast<GLsizeiptr>(sizeof(ScreenVertex)));
-    glDrawArrays(GlPrimitive(type), first,
-                 static_cast<GLsizei>(needed));
+    glDrawArrays(GlPrimitive(type), first, static_cast<GLsizei>(batch_.size()));
     streamOffset_ += bytes;
+    batch_.clear();
 }
 
 // ---- The 3D pipeline ----
@@ -1040,6 +1116,7 @@ std::size_t VerticesInStream(std::size_t bytes, std::size_t offset, std::uint32_
 
 void GlDevice::DrawPrimitive(PrimitiveType type, int startVertex, int primitiveCount)
 {
+    FlushBatch();
     auto* stream = dynamic_cast<GlVertexBuffer*>(GetStreamSource());
     const std::uint32_t size = FvfVertexSize(GetFVF());
     const std::size_t needed = VerticesOfPrimitives(type, primitiveCount);
@@ -1056,6 +1133,7 @@ void GlDevice::DrawPrimitive(PrimitiveType type, int startVertex, int primitiveC
 void GlDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertexIndex, int minVertexIndex, int numVertices,
                                     int startIndex, int primitiveCount)
 {
+    FlushBatch();
     (void)minVertexIndex, (void)numVertices; // hints; the indices themselves are checked
     auto* stream = dynamic_cast<GlVertexBuffer*>(GetStreamSource());
     auto* indices = dynamic_cast<GlIndexBuffer*>(GetIndices());
@@ -1085,6 +1163,7 @@ void GlDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertexIndex, int
 void GlDevice::DrawPrimitiveUP(PrimitiveType type, int primitiveCount, std::span<const std::byte> vertices,
                                std::uint32_t stride)
 {
+    FlushBatch();
     Device::SetStreamSource(nullptr, 0, 0);
     const std::uint32_t size = FvfVertexSize(GetFVF());
     const std::size_t needed = VerticesOfPrimitives(type, primitiveCount);
@@ -1108,6 +1187,7 @@ void GlDevice::DrawPrimitiveUP(PrimitiveType type, int primitiveCount, std::span
 
 std::vector<std::uint32_t> GlDevice::ReadBackBuffer()
 {
+    FlushBatch();
     std::vector<std::uint32_t> rows(std::size_t(kBackBufferWidth) * kBackBufferHeight);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glReadPixels(0, 0, kBackBufferWidth, kBackBufferHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
@@ -1122,6 +1202,7 @@ std::vector<std::uint32_t> GlDevice::ReadBackBuffer()
 
 void GlDevice::PresentFrame()
 {
+    FlushBatch();
     if (!surface_->HasWindow()) {
         glFlush();
         return;

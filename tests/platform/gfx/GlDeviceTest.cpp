@@ -1,4 +1,5 @@
-// The GL device on a headless EGL context: clears, alpha test, blending, clipping, read-back.
+// The GL device on a headless EGL context: clears, alpha test, blending, clipping, read-back,
+// draw batching.
 #include <gtest/gtest.h>
 
 #include "platform/gfx/GlDevice.h"
@@ -88,6 +89,86 @@ TEST_F(GlDeviceTest, SimulatedLossFailsPresentUntilReset)
     EXPECT_EQ(device->Reset(), gfx::DeviceStatus::Ok);
     EXPECT_EQ(device->TestCooperativeLevel(), gfx::DeviceStatus::Ok);
     EXPECT_TRUE(device->Present());
+}
+
+// Draws that share a texture and states are gathered into one; every change between them, and
+// every call that reads, clears or changes what they drew with, must see them drawn in order.
+// The same calls with batching off are the reference, pixel for pixel.
+TEST_F(GlDeviceTest, BatchedDrawsGiveThePictureOfSingleDraws)
+{
+    auto checker = [](std::uint32_t a, std::uint32_t b) {
+        std::vector<std::uint32_t> p(16 * 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                p[std::size_t(y) * 16 + x] = (x / 4 + y / 4) % 2 ? a : b;
+        return p;
+    };
+    const auto pixelsA = checker(0xFFFF0000, 0x80FFFF00), pixelsB = checker(0xFF0000FF, 0x00FFFFFF);
+    auto textured = [&](gfx::Texture* texture, float x, float y, float size, std::uint32_t argb) {
+        device->SetTexture(0, texture);
+        const gfx::ScreenVertex v[6] = {{x - 0.5f, y - 0.5f, 0, 1, argb, 0, 0},
+                                        {x + size - 0.5f, y - 0.5f, 0, 1, argb, 1, 0},
+                                        {x - 0.5f, y + size - 0.5f, 0, 1, argb, 0, 1},
+                                        {x + size - 0.5f, y - 0.5f, 0, 1, argb, 1, 0},
+                                        {x + size - 0.5f, y + size - 0.5f, 0, 1, argb, 1, 1},
+                                        {x - 0.5f, y + size - 0.5f, 0, 1, argb, 0, 1}};
+        device->DrawScreenPrimitive(gfx::PrimitiveType::TriangleList, 2, v);
+    };
+    auto frame = [&](bool batching) {
+        device->SetDrawBatching(batching);
+        auto a = device->CreateTexture(16, 16, pixelsA);
+        auto b = device->CreateTexture(16, 16, pixelsB);
+        auto doomed = device->CreateTexture(16, 16, pixelsB);
+        device->SetViewport(gfx::Viewport{});
+        device->Clear(gfx::kClearTarget, 0xFF203040, 1.0f, 0);
+        device->SetRenderState(gfx::RenderState::ZEnable, 0);
+        device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 1);
+        device->SetRenderState(gfx::RenderState::SrcBlend, static_cast<std::uint32_t>(gfx::Blend::SrcAlpha));
+        device->SetRenderState(gfx::RenderState::DestBlend, static_cast<std::uint32_t>(gfx::Blend::InvSrcAlpha));
+        for (int i = 0; i < 40; ++i) // overlapping, so that order shows
+            textured(i % 5 < 3 ? a.get() : b.get(), float(i * 7), float((i * 13) % 60), 24.0f, 0xC0FFFFFF);
+        device->SetTexture(0, nullptr);
+        Quad(0, 100, 300, 110, 0x80FFFFFF); // a strip, untextured
+        Quad(50, 105, 100, 130, 0xFF00FF00);
+        device->SetRenderState(gfx::RenderState::AlphaTestEnable, 1);
+        device->SetRenderState(gfx::RenderState::AlphaRef, 200);
+        device->SetRenderState(gfx::RenderState::AlphaFunc, static_cast<std::uint32_t>(gfx::Compare::GreaterEqual));
+        textured(a.get(), 10, 140, 32, 0xFFFFFFFF);
+        device->SetSamplerState(0, gfx::SamplerState::MagFilter, static_cast<std::uint32_t>(gfx::Filter::Point));
+        textured(a.get(), 50, 140, 48, 0xFFFFFFFF);
+        device->SetViewport(gfx::Viewport{60, 150, 20, 20});
+        textured(b.get(), 40, 130, 64, 0xFFFFFFFF);
+        device->SetViewport(gfx::Viewport{});
+        device->SetRenderState(gfx::RenderState::AlphaTestEnable, 0);
+        textured(doomed.get(), 200, 140, 32, 0xFFFFFFFF);
+        doomed.reset(); // drawn before it goes
+        textured(a.get(), 240, 140, 32, 0xFFFFFFFF);
+        device->UpdateTexture(*a, pixelsB); // the draw before keeps the old picture
+        textured(a.get(), 280, 140, 32, 0xFFFFFFFF);
+        device->SetTextureStageState(0, gfx::TextureStageState::ColorOp, static_cast<std::uint32_t>(gfx::StageOp::SelectArg2));
+        textured(a.get(), 320, 140, 32, 0xFF808080);
+        device->SetViewport(gfx::Viewport{0, 60, 1024, 20});
+        device->Clear(gfx::kClearTarget, 0xFF000000, 1.0f, 0); // a band through the pictures drawn so far
+        device->SetViewport(gfx::Viewport{0, 0, 1024, 100});
+        textured(a.get(), 400, 0, 32, 0xFFFFFFFF);
+        // Put the defaults back for the next frame.
+        device->SetViewport(gfx::Viewport{});
+        device->SetTextureStageState(0, gfx::TextureStageState::ColorOp, static_cast<std::uint32_t>(gfx::StageOp::Modulate));
+        device->SetSamplerState(0, gfx::SamplerState::MagFilter, static_cast<std::uint32_t>(gfx::Filter::Linear));
+        auto pixels = device->ReadBackBuffer();
+        device->SetTexture(0, nullptr);
+        return pixels;
+    };
+    const auto single = frame(false);
+    const auto batched = frame(true);
+    ASSERT_EQ(single.size(), batched.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < single.size(); ++i)
+        differing += single[i] != batched[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_NE(At(batched, 3, 3), 0xFF203040u) << "the pictures were drawn";
+    EXPECT_EQ(At(batched, 30, 65), 0xFF000000u) << "the band was cleared after the pictures under it";
+    EXPECT_EQ(At(batched, 412, 3), 0xFFFFFFFFu) << "drawn after the clear, with the diffuse colour";
 }
 
 } // namespace
