@@ -263,37 +263,54 @@ TEST_F(SampleCity, ObjectsNameTheScenariosCitizensBusinessesAndHome)
 {
     const nlohmann::json city = Scenario().at("city");
     std::set<std::u16string> citizens, categories;
+    std::map<std::u16string, std::string> ownedBusiness; // citizen, business id
     for (const auto& c : city.at("citizens")) {
-        citizens.insert(platform::Utf8ToUtf16(c.at("CitName").get<std::string>()));
+        const std::u16string name = platform::Utf8ToUtf16(c.at("CitName").get<std::string>());
+        citizens.insert(name);
         categories.insert(platform::Utf8ToUtf16(c.at("CategoryStr").get<std::string>()));
+        ownedBusiness[name] = c.value("BuzzOwnedStr", std::string());
     }
     std::set<std::pair<std::u16string, std::u16string>> businesses; // type, name
-    for (const auto& b : city.at("businessInstances"))
-        businesses.emplace(platform::Utf8ToUtf16(b.at("BuzzTypeStr").get<std::string>()),
-                           platform::Utf8ToUtf16(b.at("BuzzName").get<std::string>()));
+    std::map<std::u16string, std::string> businessIds;              // name, id
+    for (const auto& b : city.at("businessInstances")) {
+        const std::u16string name = platform::Utf8ToUtf16(b.at("BuzzName").get<std::string>());
+        businesses.emplace(platform::Utf8ToUtf16(b.at("BuzzTypeStr").get<std::string>()), name);
+        businessIds[name] = b.at("BuzzID").get<std::string>();
+    }
 
     std::set<std::u16string> placedCitizens;
     std::set<std::pair<std::u16string, std::u16string>> placedBusinesses;
+    std::set<std::u16string> owned; // businesses whose click opens a talk with their owner
     int homes = 0, groups = 0;
     const float width = scene.hi.x, depth = scene.hi.z;
     for (Object& o : scene.objects) {
         SCOPED_TRACE(platform::Utf16ToUtf8(o.name));
         EXPECT_TRUE(scene.resources.count(o.resource)) << platform::Utf16ToUtf8(o.resource);
-        if (const auto citizen = o.data.Get(u"Citizen")) {
+        const auto citizen = o.data.Get(u"Citizen");
+        const auto visual = o.data.Get(u"Visual");
+        if (citizen) {
             EXPECT_TRUE(citizens.count(*citizen)) << platform::Utf16ToUtf8(*citizen);
-            EXPECT_TRUE(placedCitizens.insert(*citizen).second) << "placed twice";
             EXPECT_FALSE(o.noPick);
-        } else if (const auto group = o.data.Get(u"CitizenGroup")) {
+            // A business may name its owner too, so that a click on it opens a talk with the owner;
+            // the owner's own figure stands elsewhere.
+            if (!visual)
+                EXPECT_TRUE(placedCitizens.insert(*citizen).second) << "placed twice";
+        }
+        if (const auto group = o.data.Get(u"CitizenGroup")) {
             EXPECT_TRUE(categories.count(*group)) << platform::Utf16ToUtf8(*group);
             // Only a "Visual" makes an object other than a citizen clickable on the map.
-            EXPECT_TRUE(o.data.Get(u"Visual"));
+            EXPECT_TRUE(visual);
             ++groups;
-        } else if (const auto visual = o.data.Get(u"Visual")) {
+        } else if (visual) {
             const auto text = o.data.Get(u"Text");
             ASSERT_TRUE(text);
             EXPECT_TRUE(businesses.count({*visual, *text})) << platform::Utf16ToUtf8(*visual + u" " + *text);
             placedBusinesses.emplace(*visual, *text);
             EXPECT_FALSE(o.noPick);
+            if (citizen) {
+                EXPECT_EQ(ownedBusiness[*citizen], businessIds[*text]) << "not its owner";
+                owned.insert(*text);
+            }
         }
         if (const auto place = o.data.Get(u"Place"); place && platform::EqualsNoCase(platform::Utf16ToUtf8(*place), "home")) {
             ++homes;
@@ -309,6 +326,8 @@ TEST_F(SampleCity, ObjectsNameTheScenariosCitizensBusinessesAndHome)
     EXPECT_EQ(placedBusinesses, businesses);
     EXPECT_EQ(homes, 1);
     EXPECT_EQ(groups, 1);
+    // A click on the casino leads to its owner, whose talk offers the blackjack table.
+    EXPECT_TRUE(owned.count(u"Golden Ace"));
 }
 
 TEST_F(SampleCity, HoldsEveryKindOfObjectTheRendererDraws)

@@ -27,7 +27,14 @@ void LabelledStrip(cairo_t* cr, int w, int h, const char* word)
 {
     ButtonStrip(cr, w, h);
     const double fw = w / 4.0;
-    const double size = std::min(h * 0.42, fw / (0.75 * std::max<std::size_t>(3, std::strlen(word))));
+    // The word is measured in the caption's face so that it keeps clear of the plate's rounded rim.
+    const double margin = 8;
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 100);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, word, &extents);
+    const double fitting = extents.width > 0 ? 100 * (fw - 2 * margin) / extents.width : h;
+    const double size = std::min(h * 0.42, fitting);
     for (int f = 0; f < 4; ++f)
         Caption(cr, word, f * fw, h / 2.0 + size * 0.38 + (f == 2 ? 1 : 0), fw, size,
                 f == 3 ? Colour{0.6, 0.6, 0.6} : f == 1 ? kAmber : kPaper);

@@ -33,7 +33,8 @@ void PrintedLine(cairo_t* cr, int w, int h, double indent, double length)
 void AddNewspaperPictures(std::vector<PictureRecipe>& recipes)
 {
     recipes.push_back({"menu/Newspaperbk.pic", 720, 500, Newsprint});
-    recipes.push_back({"menu/CloseNP.pic", 160, 40, ButtonStrip});
+    // The close button of the newspaper and of the tutorial window: a cross on every frame.
+    recipes.push_back({"menu/CloseNP.pic", 160, 40, CloseButton});
     // Lines of each kind differ a little so that columns do not look ruled.
     static const double kLengths[4] = {1.0, 0.97, 0.94, 0.99};
     static const char* kStart[4] = {"menu/npstartline_0.pic", "menu/npstartline_1.pic", "menu/npstartline_2.pic",
