@@ -3,11 +3,15 @@
 
 #include <new>
 
+#include "engine3d/DeviceSceneHost.h"
+#include "engine3d/DynamicMesh.h"
 #include "engine3d/Excep.h"
 #include "engine3d/GFXFile.h"
 #include "engine3d/LightObject.h"
+#include "engine3d/Mesh.h"
 #include "engine3d/MeshShape.h"
 #include "engine3d/Renderer.h"
+#include "engine3d/Singletons.h"
 
 namespace {
 
@@ -21,6 +25,15 @@ void Report(const CDMS::ProgressCallback& progress, int percent)
         progress(percent);
 }
 
+std::unique_ptr<CResource> MakeResource(std::int32_t type)
+{
+    if (type == CResource::kTypeMesh)
+        return std::make_unique<CMesh>();
+    if (type == CResource::kTypeDynamicMesh)
+        return std::make_unique<CDynamicMesh>();
+    return nullptr;
+}
+
 std::u16string CompanionPath(std::u16string name, const CGFXFilesStruct& files, int slot)
 {
     files.BuildPath(name, slot, true);
@@ -30,6 +43,19 @@ std::u16string CompanionPath(std::u16string name, const CGFXFilesStruct& files, 
 } // namespace
 
 // ---- the host the ground and the lights load through ----
+
+void CDMS::Host::FindDrawingSide()
+{
+    if (drawing_ || deviceHost_ || !HasSingleton(kSingletonD3DDevice))
+        return;
+    auto host = std::make_unique<CDeviceSceneHost>(*GetD3DDeviceSingleton());
+    host->SetFogBorderPlacer([](float width, float depth, float border) {
+        if (HasSingleton(kSingletonRenderer))
+            GetRendererSingleton()->PlaceFogBorder(width, depth, border);
+    });
+    deviceHost_ = std::move(host);
+    drawing_ = deviceHost_.get();
+}
 
 std::shared_ptr<CTexture> CDMS::Host::LoadTextureScaled(std::u16string_view path)
 {
@@ -69,7 +95,7 @@ CLightBody* CDMS::Host::AddLightObject(int slot, CResource& model, const D3DXMAT
 
 // ---- the scene ----
 
-CDMS::CDMS(CSceneHost* drawing) : host_(*this, drawing)
+CDMS::CDMS(CSceneHost* drawing) : host_(*this, drawing), factory_(MakeResource)
 {
     animation_.SetPartition(&partition_);
 }
@@ -77,10 +103,18 @@ CDMS::CDMS(CSceneHost* drawing) : host_(*this, drawing)
 CDMS::~CDMS()
 {
     Clear();
+    if (registered_ && HasSingleton(kSingletonDMS) && GetDMSSingleton() == this)
+        SetSingleton(kSingletonDMS, nullptr);
 }
 
 void CDMS::Load(std::u16string_view path, const CGFXFilesStruct& files, const ProgressCallback& progress)
 {
+    if (!registered_) {
+        if (!HasSingleton(kSingletonDMS) || GetDMSSingleton() != this)
+            SetSingleton(kSingletonDMS, this);
+        registered_ = true;
+    }
+    host_.FindDrawingSide();
     Clear();
     Report(progress, 0);
     path_ = path.substr(0, kMaxGfxPath);

@@ -45,17 +45,20 @@ public:
     using ResourceFactory = std::function<std::unique_ptr<CResource>(std::int32_t type)>;
     using ProgressCallback = std::function<void(int percent)>;
 
-    // The drawing side gives textures, device lights and light models; without one (tests of the
-    // data alone) the ground is untextured and lights have plain models.
+    // The drawing side gives textures, device lights and light models. Without one the scene
+    // draws on the engine's device singleton when there is one (placing the fog border of the
+    // renderer singleton); without that either (tests of the data alone) the ground is
+    // untextured and lights have plain models.
     explicit CDMS(CSceneHost* drawing = nullptr);
     CDMS(const CDMS&) = delete;
     CDMS& operator=(const CDMS&) = delete;
     virtual ~CDMS();
 
     // Reads the scene file at a game path with its terrain, particle and light files (found
-    // through the folder slots and the root of files), reporting progress 0..100. A damaged file
-    // throws its file error and leaves what was read so far in the scene. A scene loaded before
-    // is cleared first.
+    // through the folder slots and the root of files), reporting progress 0..100. The first load
+    // registers the scene as engine singleton 5 (a second scene's load throws code 1). A damaged
+    // file throws its file error and leaves what was read so far in the scene. A scene loaded
+    // before is cleared first.
     void Load(std::u16string_view path, const CGFXFilesStruct& files, const ProgressCallback& progress = {});
 
     // Queues the ground, the visible static objects (from the quad tree) and the visible
@@ -89,6 +92,8 @@ public:
     // the particle systems, the tree and the lights.
     void Clear();
 
+    // Resources are static meshes (CMesh) and animated meshes (CDynamicMesh) unless a test
+    // makes its own.
     void SetResourceFactory(ResourceFactory factory) { factory_ = std::move(factory); }
     void SetDetailThreshold(float threshold) { detailThreshold_ = threshold; }
     float GetDetailThreshold() const { return detailThreshold_; }
@@ -111,6 +116,8 @@ private:
     {
     public:
         Host(CDMS& scene, CSceneHost* drawing) : scene_(scene), drawing_(drawing) {}
+        // Draws on the device singleton when no drawing side was given and there is one.
+        void FindDrawingSide();
         std::shared_ptr<CTexture> LoadTextureScaled(std::u16string_view path) override;
         void PlaceFogBorder(float width, float depth, float border) override;
         void SetDeviceLight(int slot, const D3DLIGHT9& light) override;
@@ -122,6 +129,7 @@ private:
     private:
         CDMS& scene_;
         CSceneHost* drawing_;
+        std::unique_ptr<CSceneHost> deviceHost_;
     };
 
     void ReadResources(CGFXFileLoader& loader, const CGFXFilesStruct& files, const ProgressCallback& progress);
@@ -132,6 +140,7 @@ private:
 
     Host host_;
     ResourceFactory factory_;
+    bool registered_ = false;
     CGeoMap geoMap_;
     CParticlesManager particles_;
     CPartitionManager partition_;

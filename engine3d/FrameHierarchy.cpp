@@ -5,8 +5,11 @@
 #include <functional>
 
 #include "engine3d/BoundingBox.h"
+#include "engine3d/DeviceRecords.h"
+#include "engine3d/DeviceTexture.h"
 #include "engine3d/Excep.h"
 #include "engine3d/GFXFiles.h"
+#include "engine3d/TextureLoader.h"
 #include "platform/Text.h"
 
 namespace {
@@ -82,6 +85,9 @@ CLoadedMesh LoadMeshFromX(const CXFileData& file, std::u16string_view fileName)
     }
     if (vertices > CMeshData::kMaxVertices || faces > CMeshData::kMaxFaces)
         throw CFileExcep(u"The .x file's meshes are too large");
+    // D3DX refuses a file whose meshes hold nothing to draw.
+    if (vertices == 0)
+        throw CFileExcep(u"the loaded mesh has no data" + (fileName.empty() ? u"" : u": " + std::u16string(fileName)));
 
     CLoadedMesh out;
     CMeshData& merged = out.mesh;
@@ -155,7 +161,7 @@ std::unique_ptr<CMeshContainer> MeshHeirarchy::CreateMeshContainer(std::string_v
         const std::string& texture = materials[i].pTextureFilename;
         if (!texture.empty() && host_)
             container->textures[i] =
-                host_->LoadTextureScaled(textureFolder_ + u"\\" + platform::CodePageToUtf16(texture));
+                host_->LoadTextureScaled(TexturePathInFolder(textureFolder_, texture));
     }
     container->materials = std::move(materials);
     return container;
@@ -254,6 +260,36 @@ void CFrameHierarchy::ComputeBounds()
                           std::max(boundsMax_.z, c->worldMax.z)};
         }
     });
+}
+
+// ---- Drawing ----
+
+void CFrameHierarchy::Draw(platform::gfx::Device& device)
+{
+    if (root_)
+        DrawFrame(*root_, device);
+}
+
+void CFrameHierarchy::DrawFrame(CFrame& frame, platform::gfx::Device& device)
+{
+    for (const auto& container : frame.meshContainers)
+        DrawMeshContainer(*container, frame, device);
+    for (const auto& child : frame.children)
+        DrawFrame(*child, device);
+}
+
+void CFrameHierarchy::DrawMeshContainer(CMeshContainer& container, const CFrame& frame, platform::gfx::Device& device)
+{
+    namespace gfx = platform::gfx;
+    if (!container.deviceMesh)
+        container.deviceMesh = std::make_unique<CDeviceMesh>(device, container.mesh);
+    device.SetTransform(gfx::TransformState::World, ToDeviceMatrix(frame.CombinedTransformationMatrix));
+    for (std::size_t i = 0; i < container.materials.size(); ++i) {
+        device.SetMaterial(ToDeviceMaterial(container.materials[i].MatD3D));
+        if (gfx::Texture* texture = DeviceTextureOf(container.textures[i].get()))
+            device.SetTexture(0, texture);
+        container.deviceMesh->DrawSubset(device, std::uint32_t(i));
+    }
 }
 
 void CFrameHierarchy::Release()

@@ -2,7 +2,7 @@
 // D3DXLoadMeshFromX (every mesh of the file in one, under its frames' transforms, one subset per
 // material) and the frame hierarchy of D3DXLoadMeshHierarchyFromX (frames with their matrices,
 // mesh containers with boxes, and the animation controller), which CFrameHierarchy poses and
-// bounds. Drawing belongs to the device layer, which uploads these arrays.
+// bounds, and draws on the device (each mesh container uploads its arrays at its first draw).
 #pragma once
 
 #include <memory>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine3d/Animation.h"
+#include "engine3d/DeviceMesh.h"
 #include "engine3d/MeshData.h"
 #include "engine3d/SceneHost.h"
 #include "engine3d/XFile.h"
@@ -40,6 +41,7 @@ struct CMeshContainer
     std::vector<std::uint32_t> adjacency;            // three per face
     D3DXVECTOR3 localMin, localMax;                  // in the frame's space
     D3DXVECTOR3 worldMin, worldMax;                  // under the frame's combined matrix
+    std::unique_ptr<CDeviceMesh> deviceMesh;         // made at the first draw
 };
 
 struct CFrame
@@ -96,6 +98,13 @@ public:
     void UpdateFrameMatrices(CFrame& frame, const D3DXMATRIX* parent);
     // The union of the world boxes of every mesh container; zero when there is none.
     void ComputeBounds();
+
+    // Draws every mesh container, frame by frame (siblings, then children), as last posed.
+    void Draw(platform::gfx::Device& device);
+    void DrawFrame(CFrame& frame, platform::gfx::Device& device);
+    // World = the frame's combined matrix; then per material in order: the material, its texture
+    // on stage 0 when it has one (otherwise the stage keeps what it had), and its subset.
+    void DrawMeshContainer(CMeshContainer& container, const CFrame& frame, platform::gfx::Device& device);
 
     void Release();
 

@@ -5,6 +5,11 @@
 #include <cstring>
 
 #include "engine3d/DataObject.h"
+#include "engine3d/Device.h"
+#include "engine3d/DeviceWrapper.h"
+#include "engine3d/Excep.h"
+#include "engine3d/Singletons.h"
+#include "engine3d/TextureLoader.h"
 #include "engine3d/DeviceTexture.h"
 #include "engine3d/FrameHierarchy.h"
 #include "engine3d/GeoMap.h"
@@ -58,10 +63,64 @@ CRenderer::CRenderer() : groundMaterial_(Material(0.0f)), meshMaterial_(Material
 CRenderer::~CRenderer()
 {
     Release();
+    if (registered_) {
+        if (HasSingleton(kSingletonCamera) && GetCameraSingleton() == &camera_)
+            SetSingleton(kSingletonCamera, nullptr);
+        if (HasSingleton(kSingletonRenderer) && GetRendererSingleton() == this)
+            SetSingleton(kSingletonRenderer, nullptr);
+    }
+}
+
+void CRenderer::Init(gfx::Window* window, CDevice* device)
+{
+    if (!device) {
+        ownDevice_ = std::make_unique<CDevice>();
+        device = ownDevice_.get();
+    }
+    device->SetWindow(window);
+    device->Create();
+    engineDevice_ = device;
+    Register();
+    gfx::Device& d = *device->GetD3DDevice();
+    Init(d, device->GetDeviceCap().stencil, [this, &d](std::u16string_view name) -> std::shared_ptr<CTexture> {
+        if (name != u"shadow.dds")
+            return LoadTextureScaled(d, name, textureScale_);
+        // A missing shadow texture leaves the shadows untextured: dark where the stencil is set.
+        try {
+            return LoadTextureScaled(d, name, textureScale_);
+        } catch (const CExcep&) {
+            return nullptr;
+        }
+    });
+}
+
+void CRenderer::Register()
+{
+    if (registered_)
+        return;
+    // A renderer already in its slot (put there by whoever made it) keeps it; another one there
+    // is an error.
+    if (!HasSingleton(kSingletonRenderer) || GetRendererSingleton() != this)
+        SetSingleton(kSingletonRenderer, this);
+    SetSingleton(kSingletonCamera, nullptr);
+    SetSingleton(kSingletonCamera, &camera_);
+    registered_ = true;
 }
 
 void CRenderer::Init(gfx::Device& device, bool hasStencil, const TextureLoader& loader)
 {
+    if (engineDevice_ && engineDevice_->GetD3DDevice() != &device)
+        engineDevice_ = nullptr;
+    // The engine's meshes find the device through the singletons: a renderer given a bare
+    // platform device (the 2D engine's) wraps it as the engine's device when none is registered.
+    if (!engineDevice_ && !HasSingleton(kSingletonD3DDevice)) {
+        auto wrapper = std::make_unique<CDeviceWrapper>();
+        wrapper->Attach(&device, D3DPRESENT_PARAMETERS());
+        wrapper->Create();
+        engineDevice_ = wrapper.get();
+        ownDevice_ = std::move(wrapper);
+    }
+    Register();
     device_ = &device;
     hasStencil_ = hasStencil;
     D3DXMatrixIdentity(&world_);
@@ -78,6 +137,7 @@ void CRenderer::Release()
     fogBorder_.Release();
     shadowTexture_.reset();
     groundBuffer_.reset();
+    shadowQuad_.reset();
     lines_.reset();
     cachedStream_ = nullptr;
     ClearTextureCache();
@@ -218,12 +278,13 @@ void CRenderer::DrawDynamicMesh(CResource& mesh, CDataObject* object, bool shado
     auto* hierarchy = mesh.GetType() == CResource::kTypeDynamicMesh
                           ? static_cast<CFrameHierarchy*>(mesh.GetD3DObject())
                           : nullptr;
-    if (hierarchy)
-        hierarchy->SetTime(object->GetAnimationTime(), object->GetWorld());
+    if (!hierarchy)
+        return;
+    hierarchy->SetTime(object->GetAnimationTime(), object->GetWorld());
     SetTextureCached(nullptr);
-    ClearTextureCache(); // the hierarchy sets textures of its own
-    if (auto* shape = dynamic_cast<CHierarchyShape*>(&mesh))
-        shape->DrawHierarchy(Gfx());
+    hierarchy->Draw(Gfx());
+    // The hierarchy sets its own world transforms and textures.
+    ClearTextureCache();
 }
 
 void CRenderer::DrawTerrain(CTerrainCell& cell)
@@ -279,14 +340,8 @@ void CRenderer::Render(bool clearQueue)
     }
     queue_.Build();
     lastCount_ = queue_.GetCount();
-    if (device_) {
+    if (device_ && BeginFrame()) {
         gfx::Device& d = Gfx();
-        // The frame's projection and a fresh depth buffer; the stencil is left to the 2D engine's
-        // clear at the start of its frame.
-        D3DXMATRIX projection;
-        camera_.GetProjection(projection, GetViewport());
-        d.SetTransform(gfx::TransformState::Projection, ToDeviceMatrix(projection));
-        d.Clear(gfx::kClearZBuffer, 0, 1.0f, 0);
         DrawGround();
         DrawDebugBoxes();
         DrawPasses();
@@ -297,12 +352,29 @@ void CRenderer::Render(bool clearQueue)
             ClearTextureCache();
             cachedStream_ = nullptr;
         }
+        if (engineDevice_)
+            engineDevice_->EndFrame();
     }
     queueMode_ = true;
     if (clearQueue) {
         queue_.Clear();
         boxes_.clear();
     }
+}
+
+bool CRenderer::BeginFrame()
+{
+    // The engine's device sets the projection and clears the depth buffer (the stencil is left
+    // to the 2D engine's clear at the start of its frame); while it is lost nothing is drawn.
+    if (engineDevice_) {
+        engineDevice_->BeginFrame();
+        return !engineDevice_->IsPaused();
+    }
+    D3DXMATRIX projection;
+    camera_.GetProjection(projection, GetViewport());
+    Gfx().SetTransform(gfx::TransformState::Projection, ToDeviceMatrix(projection));
+    Gfx().Clear(gfx::kClearZBuffer, 0, 1.0f, 0);
+    return true;
 }
 
 void CRenderer::DrawGround()
@@ -392,6 +464,7 @@ void CRenderer::DrawSoftShadows(std::size_t start)
     if (!shadows_ || !hasStencil_ || shadowPasses_ < 1)
         return;
     shadowJitter_ = D3DXVECTOR3(0, 0, 0);
+    shadowArea_ = ShadowArea();
     for (int i = 0; i < shadowPasses_; ++i) {
         const float step = shadowPasses_ < 2 ? 0.0f : (2.0f / shadowLight_.y) / static_cast<float>(shadowPasses_);
         shadowJitter_ += D3DXVECTOR3(step, step, step);
@@ -399,16 +472,88 @@ void CRenderer::DrawSoftShadows(std::size_t start)
     }
 }
 
-void CRenderer::SetShadowWorld(const CDataObject& object)
+D3DXMATRIX CRenderer::ShadowMatrix(const CDataObject& object) const
 {
     const D3DXVECTOR3 at = object.GetPosition();
     const float jitter = shadowLight_.y < 0.0f ? shadowJitter_.y : -shadowJitter_.y;
     const D3DXVECTOR4 light(shadowLight_.x + at.x, shadowLight_.y + jitter + at.y, shadowLight_.z + at.z, 1.0f);
     const D3DXPLANE ground = ground_ ? ground_->GetGroundPlane() : D3DXPLANE(0, 1, 0, 0);
-    D3DXMATRIX shadow, world;
+    D3DXMATRIX shadow;
     D3DXMatrixShadow(&shadow, &light, &ground);
+    return shadow;
+}
+
+void CRenderer::SetShadowWorld(const CDataObject& object)
+{
+    const D3DXMATRIX shadow = ShadowMatrix(object);
+    D3DXMATRIX world;
     D3DXMatrixMultiply(&world, &world_, &shadow);
     SetWorldOnDevice(world);
+}
+
+void CRenderer::ShadowArea::Add(const CBoundingBox& box, const D3DXMATRIX& shadow)
+{
+    for (const D3DXVECTOR3& corner : CBoundingBox::Corners(box.min, box.max)) {
+        D3DXVECTOR4 flat;
+        D3DXVec3Transform(&flat, &corner, &shadow);
+        // A corner level with the light or above it has no shadow point on the ground: the
+        // shadow may then reach anywhere.
+        if (flat.w <= 1e-4f) {
+            whole = true;
+            return;
+        }
+        const float x = flat.x / flat.w, z = flat.z / flat.w;
+        if (empty) {
+            minX = maxX = x;
+            minZ = maxZ = z;
+            empty = false;
+            continue;
+        }
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minZ = std::min(minZ, z);
+        maxZ = std::max(maxZ, z);
+    }
+}
+
+void CRenderer::DrawShadowReceiver(const ShadowArea& area)
+{
+    if (area.empty && !area.whole)
+        return;
+    const auto& v = ground_->GetVertices();
+    // The ground's corners (0, 0), (X, 0) and (0, Z) with their texture coordinates.
+    const TerrainVertex& origin = v[0];
+    const TerrainVertex& alongX = v[4];
+    const TerrainVertex& alongZ = v[2];
+    const float sizeX = alongX.position.x - origin.position.x;
+    const float sizeZ = alongZ.position.z - origin.position.z;
+    if (area.whole || sizeX <= 0.0f || sizeZ <= 0.0f) {
+        DrawGroundQuad(*ground_, shadowTexture_.get());
+        return;
+    }
+    const float x0 = std::clamp(area.minX, origin.position.x, alongX.position.x);
+    const float x1 = std::clamp(area.maxX, origin.position.x, alongX.position.x);
+    const float z0 = std::clamp(area.minZ, origin.position.z, alongZ.position.z);
+    const float z1 = std::clamp(area.maxZ, origin.position.z, alongZ.position.z);
+    if (x0 >= x1 || z0 >= z1)
+        return;
+    // The part of the ground under the shadows, with the ground's own texture mapping.
+    auto vertex = [&](float x, float z) {
+        const float fx = (x - origin.position.x) / sizeX, fz = (z - origin.position.z) / sizeZ;
+        return TerrainVertex{D3DXVECTOR3(x, 0, z), origin.normal, 0xFFFFFFFFu,
+                             origin.u + fx * (alongX.u - origin.u) + fz * (alongZ.u - origin.u),
+                             origin.v + fx * (alongX.v - origin.v) + fz * (alongZ.v - origin.v)};
+    };
+    const std::array<TerrainVertex, 6> quad = {vertex(x0, z0), vertex(x1, z1), vertex(x0, z1),
+                                               vertex(x0, z0), vertex(x1, z0), vertex(x1, z1)};
+    if (!shadowQuad_)
+        shadowQuad_ = Gfx().CreateVertexBuffer(sizeof quad, CTerrainCell::kFVF, gfx::BufferUsage::Dynamic);
+    if (!shadowQuad_ || !shadowQuad_->WriteItems(0, std::span<const TerrainVertex>(quad)))
+        return;
+    SetTextureCached(shadowTexture_.get());
+    Gfx().SetStreamSource(shadowQuad_.get(), 0, sizeof(TerrainVertex));
+    Gfx().DrawPrimitive(gfx::PrimitiveType::TriangleList, 0, 2);
+    cachedStream_ = nullptr;
 }
 
 void CRenderer::DrawShadowPass(std::size_t start, int pass, int passes)
@@ -427,12 +572,16 @@ void CRenderer::DrawShadowPass(std::size_t start, int pass, int passes)
         if (command.GetResource()->GetCategory() != CResource::kBucketMeshes || !object)
             continue;
         if (object->GetPass() > CDataObject::kPassDecal && object->IsShadowCaster() &&
-            (!object->IsFirstPassShadowOnly() || pass == 0))
+            (!object->IsFirstPassShadowOnly() || pass == 0)) {
             DrawMesh(*command.GetResource(), command.GetItem(), true);
+            shadowArea_.Add(object->GetWorldBox(), ShadowMatrix(*object));
+        }
     }
 
     // Then the ground is darkened where the stencil counts at least one caster. The stencil is
     // not cleared between passes, so a pixel covered early is darkened again in every later pass.
+    // Only the part of the ground under the casters flattened so far in this frame is drawn:
+    // nowhere else can the stencil count one.
     SetState(RenderState::ColorWriteEnable, gfx::kColourWriteAll);
     SetState(RenderState::ZEnable, 1);
     SetState(RenderState::StencilFunc, Value(gfx::Compare::Less));
@@ -446,14 +595,18 @@ void CRenderer::DrawShadowPass(std::size_t start, int pass, int passes)
     SetTextureCached(shadowTexture_.get());
     d.SetFVF(kMeshFVF);
     if (ground_) {
+        // Each pass lays only alpha / passes (0.05 for six passes of 0.3), below the alpha test's
+        // reference of 15 / 255: with the test on, soft shadows of many passes would vanish.
+        SetState(RenderState::AlphaTestEnable, 0);
         SetState(RenderState::Lighting, 1);
         SetState(RenderState::CullMode, Value(gfx::Cull::Ccw));
         SetState(RenderState::ColorVertex, 1);
         SetState(RenderState::DiffuseMaterialSource, Value(gfx::MaterialSource::Material));
-        DrawGroundQuad(*ground_, shadowTexture_.get());
+        DrawShadowReceiver(shadowArea_);
         SetState(RenderState::CullMode, Value(gfx::Cull::Cw));
         SetState(RenderState::ColorVertex, 0);
         SetState(RenderState::Lighting, 0);
+        SetState(RenderState::AlphaTestEnable, 1);
     }
     SetState(RenderState::ZEnable, 1);
     SetState(RenderState::StencilEnable, 0);

@@ -23,7 +23,11 @@
 #include "platform/gfx/Device.h"
 
 class CDataObject;
+class CDevice;
 class CResource;
+namespace platform::gfx {
+class Window;
+}
 
 class CRenderer
 {
@@ -49,9 +53,16 @@ public:
     CRenderer& operator=(const CRenderer&) = delete;
     virtual ~CRenderer();
 
-    // Binds the renderer to the device it draws with: the default states, the fog border's
-    // strips and the shadow and fog textures (through the loader, which may be empty).
-    // hasStencil says whether the back buffer has a stencil (no shadows without one).
+    // Binds the renderer to the engine's device (the city map's wrapper of the 2D engine's
+    // device, or a device of its own when none is given), which it makes ready; registers itself
+    // and its camera as engine singletons; loads "fog.dds" (a failure throws CExcep code 5) and
+    // "shadow.dds" (shadows are drawn untextured without it).
+    void Init(platform::gfx::Window* window, CDevice* device);
+    // Binds the renderer to a platform device directly: the default states, the fog border's
+    // strips and the shadow and fog textures through the loader, which may be empty. hasStencil
+    // says whether the back buffer has a stencil (no shadows without one). When no engine device
+    // is registered, the renderer wraps this one as the engine's device (CDeviceWrapper), so
+    // that meshes can load their textures on it; it registers itself and its camera.
     void Init(platform::gfx::Device& device, bool hasStencil, const TextureLoader& loader = {});
     // Lets go of the device's objects (the strips and textures).
     void Release();
@@ -110,16 +121,38 @@ private:
     void SetStreamSourceCached(platform::gfx::VertexBuffer* buffer, std::uint32_t stride);
     void ClearTextureCache();
 
+    // Engine singletons 2 (this) and 4 (the camera), once.
+    void Register();
+    // Starts the device's frame; false when nothing can be drawn now.
+    bool BeginFrame();
     void DrawGround();
     void DrawDebugBoxes();
     void DrawPasses();
     void DrawCommand(const CRenderObject& command, bool shadow);
     void DrawSoftShadows(std::size_t start);
     void DrawShadowPass(std::size_t start, int pass, int passes);
+    // The rectangle of the ground that the casters flattened so far cover (all of it when one
+    // reaches the light's height).
+    struct ShadowArea
+    {
+        bool empty = true;
+        bool whole = false;
+        float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+        void Add(const CBoundingBox& box, const D3DXMATRIX& shadow);
+    };
+    // Flattens onto the ground from the shadow light above the object.
+    D3DXMATRIX ShadowMatrix(const CDataObject& object) const;
     void SetShadowWorld(const CDataObject& object);
+    // The shadow texture over the area's part of the ground, where the stencil lets it through.
+    void DrawShadowReceiver(const ShadowArea& area);
     void DrawGroundQuad(CTerrainCell& cell, CTexture* texture);
 
     platform::gfx::Device* device_ = nullptr;
+    // The engine's device that brackets the frame, when the renderer was given one (owned when
+    // the renderer made it).
+    CDevice* engineDevice_ = nullptr;
+    std::unique_ptr<CDevice> ownDevice_;
+    bool registered_ = false;
     bool hasStencil_ = false;
     CCamera camera_;
     CRenderCommand queue_;
@@ -144,6 +177,8 @@ private:
     D3DXVECTOR3 shadowLight_{-0.4f, 3.0f, 0.4f};
     D3DXVECTOR3 shadowJitter_;
     std::shared_ptr<CTexture> shadowTexture_;
+    ShadowArea shadowArea_;
+    std::unique_ptr<platform::gfx::VertexBuffer> shadowQuad_;
     float shadowAlpha_ = 0.7f;
     int shadowPasses_ = 5;
     // The ground cell of this frame's queue, which the shadows are laid on.

@@ -24,6 +24,11 @@ int CResource::Load(CGFXFileLoader& loader, const CGFXFilesStruct&)
     return 1;
 }
 
+void CResource::Save(CGFXFileWriter& writer, const CGFXFilesStruct&) const
+{
+    writer.WriteMatrix(world_);
+}
+
 void CResource::Transform(const D3DXMATRIX& m)
 {
     D3DXMatrixMultiply(&world_, &world_, &m);

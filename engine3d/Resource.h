@@ -12,6 +12,7 @@
 
 class CDataObject;
 class CGFXFileLoader;
+class CGFXFileWriter;
 class CGFXFilesStruct;
 
 class CResource
@@ -45,6 +46,8 @@ public:
     // Reads the resource's record; the base reads an 'M' field into the world matrix. Returns 0
     // when the resource cannot be used (the loader then drops it).
     virtual int Load(CGFXFileLoader& loader, const CGFXFilesStruct& files);
+    // Writes the record Load reads; the base writes the world matrix.
+    virtual void Save(CGFXFileWriter& writer, const CGFXFilesStruct& files) const;
     virtual void SetName(std::u16string_view name) { name_ = name; }
     virtual const std::u16string& GetName() const { return name_; }
     virtual void SetLOD(int) {}

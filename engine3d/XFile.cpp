@@ -82,12 +82,9 @@ public:
                 data.frames.push_back(ParseFrame(1));
             else if (id == "Mesh")
                 data.meshes.push_back(ParseMesh());
-            else if (id == "Material") {
-                std::string name;
-                D3DXMATERIAL material = ParseMaterial(name);
-                if (!name.empty())
-                    namedMaterials_[name] = material;
-            } else if (id == "AnimTicksPerSecond") {
+            else if (id == "Material")
+                ParseNamedMaterial();
+            else if (id == "AnimTicksPerSecond") {
                 OpenObject();
                 ticksPerSecond = ReadUint(u"ticks per second");
                 CloseObject();
@@ -99,6 +96,7 @@ public:
             } else
                 SkipObject();
         }
+        PlaceReferencedMeshes(data);
         // The tick rate holds for the whole file, wherever it is written.
         for (PendingSet& set : sets)
             data.animationSets.emplace_back(std::move(set.name), ticksPerSecond, std::move(set.animations));
@@ -108,11 +106,17 @@ public:
 private:
     // ---- Errors ----
 
+    // The line is that of the token at fault: by default the one read last.
     [[noreturn]] void Fail(const std::u16string& what) const
     {
-        const int line = position_ < tokens_.size() ? tokens_[position_].line
-                         : tokens_.empty()          ? 1
-                                                    : tokens_.back().line;
+        FailAt(position_ > 0 ? tokens_[position_ - 1] : Peek(), what);
+    }
+    // For a token that was looked at and not taken.
+    [[noreturn]] void FailAtNext(const std::u16string& what) const { FailAt(Peek(), what); }
+
+    [[noreturn]] void FailAt(const Token& token, const std::u16string& what) const
+    {
+        const int line = token.line;
         std::u16string message = u"Invalid .x file";
         if (!fileName_.empty())
             message += u" " + std::u16string(fileName_);
@@ -155,7 +159,7 @@ private:
         auto failAt = [this, &line](const std::u16string& what) {
             tokens_.push_back({Tok::End, {}, 0.0, line});
             position_ = tokens_.size() - 1;
-            Fail(what);
+            FailAtNext(what);
         };
         while (i < text_.size()) {
             const char c = text_[i];
@@ -208,14 +212,14 @@ private:
     void Expect(Tok kind, const char16_t* what)
     {
         if (Peek().kind != kind)
-            Fail(std::u16string(u"expected ") + what + u", found " + Describe(Peek()));
+            FailAtNext(std::u16string(u"expected ") + what + u", found " + Describe(Peek()));
         Next();
     }
 
     float ReadFloat(const char16_t* what)
     {
         if (Peek().kind != Tok::Number)
-            Fail(std::u16string(u"expected a number for ") + what + u", found " + Describe(Peek()));
+            FailAtNext(std::u16string(u"expected a number for ") + what + u", found " + Describe(Peek()));
         const double value = Next().number;
         if (std::fabs(value) > 3.0e38)
             Fail(std::u16string(u"the number for ") + what + u" is out of range");
@@ -225,10 +229,10 @@ private:
     std::uint32_t ReadUint(const char16_t* what)
     {
         if (Peek().kind != Tok::Number)
-            Fail(std::u16string(u"expected a whole number for ") + what + u", found " + Describe(Peek()));
+            FailAtNext(std::u16string(u"expected a whole number for ") + what + u", found " + Describe(Peek()));
         const double value = Peek().number;
         if (value < 0.0 || value > 4294967295.0 || std::floor(value) != value)
-            Fail(std::u16string(u"expected a whole number for ") + what + u", found " + Describe(Peek()));
+            FailAtNext(std::u16string(u"expected a whole number for ") + what + u", found " + Describe(Peek()));
         Next();
         return static_cast<std::uint32_t>(value);
     }
@@ -245,6 +249,29 @@ private:
     }
 
     // ---- Objects ----
+
+    // A frame that refers to a mesh written outside every frame ("{ Box }") holds that mesh where
+    // the reference stands; the mesh then no longer stands alone. References to anything else
+    // are left alone.
+    void PlaceReferencedMeshes(CXFileData& data)
+    {
+        std::vector<bool> claimed(data.meshes.size(), false);
+        // Backwards, so that the places of a frame's earlier references stay where they were.
+        for (auto reference = meshReferences_.rbegin(); reference != meshReferences_.rend(); ++reference) {
+            for (std::size_t i = 0; i < data.meshes.size(); ++i)
+                if (!reference->name.empty() && data.meshes[i].name == reference->name) {
+                    auto& meshes = reference->frame->meshes;
+                    meshes.insert(meshes.begin() + std::ptrdiff_t(reference->position), data.meshes[i]);
+                    claimed[i] = true;
+                    break;
+                }
+        }
+        std::vector<CXMesh> standing;
+        for (std::size_t i = 0; i < data.meshes.size(); ++i)
+            if (!claimed[i])
+                standing.push_back(std::move(data.meshes[i]));
+        data.meshes = std::move(standing);
+    }
 
     // After the identifier: the optional name, '{' and an optional GUID. Returns the name.
     std::string OpenObject()
@@ -333,11 +360,24 @@ private:
                     frame->children.push_back(ParseFrame(depth + 1));
                 else if (id == "Mesh")
                     frame->meshes.push_back(ParseMesh());
+                else if (id == "Material")
+                    ParseNamedMaterial();
                 else
                     SkipObject();
             },
-            [](const std::string&) {});
+            [&](const std::string& name) { meshReferences_.push_back({frame.get(), name, frame->meshes.size()}); });
         return frame;
+    }
+
+    // A material, recorded by its name (when it has one) wherever it is written, so that later
+    // material lists can refer to it.
+    D3DXMATERIAL ParseNamedMaterial()
+    {
+        std::string name;
+        D3DXMATERIAL material = ParseMaterial(name);
+        if (!name.empty())
+            namedMaterials_[name] = material;
+        return material;
     }
 
     D3DXMATERIAL ParseMaterial(std::string& name)
@@ -357,7 +397,7 @@ private:
                 if (platform::EqualsNoCase(id, "TextureFilename")) {
                     OpenObject();
                     if (Peek().kind != Tok::String)
-                        Fail(u"expected the texture's file name, found " + Describe(Peek()));
+                        FailAtNext(u"expected the texture's file name, found " + Describe(Peek()));
                     material.pTextureFilename = Next().text;
                     CloseObject();
                 } else
@@ -468,10 +508,9 @@ private:
         materials.clear();
         ReadChildren(
             [&](std::string_view id) {
-                if (id == "Material") {
-                    std::string name;
-                    materials.push_back(ParseMaterial(name));
-                } else
+                if (id == "Material")
+                    materials.push_back(ParseNamedMaterial());
+                else
                     SkipObject();
             },
             [&](const std::string& name) {
@@ -636,6 +675,15 @@ private:
     std::vector<Token> tokens_;
     std::size_t position_ = 0;
     std::map<std::string, D3DXMATERIAL> namedMaterials_;
+    // Frames' references by name, resolved once the whole file is read: the frame, the name and
+    // how many meshes of the frame came before the reference.
+    struct MeshReference
+    {
+        CXFrame* frame;
+        std::string name;
+        std::size_t position;
+    };
+    std::vector<MeshReference> meshReferences_;
 };
 
 } // namespace

@@ -821,11 +821,19 @@ void GlDevice::SetSamplerState(int sampler, SamplerState state, std::uint32_t va
     if (sampler != 0)
         return;
     const GLint filter = static_cast<Filter>(value) == Filter::Linear ? GL_LINEAR : GL_NEAREST;
+    const auto address = static_cast<TextureAddress>(value);
+    const GLint wrap = address == TextureAddress::Clamp    ? GL_CLAMP_TO_EDGE
+                       : address == TextureAddress::Mirror ? GL_MIRRORED_REPEAT
+                                                           : GL_REPEAT;
     // One level only: the mip filter has nothing to choose between.
     if (state == SamplerState::MagFilter)
         glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, filter);
     else if (state == SamplerState::MinFilter)
         glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, filter);
+    else if (state == SamplerState::AddressU)
+        glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, wrap);
+    else if (state == SamplerState::AddressV)
+        glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, wrap);
 }
 
 void GlDevice::SetTextureStageState(int stage, TextureStageState state, std::uint32_t value)

@@ -6,6 +6,11 @@
 #include "MathTestUtil.h"
 #include "SceneFiles.h"
 #include "engine3d/DMS.h"
+#include "engine3d/DeviceWrapper.h"
+#include "engine3d/Excep.h"
+#include "engine3d/Singletons.h"
+#include "platform/Paths.h"
+#include "platform/gfx/Picture.h"
 #include "engine3d/DeviceTexture.h"
 #include "engine3d/Renderer.h"
 #include "platform/gfx/RecordingDevice.h"
@@ -164,6 +169,8 @@ TEST_F(RendererTest, SoftShadowsCountIntoTheStencilWithoutClearingBetweenPasses)
         if (call->kind == RecordedCall::Kind::DrawPrimitive && call->drawState.State(RenderState::StencilEnable)) {
             ++quads;
             EXPECT_NEAR(call->drawState.material.diffuse.a, 0.3f / 5, 1e-6f);
+            // 0.06 of alpha is below the alpha test's reference: the test is off for the shadow.
+            EXPECT_EQ(call->drawState.State(RenderState::AlphaTestEnable), 0u);
         }
     EXPECT_EQ(quads, 5);
     // The stencil is cleared by the 2D engine only: the frame clears depth alone.
@@ -264,4 +271,53 @@ TEST_F(RendererTest, TheFogBorderIsDrawnLastAroundTheGround)
     // The filters are back to point sampling for the 2D drawing that follows.
     EXPECT_EQ(device.CallsOf(RecordedCall::Kind::SetSamplerState).back()->value,
               static_cast<std::uint32_t>(gfx::Filter::Point));
+}
+
+TEST(RendererOnTheEngineDevice, InitRegistersTheRendererAndDrawsNothingWhileTheDeviceIsLost)
+{
+    ResetSingletons();
+    TempDir root;
+    const std::filesystem::path saved = platform::DataRoot();
+    platform::SetDataRoot(root.Path());
+    // The fog texture is found by its content; the shadow texture is missing, which leaves the
+    // shadows untextured instead of failing.
+    const std::uint32_t fog[2] = {0x00000000, 0xFF203040};
+    ASSERT_TRUE(gfx::WritePng(root / "fog.dds", 1, 2, fog));
+    gfx::RecordingDevice device;
+    {
+        CDeviceWrapper wrapper;
+        wrapper.Attach(&device, D3DPRESENT_PARAMETERS());
+        CRenderer renderer;
+        renderer.Init(nullptr, &wrapper);
+        EXPECT_EQ(GetRendererSingleton(), &renderer);
+        EXPECT_EQ(GetCameraSingleton(), &renderer.GetCamera());
+        EXPECT_EQ(device.Count(RecordedCall::Kind::CreateTexture), 1u);
+
+        device.calls.clear();
+        renderer.Render();
+        EXPECT_EQ(device.Count(RecordedCall::Kind::Clear), 1u); // the wrapper's depth clear
+        device.SimulateDeviceLoss(2);
+        device.calls.clear();
+        renderer.Render();
+        EXPECT_EQ(device.Count(RecordedCall::Kind::Clear), 0u);
+        EXPECT_TRUE(device.Draws3D().empty());
+        EXPECT_TRUE(renderer.IsQueueMode());
+    }
+    // A renderer that is gone leaves its slots empty.
+    EXPECT_FALSE(HasSingleton(kSingletonRenderer));
+    EXPECT_FALSE(HasSingleton(kSingletonCamera));
+
+    // Without the fog texture the renderer cannot be made ready.
+    std::filesystem::remove(root / "fog.dds");
+    CDeviceWrapper wrapper;
+    wrapper.Attach(&device, D3DPRESENT_PARAMETERS());
+    CRenderer renderer;
+    try {
+        renderer.Init(nullptr, &wrapper);
+        ADD_FAILURE() << "no error";
+    } catch (const CExcep& e) {
+        EXPECT_EQ(e.GetCode(), 5);
+    }
+    platform::SetDataRoot(saved);
+    ResetSingletons();
 }

@@ -13,6 +13,7 @@
 #include "engine3d/Excep.h"
 #include "engine3d/LightObject.h"
 #include "engine3d/Renderer.h"
+#include "engine3d/Singletons.h"
 
 using scenefiles::ObjectRecord;
 using scenefiles::SceneSource;
@@ -566,4 +567,21 @@ TEST_F(SceneTest, PicksFollowTheStructuralOrder)
         selection.Next(item);
         EXPECT_EQ(static_cast<CDataObject*>(item)->GetName(), c.expected);
     }
+}
+
+TEST_F(SceneTest, TheSceneIsOneEngineSingleton)
+{
+    SceneSource source;
+    Load(source);
+    EXPECT_EQ(GetDMSSingleton(), &scene);
+    CDMS second;
+    second.SetResourceFactory(scenefiles::MakeCube);
+    try {
+        second.Load(source.Write(dir, files), files);
+        ADD_FAILURE() << "a second scene registered";
+    } catch (const CExcep& e) {
+        EXPECT_EQ(e.GetCode(), 1);
+        EXPECT_EQ(e.GetDescription(), u"Singleton lcass already existed. Singleton class cannot be createed twice");
+    }
+    EXPECT_EQ(GetDMSSingleton(), &scene);
 }

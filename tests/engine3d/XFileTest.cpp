@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine3d/Excep.h"
+#include "engine3d/FrameHierarchy.h"
 #include "engine3d/XFile.h"
 #include "platform/Text.h"
 #include "tests/engine3d/MathTestUtil.h"
@@ -244,4 +245,159 @@ TEST(XFileTest, MissingFileIsAFileError)
     } catch (const CFileExcep& e) {
         EXPECT_EQ(e.GetDescription(), u"Cannot open a specific file");
     }
+}
+
+// How exporters write their files: templates with GUIDs, the tick rate, a top-level material used
+// by reference, frames with matrices, duplication indices, skin data and numbers written as
+// "0.000000;" with trailing separators.
+const std::string kExporterCube = kHeader + R"(
+template XSkinMeshHeader {
+ <3cf169ce-ff7c-44ab-93c0-f78f62d172e2>
+ WORD nMaxSkinWeightsPerVertex;
+ WORD nMaxSkinWeightsPerFace;
+ WORD nBones;
+}
+AnimTicksPerSecond {
+ 24;
+}
+Material Paint {
+ 0.600000;0.600000;0.600000;1.000000;;
+ 96.000000;
+ 0.500000;0.500000;0.500000;;
+ 0.000000;0.000000;0.000000;;
+}
+Frame Root {
+ FrameTransformMatrix {
+  1.000000,0.000000,0.000000,0.000000,0.000000,0.000000,1.000000,0.000000,0.000000,1.000000,-0.000000,0.000000,0.000000,0.000000,0.000000,1.000000;;
+ }
+ Frame Box {
+  FrameTransformMatrix {
+   1.000000,0.000000,0.000000,0.000000,0.000000,1.000000,0.000000,0.000000,0.000000,0.000000,1.000000,0.000000,0.000000,2.000000,0.000000,1.000000;;
+  }
+  Mesh Box {
+   8;
+   -1.000000;-1.000000;-1.000000;, 1.000000;-1.000000;-1.000000;, 1.000000;1.000000;-1.000000;, -1.000000;1.000000;-1.000000;,
+   -1.000000;-1.000000;1.000000;, 1.000000;-1.000000;1.000000;, 1.000000;1.000000;1.000000;, -1.000000;1.000000;1.000000;;
+   6;
+   4;0,3,2,1;, 4;4,5,6,7;, 4;0,1,5,4;, 4;2,3,7,6;, 4;1,2,6,5;, 4;0,4,7,3;;
+   MeshTextureCoords {
+    8;
+    0.000000;0.000000;, 1.000000;0.000000;, 1.000000;1.000000;, 0.000000;1.000000;,
+    0.000000;0.000000;, 1.000000;0.000000;, 1.000000;1.000000;, 0.000000;1.000000;;
+   }
+   VertexDuplicationIndices {
+    8;
+    8;
+    0, 1, 2, 3, 4, 5, 6, 7;
+   }
+   MeshMaterialList {
+    1;
+    6;
+    0, 0, 0, 0, 0, 0;
+    { Paint }
+   }
+   XSkinMeshHeader {
+    1;
+    1;
+    1;
+   }
+   SkinWeights {
+    "Box";
+    2;
+    0, 1;
+    1.000000, 1.000000;
+    1.000000,0.000000,0.000000,0.000000,0.000000,1.000000,0.000000,0.000000,0.000000,0.000000,1.000000,0.000000,0.000000,0.000000,0.000000,1.000000;;
+   }
+  }
+ }
+}
+AnimationSet Spin {
+ Animation {
+  { Box }
+  AnimationKey {
+   2;
+   2;
+   0;3;0.000000,2.000000,0.000000;;,
+   24;3;0.000000,4.000000,0.000000;;;
+  }
+ }
+}
+)";
+
+TEST(XFileTest, ExporterFilesLoadWithTheirCountsFramesAndKeys)
+{
+    const CXFileData file = ParseXFile(kExporterCube);
+    ASSERT_EQ(file.frames.size(), 1u);
+    ASSERT_EQ(file.frames[0]->children.size(), 1u);
+    const CXFrame& box = *file.frames[0]->children[0];
+    ASSERT_EQ(box.meshes.size(), 1u);
+    EXPECT_TRUE(box.meshes[0].skinned);
+    EXPECT_EQ(box.meshes[0].data.GetNumVertices(), 8u);
+    EXPECT_EQ(box.meshes[0].data.GetNumFaces(), 12u) << "six quads fanned";
+    ASSERT_EQ(box.meshes[0].materials.size(), 1u);
+    EXPECT_EQ(box.meshes[0].materials[0].MatD3D.Power, 96.0f);
+    ASSERT_EQ(file.animationSets.size(), 1u);
+
+    // As D3DX loads it: the box under both frames' matrices (the root turns y into z).
+    const CLoadedMesh loaded = LoadMeshFromX(file);
+    D3DXVECTOR3 lo, hi;
+    ASSERT_EQ(D3DXComputeBoundingBox(loaded.mesh.positions, &lo, &hi), D3D_OK);
+    ExpectNear(lo, D3DXVECTOR3(-1, -1, 1));
+    ExpectNear(hi, D3DXVECTOR3(1, 1, 3));
+}
+
+TEST(XFileTest, NamedMaterialsAndMeshesCanBeReferencedWhereverTheyWereWritten)
+{
+    const std::string tri = "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;;";
+    const CXFileData file = ParseXFile(kHeader + R"(
+Mesh Box { )" + tri + R"(
+  MeshMaterialList { 1; 1; 0;; Material Gold { 1;0.8;0;1;; 10; 0;0;0;; 0;0;0;; } }
+}
+Frame Holder {
+  Material Silver { 0.7;0.7;0.7;1;; 10; 0;0;0;; 0;0;0;; }
+  { Box }
+  Mesh Second { )" + tri + R"( MeshMaterialList { 2; 1; 1;; { Gold } { Silver } } }
+}
+)");
+    ASSERT_EQ(file.frames.size(), 1u);
+    EXPECT_TRUE(file.meshes.empty()) << "the mesh a frame refers to belongs to the frame";
+    const CXFrame& holder = *file.frames[0];
+    ASSERT_EQ(holder.meshes.size(), 2u);
+    EXPECT_EQ(holder.meshes[0].name, "Box") << "in the place of the reference";
+    EXPECT_EQ(holder.meshes[1].name, "Second");
+    ASSERT_EQ(holder.meshes[1].materials.size(), 2u);
+    EXPECT_EQ(holder.meshes[1].materials[0].MatD3D.Diffuse.g, 0.8f);
+    EXPECT_EQ(holder.meshes[1].materials[1].MatD3D.Diffuse.r, 0.7f);
+}
+
+TEST(XFileTest, AFileWhoseOnlyMeshIsEmptyHasNoData)
+{
+    try {
+        LoadMeshFromX(ParseXFile(kHeader + "Frame F { Mesh Empty { 0; 0;; } }"), u"empty.x");
+        FAIL() << "loaded";
+    } catch (const CFileExcep& e) {
+        EXPECT_EQ(e.GetDescription(), u"the loaded mesh has no data: empty.x");
+    }
+}
+
+TEST(XFileTest, ErrorsNameTheLineOfTheBadToken)
+{
+    struct Case
+    {
+        std::string body;
+        const char16_t* message;
+    };
+    const Case cases[] = {
+        // Line 5 holds the bad index; the '}' after it is on line 6.
+        {"Mesh {\n 3; 0;0;0;, 1;0;0;, 0;1;0;;\n 1;\n 3;0,1,7;;\n}\n",
+         u"Invalid .x file t.x (line 5): a face index is out of range"},
+        // A word where a number belongs, at the start of line 5.
+        {"Mesh {\n 3;\n 0;0;0;, 1;0;0;,\n zero;1;0;;\n}\n",
+         u"Invalid .x file t.x (line 5): expected a number for a vertex, found 'zero'"},
+        // A count the file cannot hold, alone on line 4.
+        {"Mesh {\n 3; 0;0;0;, 1;0;0;, 0;1;0;;\n 9999;\n 3;0,1,2;;\n}\n",
+         u"Invalid .x file t.x (line 4): the count of faces (9999) is larger than the file can hold"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorOf(kHeader + c.body), c.message);
 }
