@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Trace.h"
+#include "framework/ui/Button.h"
 #include "framework/ui/Label.h"
 #include "framework/ui/Panel.h"
 #include "framework/ui/TextBox.h"
@@ -67,8 +68,12 @@ void TraceShownPanel(const Panel& panel)
         std::u16string item = panel.Name() + u'/' + control->Name();
         for (int value : {control->Left(), control->Top(), control->Width(), control->Height()})
             item += u' ', item += platform::Utf8ToUtf16(std::to_string(value));
-        if (const char16_t* text = control->GetText())
+        if (const auto* button = dynamic_cast<const CmdButton*>(control.get())) {
+            for (const std::u16string& line : button->CaptionLines())
+                item += u' ', item += line;
+        } else if (const char16_t* text = control->GetText()) {
             item += u' ', item += text;
+        }
         core::Trace("control", item);
     }
 }

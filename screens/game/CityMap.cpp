@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/Exception.h"
+#include "core/Trace.h"
 #include "engine3d/Excep.h"
 #include "framework/app/GameApp.h"
 #include "framework/app/GameSettings.h"
@@ -400,7 +401,30 @@ void CityMap::OnMouseUp(int button, int x, int y)
     FireEvent(kEventPick, args);
 }
 
-void CityMap::HoverPick(int x, int y) { hoveredObject = scene_ ? scene_->Pick(x, y) : nullptr; }
+void CityMap::HoverPick(int x, int y)
+{
+    CDataObject* picked = scene_ ? scene_->Pick(x, y) : nullptr;
+    if (picked != hoveredObject && core::TraceEnabled())
+        TraceHover(picked);
+    hoveredObject = picked;
+}
+
+// The checks find a citizen on the map by moving the mouse: each new object under it is one line,
+// its citizen's name or its business's text.
+void CityMap::TraceHover(CDataObject* object)
+{
+    if (!object) {
+        core::Trace("hover", "nothing");
+        return;
+    }
+    CCustomData& data = object->GetCustomData();
+    for (const char16_t* key : {u"Citizen", u"Text", u"Visual", u"CitizenGroup"})
+        if (const std::optional<std::u16string> value = data.Get(key)) {
+            core::Trace(IsPickable(object) ? "hover" : "hover unpickable", platform::Utf16ToUtf8(*value));
+            return;
+        }
+    core::Trace("hover", "scenery");
+}
 
 // ---- Drawing ----
 
