@@ -54,14 +54,14 @@ Panel* UIManager::CreatePanel(std::u16string_view name, int x, int y, int width,
 
 namespace {
 
-// The checks click controls by name: a shown panel's line gives where it is, and one line per
+// The checks click controls by name: a shown or modal panel's line gives where it is, and one line per
 // control that takes the mouse gives its rectangle relative to the panel and its caption.
-void TraceShownPanel(const Panel& panel)
+void TracePanel(std::string_view what, const Panel& panel)
 {
     std::u16string line = panel.Name();
     for (int value : {panel.Left(), panel.Top()})
         line += u' ', line += platform::Utf8ToUtf16(std::to_string(value));
-    core::Trace("shown", line);
+    core::Trace(what, line);
     for (const auto& control : panel.Controls()) {
         if (control->IsMouseTransparent() || control->Name().empty())
             continue;
@@ -88,7 +88,7 @@ void UIManager::ShowPanel(Panel* panel)
     panel->node_ = std::prev(visible_.end());
     panel->shown_ = true;
     if (core::TraceEnabled())
-        TraceShownPanel(*panel);
+        TracePanel("shown", *panel);
 }
 
 void UIManager::HidePanel(Panel* panel)
@@ -274,7 +274,8 @@ int UIManager::ShowModal(Panel* panel)
     }
     modal_ = panel;
     modalEnded_ = false;
-    core::Trace("modal", panel->Name());
+    if (core::TraceEnabled())
+        TracePanel("modal", *panel);
     const bool ended = loop_ ? loop_() : RunBuiltInLoop();
     if (!ended)
         gfx::PostQuitMessage(0);

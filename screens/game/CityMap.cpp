@@ -418,9 +418,16 @@ void CityMap::TraceHover(CDataObject* object)
         return;
     }
     CCustomData& data = object->GetCustomData();
-    for (const char16_t* key : {u"Citizen", u"Text", u"Visual", u"CitizenGroup"})
-        if (const std::optional<std::u16string> value = data.Get(key)) {
-            core::Trace(IsPickable(object) ? "hover" : "hover unpickable", platform::Utf16ToUtf8(*value));
+    struct Kind
+    {
+        const char16_t* key;
+        const char* word;
+    };
+    static constexpr Kind kKinds[] = {
+        {u"Citizen", "hover citizen"}, {u"CitizenGroup", "hover group"}, {u"Text", "hover business"}};
+    for (const Kind& kind : kKinds)
+        if (const std::optional<std::u16string> value = data.Get(kind.key)) {
+            core::Trace(IsPickable(object) ? kind.word : "hover unpickable", platform::Utf16ToUtf8(*value));
             return;
         }
     core::Trace("hover", "scenery");

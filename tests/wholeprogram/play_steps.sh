@@ -37,12 +37,19 @@ city() {
 
 tutorial() {
     begin tutorial
-    wait_for 'shown tutorial' 20
+    grep -q "^trace: shown tutorial" "$log" || wait_for "shown tutorial" 20
     shot tutorial
-    local button
-    for button in $(since | grep -Eo '^trace: control tutorial/[^ ]+' | sed 's|.*/||' | sort -u); do
-        echo "  tutorial control: $button"
-    done
+    click_control tutorial next
+    click_control tutorial next
+    sleep 0.5
+    shot tutorial-step3
+    [ "$(differ "$(ls "$out"/steps/*-tutorial.png)" "$last_shot")" -ge 1 ] || fail "the tutorial's next step looks as the first"
+    click_control tutorial close
+    wait_for 'modal msgbox' 10
+    answer_box
+    wait_for 'hidden tutorial' 10
+    sleep 0.5
+    shot city-frame
 }
 
 # The city scrolls when the pointer rests at an edge of the screen.
@@ -50,7 +57,7 @@ scroll_city() {
     begin scroll-city
     local before=$last_shot
     point 512 2
-    sleep 2
+    sleep 0.6
     point 512 400
     sleep 0.5
     shot city-scrolled
@@ -61,12 +68,26 @@ scroll_city() {
 find_citizen() {
     begin hover-citizen
     local x y
-    for y in $(seq 120 40 600); do
-        for x in $(seq 80 40 940); do
+    # A page on the side locks the map; a click on the bare ground closes it.
+    if grep -E '^trace: (shown|hidden) Directory' "$log" | tail -n 1 | grep -q shown; then
+        for spot in "300 600" "520 620" "200 560" "700 600"; do
+            click_at ${spot% *} ${spot#* }
+            sleep 0.5
+            saw 'hidden Directory' && break
+        done
+        saw 'hidden Directory' || fail "the directory on the side did not close for a click on the ground"
+        sleep 0.8
+    fi
+    # Back to the player's home, where the first citizens live.
+    key h
+    sleep 1
+    mark=$(wc -l <"$log")
+    for y in $(seq 100 30 620); do
+        for x in $(seq 90 30 940); do
             point "$x" "$y"
             sleep 0.06
-            if since | grep -Eq '^trace: hover [A-Z][a-z]+ [A-Z]'; then
-                citizen=$(since | grep -E '^trace: hover [A-Z][a-z]+ [A-Z]' | tail -n 1 | cut -d' ' -f3-)
+            if since | grep -Eq '^trace: hover citizen '; then
+                citizen=$(since | grep -E '^trace: hover citizen ' | tail -n 1 | cut -d' ' -f4-)
                 cit_x=$x cit_y=$y
                 sleep 0.5
                 shot hover-citizen
@@ -81,8 +102,15 @@ find_citizen() {
 
 talk() {
     begin talk
-    click_at "$cit_x" "$cit_y"
-    wait_for 'shown CitAvatar' 10
+    # The pointer met the citizen at his edge: a click a little further in.
+    local dx dy
+    for d in "0 0" "15 15" "15 30" "0 30"; do
+        read -r dx dy <<<"$d"
+        click_at $((cit_x + dx)) $((cit_y + dy))
+        sleep 1
+        saw 'shown CitAvatar' && break
+    done
+    wait_for 'shown CitAvatar' 5
     wait_for 'shown ActivityPanel' 10
     sleep 1
     shot talk
@@ -96,7 +124,7 @@ directories() {
         key Escape
         key "$letter"
         sleep 1.5
-        saw "shown " || fail "the key $letter showed no page"
+        saw "shown (Directory|ContactList|Inventory|CitDetail)" || fail "the key $letter showed no page"
         shot "directory-$panel"
     done
 }
@@ -122,9 +150,116 @@ end_turns_until() {
 quest() {
     begin quest
     key Escape
-    end_turns_until 'shown quest' 3 || fail "the quest page did not open on the second morning"
-    sleep 1
+    end_turns_until 'shown quest|modal quest' 4 || fail "the quest page did not open on the second morning"
+    # It opens during the end of the turn and shows once the end-of-turn screen has gone.
+    wait_for 'hidden EndTurnScr' 30
+    sleep 1.5
     shot quest
+    click_control quest Close
+    sleep 1
+}
+
+newspaper() {
+    begin newspaper
+    click_control GToolbar newspaper
+    wait_for 'shown np|modal np' 10
+    sleep 1
+    shot newspaper
+    click_control np close
+    wait_for 'hidden np' 10
+}
+
+# A message box of the game: its OK button.
+answer_box() {
+    click_control msgbox ok
+    sleep 0.3
+}
+
+# The Vane family strikes after a few days: the gang war's pages open; the player attacks along
+# the attacker bar until the war ends.
+gang_war() {
+    begin gang-war
+    end_turns_until 'gangwar opened' 8 || fail "no gang war within 8 days"
+    wait_for 'shown gwm' 10
+    sleep 1
+    shot gang-war
+    local x=600 rounds=0
+    while ! saw 'gangwar ended'; do
+        rounds=$((rounds + 1))
+        [ $rounds -le 300 ] || fail "the gang war did not end after 300 attacks"
+        if since | grep -E '^trace: (modal|shown|hidden) ' | tail -n 1 | grep -q '^trace: modal msgbox'; then
+            shot gang-war-outcome
+            answer_box
+            continue
+        fi
+        click_at $x 320
+        x=$(( x >= 960 ? 560 : x + 50 ))
+        healthy
+    done
+    echo "  the war ended after $rounds clicks"
+}
+
+save_from_menu() {
+    begin save
+    key Escape
+    click_control GToolbar main_menu
+    wait_for 'mode 1' 10
+    wait_for 'shown MainPage' 10
+    sleep 1.5
+    click_control MainPage "Save game"
+    wait_for 'shown LoadGame' 10
+    sleep 1.5
+    click_control LoadGame loadfile
+    type_text "played"
+    shot save
+    click_control LoadGame cmdSave
+    wait_for 'saved played' 20
+}
+
+quit() {
+    begin quit
+    sleep 1
+    saw 'shown MainPage' || { key Escape; sleep 1.5; }
+    click_control MainPage Exit
+    for _ in $(seq 1 100); do game_alive || break; sleep 0.1; done
+    game_alive && fail "the game still runs 10 s after Exit"
+    wait "$game_pid"
+    local rc=$?
+    game_pid=""
+    [ $rc -eq 0 ] || fail "the game ended with exit code $rc after Exit"
+}
+
+load_save() {
+    start_session
+    begin load
+    wait_for 'mode 4|mode 1' 30
+    saw 'mode 1' || key Escape
+    wait_for 'shown MainPage' 30
+    sleep 1.5
+    click_control MainPage "Load game"
+    wait_for 'shown LoadGame' 10
+    sleep 1.5
+    # The list's first row: the one save.
+    local line x y
+    line=$(grep -E '^trace: control LoadGame/lsb1 ' "$log" | tail -n 1)
+    read -r _ _ _ x y _ <<<"$line"
+    click_at $((70 + x + 60)) $((70 + y + 10))
+    shot load
+    click_control LoadGame cmdLoad
+    wait_for 'loaded played' 60
+    wait_for 'mode 3' 60
+    sleep 2
+    shot loaded
+}
+
+# The end: money enough (the typed command RED LANTERN gives it) to buy the Golden Ace from the
+# Vane family, which wins the game.
+end_of_game() {
+    begin end-of-game
+    end_turns_until 'endofgame' 40 || fail "no end of the game within 40 days"
+    wait_for 'shown egp|modal egp' 20
+    sleep 1
+    shot end-of-game
 }
 
 play_the_game() {
@@ -137,4 +272,10 @@ play_the_game() {
     talk
     directories
     quest
+    newspaper
+    gang_war
+    save_from_menu
+    quit
+    load_save
+    end_of_game
 }

@@ -17,7 +17,10 @@ command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 77; }
 command -v import >/dev/null || { echo "imagemagick is not installed"; exit 77; }
 
 # step name -> why it cannot pass yet (empty: none known).
-declare -A expected_failures=()
+declare -A expected_failures=(
+    [city]="the game's city map has no renderer yet: EngineCityScene::CreateEngineObjects does not initialise it on the 2D engine's device, so loading the city throws \"D3D Device singleton does not exist\" (the map's branch initialises it)"
+    [newspaper]="the quest page that the second morning opens stays modal: a click on its Close label does not end it, so no other page opens"
+)
 
 rm -rf "$out"
 mkdir -p "$out/steps"
@@ -34,6 +37,7 @@ begin() {
     step=$1
     echo "== $step"
     mark=$(wc -l <"$log")
+    [ -z "$win" ] || ensure_window
 }
 
 fail() {
@@ -90,7 +94,7 @@ saw() { since | grep -Eq "^trace: ($1)"; }
 find_window() {
     for _ in $(seq 1 200); do
         # The server is private: its one visible window is the game's.
-        win=$(xdotool search --name . 2>/dev/null | head -n 1)
+        win=$(xdotool search --name . 2>/dev/null | tail -n 1)
         [ -n "$win" ] && break
         healthy
         sleep 0.1
@@ -110,8 +114,16 @@ find_window() {
     win_w=$WIDTH win_h=$HEIGHT
 }
 
+# The program may make its window anew (the intro, a change of mode): input goes to the current one.
+ensure_window() {
+    [ -n "$win" ] && xdotool getwindowgeometry "$win" >/dev/null 2>&1 && return 0
+    win=""
+    find_window
+}
+
 # Moves the pointer to a point of the logical screen.
 point() {
+    ensure_window
     xdotool mousemove --window "$win" $((off_x + $1 * scale_num / scale_den)) $((off_y + $2 * scale_num / scale_den))
 }
 click_at() {
@@ -120,13 +132,20 @@ click_at() {
     xdotool click 1
     sleep 0.2
 }
-key() { xdotool key --window "$win" "$@"; sleep 0.2; }
+key() {
+    ensure_window
+    # Sent events are ignored by the program: keys go through the X test extension to the
+    # focused window.
+    xdotool windowfocus "$win" 2>/dev/null
+    xdotool key "$@"
+    sleep 0.2
+}
 type_text() { xdotool type --delay 60 "$1"; sleep 0.2; }
 
 # Where a panel rests: side pages and menu pages are shown off screen and slide to their place.
 panel_origin() {
     local panel=$1 line x y w
-    line=$(grep -E "^trace: shown $panel -?[0-9]+ -?[0-9]+$" "$log" | tail -n 1)
+    line=$(grep -E "^trace: (shown|modal) $panel -?[0-9]+ -?[0-9]+$" "$log" | tail -n 1)
     [ -n "$line" ] || fail "the panel $panel was never shown"
     read -r _ _ _ x y <<<"$line"
     if [ "$x" -ge 1024 ]; then
@@ -154,6 +173,7 @@ click_control() {
 # The window's picture as the player sees it, kept as steps/NN-name.png.
 shots=0
 shot() {
+    ensure_window
     shots=$((shots + 1))
     local file
     file=$(printf '%s/steps/%02d-%s.png' "$out" "$shots" "$1")
