@@ -85,6 +85,12 @@ list(APPEND korv_pictures menu/TutAssistant.pic menu/TutOfficer.pic menu/TutVane
 # The player info, wealth item and task list pages: their backgrounds and the health bar.
 list(APPEND korv_pictures menu/PlayerInfoBk.pic menu/WealthBk.pic menu/TaskListBk.pic menu/HealthBar.pic)
 # End of the player info, wealth item and task list pages' pictures.
+# The intro and the wealth items (lit and dim).
+list(APPEND korv_pictures menu/Intro1.pic menu/Intro2.pic)
+foreach(thing sedan villa watch)
+    list(APPEND korv_pictures GameData/Wealth/${thing}.pic GameData/Wealth/${thing}_dim.pic)
+endforeach()
+# End of the intro's and the wealth items' pictures.
 # The list pages: the directory's background and rows, and one emblem per citizen category.
 list(APPEND korv_pictures menu/DirectoryBk.pic menu/DirItemBk.pic menu/DirItemHotTrack.pic)
 foreach(category ply hgang pol adv cit buzz obuzz kv hkv rgang smg hptz jailed dead mob)
@@ -97,20 +103,6 @@ list(APPEND korv_pictures
     menu/GWSwitchInfoBk.pic menu/AttInfoBk.pic menu/GWHBar_Large.pic menu/GWHBar_Small.pic
     GameData/AvatarSmall/gun_AK47.pic menu/GangQueueBk.pic "menu/gw_scrollbk .pic" menu/GWActPanelBk.pic)
 # End of the gang war's pages' pictures.
-# The intro and the game objects' pictures: a portrait for every citizen of the sample city (large
-# and small), the items, the business types and the wealth items (lit and dim).
-list(APPEND korv_pictures menu/Intro1.pic menu/Intro2.pic)
-foreach(person assistant nico_brandt lena_ward officer_kade marta_quill sam_hollis tomas_reed ivy_marsh
-        jonah_pike rosa_lind old_fenn rico_vane dex_morrow karl_stone)
-    list(APPEND korv_pictures GameData/Avatar/c_${person}.pic GameData/AvatarSmall/c_${person}.pic)
-endforeach()
-foreach(thing Items/revolver Items/shotgun Items/knuckles Items/whisky Business/bakery Business/bar Business/casino)
-    list(APPEND korv_pictures GameData/${thing}.pic GameData/${thing}_s.pic)
-endforeach()
-foreach(thing sedan villa watch)
-    list(APPEND korv_pictures GameData/Wealth/${thing}.pic GameData/Wealth/${thing}_dim.pic)
-endforeach()
-# End of the intro's and the game objects' pictures.
 # The city map's balloon tips and the map page's avatar popup.
 list(APPEND korv_pictures menu/BallonTip.pic menu/BallonTipFlip.pic menu/AvatarPageBk.pic menu/AvatarHotTrack.pic)
 # End of the city map's pictures.

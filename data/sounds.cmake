@@ -1,7 +1,7 @@
 # The sample game's sounds, music tracks and video clips, made by mksounds into the data root under
 # the exact names the game loads.
 set(korv_sound_files
-    "sound/click 2.wav" sound/paper.wav sound/hover.wav sound/click.wav sound/ClickText.wav sound/door0.wav
+    "sound/click 2.wav" sound/ClickText.wav sound/paper.wav sound/hover.wav sound/click.wav sound/door0.wav
     music/main.mp3 sound/env_traffic.wav sound/env_wind.wav sound/env_siren.wav
     sound/env_dog.wav music/default_1.wav music/default_2.wav music/theme_2.wav music/night_3.wav
     GameData/Movie/CasinoGuy.dat)

@@ -6,6 +6,7 @@
 #include "framework/ui/Label.h"
 #include "framework/ui/Panel.h"
 #include "platform/Format.h"
+#include "screens/game/CityMap.h"
 #include "screens/game/DirectoryWorld.h"
 #include "screens/game/GameListCtrl.h"
 #include "screens/game/GameUIManager.h"
@@ -21,16 +22,6 @@ constexpr int kCategoryGap = 10;
 const std::u16string& Text(int id) { return StringTable::Instance().Get(id); }
 
 CitDirectory& PageOf(const EventArgs& args) { return *reinterpret_cast<CitDirectory*>(args.param); }
-
-// The city map's camera moves to the scene object of the citizen, once the map can find one.
-template <class Map> void CentreMapOn(Map* map, const std::u16string& citizenName)
-{
-    if constexpr (requires { map->CentreOnObject(map->FindCitizenObject(citizenName)); }) {
-        if (map)
-            if (auto object = map->FindCitizenObject(citizenName))
-                map->CentreOnObject(object);
-    }
-}
 
 } // namespace
 
@@ -212,7 +203,9 @@ void CitDirectory::PickRow(int row)
         pages->Talk()->SetCitizen(citizen);
         pages->OpenPage(kTalkScreen, kOverlaySlot, false);
         pages->OpenPage(kActivityPanel, kOverlaySlot, false);
-        CentreMapOn(pages->GetCityMap(), gameworld::CitizenName(citizen));
+        if (CityMap* map = pages->GetCityMap())
+            if (CDataObject* object = map->FindCitizenObject(gameworld::CitizenName(citizen)))
+                map->CentreOnObject(object);
     }
     if (pages)
         if (TutorialPage* tutorial = pages->Tutorial(); tutorial && tutorial->IsShown())

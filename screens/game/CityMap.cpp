@@ -73,19 +73,6 @@ D3DXVECTOR3 ProjectToScreen(const D3DXVECTOR3& point, const CCamera& camera)
                        (1.0f - clip.y) * 0.5f * CityMap::kScreenHeight, clip.z);
 }
 
-// The post-processing capture of the 2D engine around the 3D picture, once the engine owns the
-// effect chain; until then the scene is drawn straight to the back buffer.
-template <class E> void BeginPostCapture(E& engine)
-{
-    if constexpr (requires { engine.BeginPostCapture(); })
-        engine.BeginPostCapture();
-}
-template <class E> void EndPostCapture(E& engine)
-{
-    if constexpr (requires { engine.EndPostCapture(); })
-        engine.EndPostCapture();
-}
-
 } // namespace
 
 CityMap::CityMap() : Control(u"map") {}
@@ -105,6 +92,9 @@ void CityMap::LoadCity(std::u16string_view city)
     } catch (const CExcep& error) {
         throw EngineError(error, kLineCreate);
     }
+    // The loading bar draws frames while the scene loads: the map stays out of them until the
+    // scene is whole.
+    loading_ = true;
     try {
         ApplySettings();
         const std::string name = platform::Utf16ToUtf8(city);
@@ -115,6 +105,7 @@ void CityMap::LoadCity(std::u16string_view city)
     } catch (const CExcep& error) {
         throw EngineError(error, kLineLoad);
     }
+    loading_ = false;
 }
 
 void CityMap::CreateEngineObjects()
@@ -319,7 +310,7 @@ float CityMap::ScrollStep() const
 
 void CityMap::Update()
 {
-    if (!visible_ || !scene_)
+    if (!visible_ || !scene_ || loading_)
         return;
     scene_->Animate();
     if (!scrollingEnabled)
@@ -391,7 +382,7 @@ void CityMap::OnMouseUp(int button, int x, int y)
     if (!enabled_)
         return;
     EventArgs args;
-    if (!pickingLocked_ && scene_) {
+    if (!pickingLocked_ && scene_ && !loading_) {
         CDataObject* picked = scene_->Pick(x, y);
         if (IsPickable(picked)) {
             args.object = reinterpret_cast<std::uintptr_t>(picked);
@@ -403,7 +394,7 @@ void CityMap::OnMouseUp(int button, int x, int y)
 
 void CityMap::HoverPick(int x, int y)
 {
-    CDataObject* picked = scene_ ? scene_->Pick(x, y) : nullptr;
+    CDataObject* picked = scene_ && !loading_ ? scene_->Pick(x, y) : nullptr;
     if (picked != hoveredObject && core::TraceEnabled())
         TraceHover(picked);
     hoveredObject = picked;
@@ -439,13 +430,14 @@ void CityMap::Draw(int, int, int)
 {
     balloonDrawn_ = -1;
     graphic::Engine* engine = graphic::Engine::Instance();
-    if (!scene_ || !engine || engine->IsDeviceLost())
+    if (!scene_ || loading_ || !engine || engine->IsDeviceLost())
         return;
     try {
+        // The effects work on the 3D picture only; the pages are drawn over their result.
         engine->SetRenderStates(true);
-        BeginPostCapture(*engine);
+        engine->BeginPostCapture();
         scene_->Draw();
-        EndPostCapture(*engine);
+        engine->EndPostCapture();
         engine->SetRenderStates(false);
         // The 3D engine sets textures behind the 2D engine's back.
         engine->ForgetCurrentTexture();

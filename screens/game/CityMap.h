@@ -119,6 +119,7 @@ private:
     void DrawBalloonContent();
 
     std::unique_ptr<CityScene> scene_;
+    bool loading_ = false;
     float mapWidth_ = 0.0f, mapDepth_ = 0.0f;
     float dragX_ = 0.0f, dragY_ = 0.0f;
     bool dragging_ = false;

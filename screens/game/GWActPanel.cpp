@@ -38,16 +38,14 @@ void GWActPanel::Build()
     if (panel_)
         return;
     CreatePanel(u"GWActPanel", LoadListPicture(kBackground), kX, kY);
-    auto list = std::make_unique<ActLabelList>(u"actlist");
-    list->SetPos(20, 15);
+    auto list = std::make_unique<LabelList>(u"actlist");
+    list->SetPos(20, 25);
     list->SetSize(390, 150);
     list->SetFont(font, style);
     list->SetColor(textColour);
     list->SetHoverColor(true, hoverColour);
     list->SetBullet(u"- ");
     list->SetRowGap(4);
-    list->textOffsetX = 0.0f;
-    list->textOffsetY = 4.0f;
     list->SetHandler(kEventClick, &GWActPanel::OnAction, reinterpret_cast<std::uintptr_t>(this));
     list_ = panel_->Add(std::move(list));
     ShowRoot();

@@ -12,7 +12,7 @@
 #include "framework/ui/Control.h"
 #include "screens/game/GameUI.h"
 
-class ActLabelList;
+class LabelList;
 
 class GWActPanel : public GameUI
 {
@@ -37,7 +37,7 @@ public:
 
     static void OnAction(std::u16string_view name, const EventArgs& args);
 
-    ActLabelList* List() const { return list_; }
+    LabelList* List() const { return list_; }
     const std::vector<std::u16string>& Tabs() const { return tabs_; }
     // The "ActID" of each listed row.
     const std::vector<std::u16string>& RowIds() const { return rowIds_; }
@@ -45,7 +45,7 @@ public:
     void ChooseRow(int row);
 
 private:
-    ActLabelList* list_ = nullptr;
+    LabelList* list_ = nullptr;
     std::vector<std::u16string> tabs_; // group keys; the first is the root group
     std::vector<std::u16string> rowIds_;
 };

@@ -70,6 +70,10 @@ void GangWarMain::PrintLog(std::u16string_view text)
     if (rows > kShownLogLines) {
         logPosition_ = rows - kShownLogLines;
         logList_->ScrollTo(logPosition_);
+        // Long lines wrap: the newest line must still show, so the list starts later while it
+        // does not fit.
+        while (logList_->RowBelowBottom() && logPosition_ < rows - 1)
+            logList_->ScrollTo(++logPosition_);
         spinner_->SetRange(rows - 1, 0, 1);
         spinner_->Enable(true);
     } else {

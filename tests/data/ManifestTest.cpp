@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <span>
+#include <sstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
-#include <string>
 
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -106,6 +108,29 @@ TEST(SampleDataManifest, CityMapAndMapPageFilesExist)
     for (std::u16string_view name : {CityMap::kBalloonPicture, CityMap::kFlippedBalloonPicture, AvatarPage::kBackground,
                                      AvatarPage::kHoverPicture, MapPage::kDoorSound})
         EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(name))) << platform::Utf16ToUtf8(name);
+    platform::SetDataRoot(".");
+}
+
+// The pictures the sample scenario names for its citizens (large, and small beside it under
+// "GameData\\AvatarSmall"), items, business types and wealth items.
+TEST(SampleDataManifest, ScenarioPicturesExist)
+{
+    std::ifstream in(std::filesystem::path(KORV_TEST_SOURCE_DIR) / "data" / "scenario" / "Tutorial.json");
+    std::ostringstream json;
+    json << in.rdbuf();
+    const std::string text = json.str();
+    platform::SetDataRoot(kGameData);
+    const std::regex picture(R"re("(GameData\\\\[^"]+\.pic)")re");
+    int count = 0;
+    for (std::sregex_iterator m(text.begin(), text.end(), picture), end; m != end; ++m, ++count) {
+        std::string name = std::regex_replace((*m)[1].str(), std::regex(R"(\\\\)"), "\\");
+        EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(std::string_view(name)))) << name;
+        if (name.rfind("GameData\\Avatar\\", 0) == 0) {
+            const std::string small = "GameData\\AvatarSmall\\" + name.substr(name.rfind('\\') + 1);
+            EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(std::string_view(small)))) << small;
+        }
+    }
+    EXPECT_GT(count, 20) << "the scenario names its pictures";
     platform::SetDataRoot(".");
 }
 

@@ -39,7 +39,7 @@ const std::map<std::string, int> kExtents = {
     {"242", 17},                               // the skills' "Skill" texts, 242 + 2k
     {"272", 3},                                // the player page's three section captions
     {"130", 4},                                // the citizen page's four mood faces
-    {"kFirstKindText", 5},                     // the contact list's subtitles, one per reply kind
+    {"kFirstKindText", 5},                     // the contact list's five reply kinds
 };
 
 // Every number handed to a text look-up in the program's sources: Text(N), Get(N), and named
@@ -100,8 +100,12 @@ std::set<int> NumbersInTables()
             numbers.insert(i);
     };
     range(13, 24);    // the rules page
-    range(65, 98);    // the transaction table, the citizen page's values and moods, the talk screen
-    range(116, 128);  // the business page's captions and formats
+    // The transaction table, the citizen page's values and moods, the talk screen, the
+    // directories, the contact list and the inventory.
+    range(65, 99);
+    range(101, 103);
+    range(105, 115);
+    range(116, 128);
     range(130, 136);  // the citizen page's moods, age and gender
     range(138, 148);  // the citizen page's values
     range(36, 57);    // the options page's rows and the load and save pages' questions

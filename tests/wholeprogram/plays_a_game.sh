@@ -18,7 +18,6 @@ command -v import >/dev/null || { echo "imagemagick is not installed"; exit 77; 
 
 # step name -> why it cannot pass yet (empty: none known).
 declare -A expected_failures=(
-    [city]="the game's city map has no renderer yet: EngineCityScene::CreateEngineObjects does not initialise it on the 2D engine's device, so loading the city throws \"D3D Device singleton does not exist\" (the map's branch initialises it)"
     [newspaper]="the quest page that the second morning opens stays modal: a click on its Close label does not end it, so no other page opens"
 )
 

@@ -13,6 +13,7 @@
 #include "world/Activity.h"
 #include "world/GameItem.h"
 #include "world/HeadlessHost.h"
+#include "world/NewsQueue.h"
 
 namespace {
 
@@ -114,6 +115,36 @@ TEST_F(SampleGame, TheTalkPagesFindEverythingTheyShow)
     }
     for (const char16_t* type : {u"*hgang", u"pol", u"adv", u"cit", u"kv"})
         EXPECT_NE(engine.Scenario().FindReply(std::u16string(type) + u"_idle"), nullptr) << platform::Utf16ToUtf8(type);
+    EXPECT_EQ(host.console, std::vector<std::string>{});
+}
+
+// The sample job of two days: a running task the next day, then the cash, an article in the
+// next morning's paper and a word from the crew.
+TEST_F(SampleGame, TheHeistIsATaskTheNextDayAndNewsTheDayAfter)
+{
+    StringTable::Instance().Clear();
+    StringTable::Instance().Load(platform::ResolvePath("eng.lang"));
+    enginetest::RecordingHost host;
+    EventEngine engine(host);
+    engine.NewGame(u"GameData\\Cities\\Tutorial", NewGameSettings{});
+    Citizen* nico = engine.Citizens().FindCitizen(u"Nico Brandt");
+    ASSERT_NE(nico, nullptr);
+    Activity* heist = engine.Scenario().FindActivityGroup(u"hgang_Job")->FindActivity(u"hgang_Heist");
+    ASSERT_NE(heist, nullptr);
+    engine.ContactCitizen(*nico);
+    EXPECT_GT(engine.RunActivityEvent(*heist, kActRun), 0);
+    ASSERT_EQ(engine.ActInstanceCount(), 1);
+    const std::int32_t money = engine.Human()->moneyScore;
+    engine.EndTurn();
+    EXPECT_EQ(engine.ActInstanceCount(), 1) << "the crew cases the place";
+    engine.EndTurn();
+    EXPECT_EQ(engine.ActInstanceCount(), 0);
+    EXPECT_GE(engine.Human()->moneyScore, money + 1500);
+    bool article = false;
+    for (const NewsItem& item : engine.GetNewsQueue().Items())
+        article |= item.replyName == u"NP_HeistArticle" && item.kind == 1;
+    EXPECT_TRUE(article);
+    EXPECT_NE(engine.Contacts().FindReply(nico), nullptr) << "the crew reports";
     EXPECT_EQ(host.console, std::vector<std::string>{});
 }
 

@@ -87,7 +87,7 @@ void CategoryEmblem(cairo_t* cr, int w, int h, Colour disc, int mark)
 
 void AddDirectoryPictures(std::vector<PictureRecipe>& recipes)
 {
-    recipes.push_back({"menu/DirectoryBk.pic", 220, 480, [](cairo_t* cr, int w, int h) { Panel(cr, w, h, 0.92); }});
+    recipes.push_back({"menu/DirectoryBk.pic", 220, 680, [](cairo_t* cr, int w, int h) { Panel(cr, w, h, 0.92); }});
     recipes.push_back({"menu/DirItemBk.pic", 190, 50, [](cairo_t* cr, int w, int h) { DirectoryRow(cr, w, h, false); }});
     recipes.push_back(
         {"menu/DirItemHotTrack.pic", 190, 50, [](cairo_t* cr, int w, int h) { DirectoryRow(cr, w, h, true); }});

@@ -155,7 +155,8 @@ void AddFrontEndPictures(std::vector<PictureRecipe>& recipes)
     recipes.push_back({"menu/Intro2.pic", 1024, 768, [](cairo_t* cr, int w, int h) {
                            IntroPicture(cr, w, h, "KORVANE", "The city sleeps. Your family does not.");
                        }});
-    recipes.push_back({"menu/button.pic", 600, 40, CommandButtonStrip});
+    // 130 pixels a button, so that the options page's Cancel and Apply stand apart.
+    recipes.push_back({"menu/button.pic", 520, 40, CommandButtonStrip});
     recipes.push_back({"menu/main_but.pic", 1000, 60, CommandButtonStrip});
     recipes.push_back({"menu/background2.pic", 1024, 768, SubPageBack});
     // The customise page's attribute bars end before their spinners' right arrows.

@@ -130,6 +130,22 @@ void SwitchHint(cairo_t* cr, int w, int h)
     ArrowHead(cr, w - 34, h / 2.0 - 10, 20, 2, kAmber);
 }
 
+// A fighter's information panel with a window on the left where the fighter's portrait shows
+// through (the enemy's panel is this one mirrored).
+void InfoPanel(cairo_t* cr, int w, int h)
+{
+    Panel(cr, w, h, 0.9);
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_rectangle(cr, 18, 3, 132, h - 6);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    Set(cr, kBrass);
+    cairo_set_line_width(cr, 2);
+    cairo_rectangle(cr, 18, 3, 132, h - 6);
+    cairo_stroke(cr);
+}
+
 // A rifle seen from the side.
 void Rifle(cairo_t* cr, int w, int h)
 {
@@ -155,7 +171,7 @@ void AddGangWarPictures(std::vector<PictureRecipe>& recipes)
     recipes.push_back({"menu/Crosshair.pic", 24, 24, [](cairo_t* cr, int w, int h) { Crosshair(cr, w, h, kPlayerBlue); }});
     recipes.push_back({"menu/CrosshairL.pic", 24, 24, [](cairo_t* cr, int w, int h) { Crosshair(cr, w, h, kEnemyRed); }});
     recipes.push_back({"menu/GWSwitchInfoBk.pic", 240, 50, SwitchHint});
-    recipes.push_back({"menu/AttInfoBk.pic", 470, 160, panel});
+    recipes.push_back({"menu/AttInfoBk.pic", 470, 160, InfoPanel});
     recipes.push_back({"menu/GWHBar_Large.pic", 200, 20, StatusBarRows});
     recipes.push_back({"menu/GWHBar_Small.pic", 100, 10, StatusBarRows});
     recipes.push_back({"GameData/AvatarSmall/gun_AK47.pic", 60, 40, Rifle});

@@ -99,10 +99,10 @@ void AddGameFramePictures(std::vector<PictureRecipe>& recipes);
 void AddNewspaperPictures(std::vector<PictureRecipe>& recipes);
 void AddTutorialPictures(std::vector<PictureRecipe>& recipes);
 void AddLedgerPagePictures(std::vector<PictureRecipe>& recipes);
-void AddDirectoryPictures(std::vector<PictureRecipe>& recipes);
-void AddGangWarPictures(std::vector<PictureRecipe>& recipes);
 void AddWorldPictures(std::vector<PictureRecipe>& recipes);
 void AddFrontEndPictures(std::vector<PictureRecipe>& recipes);
+void AddDirectoryPictures(std::vector<PictureRecipe>& recipes);
+void AddGangWarPictures(std::vector<PictureRecipe>& recipes);
 void AddCityMapPictures(std::vector<PictureRecipe>& recipes);
 // The city's textures; a path ending in ".dds" is written as a DirectDraw Surface.
 void AddCityPictures(std::vector<PictureRecipe>& recipes);

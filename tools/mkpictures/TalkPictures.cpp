@@ -11,11 +11,11 @@ namespace pictures {
 
 namespace {
 
-// A speech bubble over the night ground: where the partner's words type out.
+// A paper speech bubble: the partner's words type out on it in black.
 void TalkBubble(cairo_t* cr, int w, int h)
 {
     RoundedRect(cr, 14, 4, w - 18, h - 8, 14);
-    Set(cr, Colour{0.06, 0.07, 0.14, 0.92});
+    Set(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.95});
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 2);
     Set(cr, kBrass);
@@ -63,11 +63,27 @@ void DetailPage(cairo_t* cr, int w, int h)
     cairo_rectangle(cr, 0, 0, 220, 165);
     Set(cr, kInk);
     cairo_fill(cr);
+    // A paper band behind the name, which is written in black.
+    RoundedRect(cr, 12, 178, w - 24, 44, 8);
+    Set(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.95});
+    cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 1.5);
     Set(cr, kBrass);
-    cairo_move_to(cr, 10, 175);
-    cairo_line_to(cr, w - 10, 175);
     cairo_stroke(cr);
+}
+
+// The transaction table: paper, for its black captions, with a darker well for the picks.
+void TableSheet(cairo_t* cr, int w, int h)
+{
+    RoundedRect(cr, 1, 1, w - 2, h - 2, 10);
+    Set(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.95});
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 2);
+    Set(cr, kBrass);
+    cairo_stroke(cr);
+    RoundedRect(cr, 10, 32, w - 20, h - 40, 8);
+    Set(cr, Colour{0.10, 0.11, 0.20, 0.92});
+    cairo_fill(cr);
 }
 
 // A round face whose mouth bends with the mood: -1 angry .. 1 happy.
@@ -190,7 +206,7 @@ void AddTalkPictures(std::vector<PictureRecipe>& recipes)
     recipes.push_back({"menu/UpArrow.pic", 120, 30, [](cairo_t* cr, int w, int h) { ArrowButtons(cr, w, h, 0); }});
     recipes.push_back({"menu/DownArrow.pic", 120, 30, [](cairo_t* cr, int w, int h) { ArrowButtons(cr, w, h, 2); }});
     recipes.push_back({"menu/cancle.pic", 240, 30, CancelButtons});
-    recipes.push_back({"menu/TransTableBk.pic", 440, 150, page});
+    recipes.push_back({"menu/TransTableBk.pic", 440, 150, TableSheet});
     recipes.push_back({"menu/CitDetailBk.pic", 280, 610, DetailPage});
     recipes.push_back({"menu/BuzzDetailBk.pic", 230, 600, DetailPage});
     const Colour skin{0.95, 0.78, 0.35};

@@ -1,9 +1,8 @@
-// The game objects' pictures: a portrait for every citizen of the sample city (large and small),
-// the items, the business types, and the wealth items of the wealth board (lit and dim).
+// The wealth items of the wealth board (lit and dim), and the portrait drawing that the player
+// portraits use.
 #include "PictureKit.h"
 
 #include <cmath>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -183,31 +182,6 @@ void ThingPicture(cairo_t* cr, int w, int h, const std::string& name, Colour acc
 
 void AddWorldPictures(std::vector<PictureRecipe>& recipes)
 {
-    // The citizens of the sample city: file names as the scenario gives them.
-    struct Person
-    {
-        const char* file;
-        bool female;
-    };
-    static const Person people[] = {
-        {"assistant", true}, {"nico_brandt", false}, {"lena_ward", true},  {"officer_kade", false},
-        {"marta_quill", true}, {"sam_hollis", false}, {"tomas_reed", false}, {"ivy_marsh", true},
-        {"jonah_pike", false}, {"rosa_lind", true},   {"old_fenn", false},   {"rico_vane", false},
-        {"dex_morrow", false}, {"karl_stone", false},
-    };
-    static std::deque<std::string> names; // the recipes keep pointers to these
-    unsigned seed = 1;
-    for (const Person& person : people) {
-        for (const auto& [folder, w, h] : {std::tuple{"GameData/Avatar/", 120, 150}, {"GameData/AvatarSmall/", 48, 60}}) {
-            names.push_back(std::string(folder) + "c_" + person.file + ".pic");
-            const bool female = person.female;
-            recipes.push_back({names.back().c_str(), w, h, [seed, female](cairo_t* cr, int pw, int ph) {
-                                   CitizenPortrait(cr, pw, ph, seed, female);
-                               }});
-        }
-        ++seed;
-    }
-
     struct Thing
     {
         const char* path;
@@ -218,20 +192,6 @@ void AddWorldPictures(std::vector<PictureRecipe>& recipes)
         int w, h;
     };
     static const Thing things[] = {
-        {"GameData/Items/revolver.pic", "Revolver", kBrass, 0, false, 96, 96},
-        {"GameData/Items/revolver_s.pic", "Revolver", kBrass, 0, false, 48, 48},
-        {"GameData/Items/shotgun.pic", "Shotgun", Colour{0.6, 0.45, 0.3}, 0, false, 96, 96},
-        {"GameData/Items/shotgun_s.pic", "Shotgun", Colour{0.6, 0.45, 0.3}, 0, false, 48, 48},
-        {"GameData/Items/knuckles.pic", "Knuckles", Colour{0.75, 0.75, 0.8}, 2, false, 96, 96},
-        {"GameData/Items/knuckles_s.pic", "Knuckles", Colour{0.75, 0.75, 0.8}, 2, false, 48, 48},
-        {"GameData/Items/whisky.pic", "Whisky", kAmber, 1, false, 96, 96},
-        {"GameData/Items/whisky_s.pic", "Whisky", kAmber, 1, false, 48, 48},
-        {"GameData/Business/bakery.pic", "Bakery", Colour{0.85, 0.65, 0.45}, 3, false, 96, 96},
-        {"GameData/Business/bakery_s.pic", "Bakery", Colour{0.85, 0.65, 0.45}, 3, false, 48, 48},
-        {"GameData/Business/bar.pic", "Bar", Colour{0.6, 0.3, 0.5}, 3, false, 96, 96},
-        {"GameData/Business/bar_s.pic", "Bar", Colour{0.6, 0.3, 0.5}, 3, false, 48, 48},
-        {"GameData/Business/casino.pic", "Casino", Colour{0.3, 0.7, 0.4}, 6, false, 96, 96},
-        {"GameData/Business/casino_s.pic", "Casino", Colour{0.3, 0.7, 0.4}, 6, false, 48, 48},
         {"GameData/Wealth/sedan.pic", "Sedan", Colour{0.7, 0.2, 0.2}, 4, false, 200, 150},
         {"GameData/Wealth/sedan_dim.pic", "Sedan", Colour{0.7, 0.2, 0.2}, 4, true, 200, 150},
         {"GameData/Wealth/villa.pic", "Villa", Colour{0.9, 0.85, 0.7}, 3, false, 200, 150},

@@ -27,10 +27,10 @@ const std::vector<PictureRecipe>& Recipes()
         AddNewspaperPictures(listed);
         AddTutorialPictures(listed);
         AddLedgerPagePictures(listed);
-        AddDirectoryPictures(listed);
-        AddGangWarPictures(listed);
         AddWorldPictures(listed);
         AddFrontEndPictures(listed);
+        AddDirectoryPictures(listed);
+        AddGangWarPictures(listed);
         AddCityMapPictures(listed);
         AddCityPictures(listed);
         AddTalkPictures(listed);

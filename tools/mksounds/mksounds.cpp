@@ -142,15 +142,11 @@ int main(int argc, char** argv)
                     return 0.5 * noise.Next() * std::sin(kPi * t / 0.25) * (0.6 + 0.4 * Note(t, 23.0));
                 }));
 
-    // The interface: a soft tick when the mouse enters a button, a click, the typewriter click of
-    // text being typed out.
+    // The interface: a soft tick when the mouse enters a button, and a click.
     ok &= Write(root, "sound/hover.wav",
                 Synth(kSoundRate, 0.03, [](double t) { return 0.3 * std::exp(-t * 200.0) * Note(t, 2600.0); }));
     ok &= Write(root, "sound/click.wav", Synth(kSoundRate, 0.05, [](double t) {
                     return 0.7 * std::exp(-t * 120.0) * (Note(t, 1200.0) + 0.5 * Note(t, 2400.0));
-                }));
-    ok &= Write(root, "sound/ClickText.wav", Synth(kSoundRate, 0.02, [&](double t) {
-                    return 0.4 * std::exp(-t * 300.0) * noise.Next();
                 }));
     // The map page's door: a latch's click, then the door's thud.
     ok &= Write(root, "sound/door0.wav", Synth(kSoundRate, 0.35, [&](double t) {

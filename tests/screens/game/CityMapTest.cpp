@@ -9,6 +9,7 @@
 #include "FakeCityScene.h"
 #include "core/Exception.h"
 #include "framework/app/GameSettings.h"
+#include "framework/graphic/PostProcess.h"
 #include "framework/ui/Panel.h"
 
 namespace screentest {
@@ -122,6 +123,23 @@ TEST_F(CityMapTest, SecondLoadChangesNothingEvenForAnotherCity)
     EXPECT_EQ(city.loadedPath, u"GameData\\Cities\\Korv1\\Korv1.dms");
     EXPECT_EQ(city.options, 0u);
     EXPECT_EQ(At(), D3DXVECTOR3(12.0f, 1.2f, 14.0f));
+}
+
+TEST_F(CityMapTest, FramesDrawnWhileTheSceneLoadsLeaveTheMapOut)
+{
+    CDataObject& bar = city.Add(u"Visual=Bar");
+    city.underCursor = &bar;
+    city.duringLoad = [this] {
+        map->Update();
+        map->Draw(0, 0, 0);
+        map->OnMouseMove(100, 100);
+    };
+    map->LoadCity(u"Korv1");
+    EXPECT_EQ(city.draws, 0);
+    EXPECT_EQ(city.animations, 0);
+    EXPECT_EQ(map->hoveredObject, nullptr);
+    map->Draw(0, 0, 0);
+    EXPECT_EQ(city.draws, 1) << "drawn once loaded";
 }
 
 TEST_F(CityMapTest, LoadingProgressFillsTheBarFromTwentyFive)
@@ -373,6 +391,33 @@ TEST_F(CityMapTest, BalloonFlipsNearTheRightEdgeAndLiftsNearTheBottom)
     map->hoveredObject = stranger.get();
     map->Draw(0, 0, 0);
     EXPECT_EQ(map->BalloonPictureDrawn(), -1);
+}
+
+TEST_F(CityMapTest, SceneIsDrawnInsideThePostProcessingCapture)
+{
+    // An engine whose device loads the effect chain, switched on.
+    const std::filesystem::path effects = std::filesystem::path(KORV_TEST_SOURCE_DIR) / "data" / "effects";
+    std::filesystem::create_directories(root / "system");
+    for (const char* name : graphic::kPostEffectFiles)
+        std::filesystem::copy_file(effects / name, root / "system" / name);
+    map.reset();
+    manager.reset();
+    engine.reset();
+    engine = std::make_unique<graphic::Engine>();
+    auto recording = std::make_unique<platform::gfx::RecordingDevice>();
+    device = recording.get();
+    engine->UseDevice(std::move(recording), true);
+    engine->SetPostChainOn(true);
+    ASSERT_TRUE(engine->BeginFrame());
+    map = std::make_unique<CityMap>();
+    Load();
+    ASSERT_NE(engine->Post(), nullptr);
+    bool captured = false;
+    city.onDraw = [&] { captured = engine->Post()->Capturing(); };
+    map->Draw(0, 0, 0);
+    EXPECT_TRUE(captured);
+    EXPECT_FALSE(engine->Post()->Capturing()) << "the pages are drawn over the chain's result";
+    engine->EndFrame();
 }
 
 TEST_F(CityMapTest, OnlyTheThreeExactCameraCommandsChangeTheView)

@@ -35,6 +35,7 @@ struct FakeCity
     CDataObject* underCursor = nullptr;                // what every pick finds
     std::vector<int> progressSteps = {0, 50, 100};
     bool failToCreate = false, failToLoad = false, failToDraw = false;
+    std::function<void()> onDraw, duringLoad;
 
     int scenesMade = 0;
     std::u16string loadedPath, loadedRoot;
@@ -76,8 +77,11 @@ public:
         city_.loadedRoot = folders.Root();
         if (city_.failToLoad)
             throw CFileExcep(u"Cannot open the scene file");
-        for (int step : city_.progressSteps)
+        for (int step : city_.progressSteps) {
             progress(step);
+            if (city_.duringLoad)
+                city_.duringLoad();
+        }
     }
     int GroundWidthCells() override { return city_.widthCells; }
     int GroundHeightCells() override { return city_.heightCells; }
@@ -98,6 +102,8 @@ public:
     void Draw() override
     {
         ++city_.draws;
+        if (city_.onDraw)
+            city_.onDraw();
         if (city_.failToDraw)
             throw CExcep(u"DrawSubset failed", CExcep::kDevice, u"D3DError");
     }

@@ -152,6 +152,53 @@ TEST_F(GangWarPagesTest, PagesShowTheQueuesPortraitsAndLog)
     EXPECT_EQ(view.Open(false), war.Result()) << "closing a closed war changes nothing";
 }
 
+TEST_F(GangWarPagesTest, WarWithoutPagesIsFoughtToItsEndInsteadOfWaiting)
+{
+    GangWarView unseen; // its pages were never built
+    bool looped = false;
+    unseen.SetLoop([&] {
+        looped = true;
+        return false;
+    });
+    unseen.War().AddToQueue(kPlayerSide, &Gangster(u"Gina", 100, 5.0f));
+    unseen.War().AddToQueue(kEnemySide, &Gangster(u"Otto", 20, 0.0f));
+    const int result = unseen.Open(true);
+    EXPECT_GE(result, kWarPlayerWins);
+    EXPECT_LE(result, kWarEnemyFled);
+    EXPECT_FALSE(unseen.IsOpen());
+    EXPECT_FALSE(looped) << "no loop waits for pages that do not exist";
+}
+
+TEST_F(GangWarPagesTest, WarWithANobodySideEndsAtOnceAsFled)
+{
+    GangWarView& view = *pages->GangWarController();
+    view.War().AddToQueue(kPlayerSide, &Gangster(u"Gina", 100, 5.0f));
+    manager->SetMessageLoop([this] {
+        manager->EndModal(MsgBox::kOk);
+        return true;
+    });
+    int frames = 0;
+    view.SetLoop([&] {
+        while (view.IsOpen() && frames < 100) {
+            Frame(30);
+            ++frames;
+        }
+        return true;
+    });
+    EXPECT_EQ(pages->OpenGangWar(), kWarEnemyFled);
+    EXPECT_LT(frames, 100);
+    EXPECT_FALSE(view.IsOpen());
+}
+
+TEST_F(GangWarPagesTest, ClosingAWarThatIsNotOpenKeepsWhatTheScriptsQueued)
+{
+    GangWarView& view = *pages->GangWarController();
+    view.War().AddToQueue(kPlayerSide, &Gangster(u"Gina", 100, 5.0f));
+    EXPECT_TRUE(pages->HidePage(u"gangwar"));
+    EXPECT_EQ(view.War().Entries(kPlayerSide).size(), 1u);
+    EXPECT_EQ(view.War().Queue(kPlayerSide).size(), 1u);
+}
+
 TEST_F(GangWarPagesTest, NewGameClearsTheLeadersAndTheQueuedSides)
 {
     GangWar& war = pages->GangWarController()->War();

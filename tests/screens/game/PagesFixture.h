@@ -115,7 +115,7 @@ protected:
             int width, height;
         };
         static constexpr Sized kSizes[] = {
-            {"DirItemBk", 190, 50},  {"DirItemHotTrack", 190, 50}, {"DirectoryBk", 220, 480},
+            {"DirItemBk", 190, 50},  {"DirItemHotTrack", 190, 50}, {"DirectoryBk", 220, 680},
             {"Attackers", 160, 100}, {"Unit2", 160, 1500},         {"GangQueueBk", 260, 320},
             {"AttInfoBk", 470, 160}, {"DialogBoxBk", 400, 200},    {"GWHBar_Large", 200, 20},
             {"GWHBar_Small", 100, 10},

@@ -12,6 +12,7 @@
 #include "framework/graphic/Engine.h"
 #include "framework/ui/Panel.h"
 #include "framework/ui/UIManager.h"
+#include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/gfx/GlDevice.h"
 #include "screens/game/ActivityPanel.h"
@@ -39,6 +40,8 @@ protected:
         if (!device)
             GTEST_SKIP() << "no headless OpenGL 3.3 context (EGL surfaceless): " << why;
         platform::SetDataRoot(kGameData);
+        // A clock of its own, so that the lists unfold and the chat types as in the game.
+        platform::SetTickSource([this] { return ticks; });
         StringTable::Instance().Clear();
         StringTable::Instance().Load(platform::ResolvePath("eng.lang"));
         engine = std::make_unique<graphic::Engine>();
@@ -62,6 +65,7 @@ protected:
         pages.reset();
         ui.reset();
         engine.reset();
+        platform::SetTickSource({});
         platform::SetDataRoot(".");
     }
 
@@ -76,6 +80,7 @@ protected:
     void Settle()
     {
         for (int i = 0; i < 300; ++i) {
+            ticks += 20;
             pages->Update();
             ui->Update();
         }
@@ -94,6 +99,7 @@ protected:
     std::unique_ptr<UIManager> ui;
     std::unique_ptr<GameUIManager> pages;
     std::unique_ptr<TalkFrameGame> game;
+    std::uint32_t ticks = 0;
 };
 
 TEST_F(TalkFrameTest, AGangMembersTalkWithAJobsCrewAndGear)
