@@ -85,7 +85,7 @@ find_citizen() {
     for y in $(seq 100 30 620); do
         for x in $(seq 90 30 940); do
             point "$x" "$y"
-            sleep 0.06
+            sleep 0.1
             if since | grep -Eq '^trace: hover citizen '; then
                 citizen=$(since | grep -E '^trace: hover citizen ' | tail -n 1 | cut -d' ' -f4-)
                 cit_x=$x cit_y=$y
@@ -102,12 +102,13 @@ find_citizen() {
 
 talk() {
     begin talk
-    # The pointer met the citizen at his edge: a click a little further in.
+    # The hover line may come a frame or two after the pointer moved on (slow builds): the click
+    # tries the points just passed too.
     local dx dy
-    for d in "0 0" "15 15" "15 30" "0 30"; do
+    for d in "0 0" "-30 0" "-60 0" "0 20" "-30 20" "-15 35"; do
         read -r dx dy <<<"$d"
         click_at $((cit_x + dx)) $((cit_y + dy))
-        sleep 1
+        sleep 1.5
         saw 'shown CitAvatar' && break
     done
     wait_for 'shown CitAvatar' 5
@@ -165,8 +166,9 @@ newspaper() {
     wait_for 'shown np|modal np' 10
     sleep 1
     shot newspaper
+    # The newspaper is modal: its end leaves no line, the next step finds the map free again.
     click_control np close
-    wait_for 'hidden np' 10
+    sleep 1
 }
 
 # A message box of the game: its OK button.
