@@ -10,7 +10,7 @@ packages=(
     libfreetype-dev fonts-dejavu-core libcairo2-dev
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
     liblua5.4-dev nlohmann-json3-dev
-    xvfb
+    xvfb xdotool imagemagick
 )
 
 missing=()

@@ -5,6 +5,7 @@
 
 #include "core/Exception.h"
 #include "core/RecordFile.h"
+#include "core/Trace.h"
 #include "core/StringTable.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -698,6 +699,7 @@ void EventEngine::EndTurn()
         host_.ConsoleLine(error.ReportLine());
     }
     ++day_;
+    core::Trace("day", static_cast<long>(day_));
     host_.RefreshShown();
 }
 
@@ -705,6 +707,7 @@ bool EventEngine::CheckEndOfGame()
 {
     if (endOfGame_ == kGameGoesOn)
         return false;
+    core::Trace("endofgame", static_cast<long>(endOfGame_));
     host_.ShowEndOfGame(endOfGame_);
     if (endOfGame_ != kGameGoesOn)
         host_.LeaveGame();

@@ -9,6 +9,7 @@
 
 #include "core/Exception.h"
 #include "core/RecordFile.h"
+#include "core/Trace.h"
 #include "platform/Text.h"
 #include "world/EventEngine.h"
 #include "world/GameHost.h"
@@ -249,6 +250,7 @@ void EventEngine::SaveGame(std::u16string_view name)
     // A writer that is destroyed without Close leaves the previous save as it was.
     WriteSave(file);
     file.Close();
+    core::Trace("saved", name);
 }
 
 void EventEngine::LoadGame(std::u16string_view name)
@@ -292,4 +294,5 @@ void EventEngine::LoadGame(std::u16string_view name)
     transTable_->Reset();
     host_.GameReplaced();
     host_.RefreshShown();
+    core::Trace("loaded", name);
 }

@@ -1,6 +1,8 @@
 // The application object's instance pointer and mode, and the base behaviour of its operations.
 #include "framework/app/GameApp.h"
 
+#include "core/Trace.h"
+
 namespace {
 GameApp* instance = nullptr;
 int mode = kModeNone;
@@ -16,7 +18,12 @@ GameApp::~GameApp()
 
 GameApp* GameApp::Instance() { return instance; }
 int GameApp::GetMode() { return mode; }
-void GameApp::SetMode(int newMode) { mode = newMode; }
+void GameApp::SetMode(int newMode)
+{
+    if (newMode != mode)
+        core::Trace("mode", newMode);
+    mode = newMode;
+}
 
 void GameApp::StartGame(const NewGameSettings&) {}
 void GameApp::EnterGame() {}

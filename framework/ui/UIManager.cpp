@@ -2,12 +2,16 @@
 #include "framework/ui/UIManager.h"
 
 #include <algorithm>
+#include <string>
 
+#include "core/Trace.h"
+#include "framework/ui/Button.h"
 #include "framework/ui/Label.h"
 #include "framework/ui/Panel.h"
 #include "framework/ui/TextBox.h"
 #include "framework/ui/UIGraphics.h"
 #include "platform/Clock.h"
+#include "platform/Text.h"
 #include "platform/gfx/Input.h"
 #include "platform/gfx/MessageQueue.h"
 
@@ -48,6 +52,34 @@ Panel* UIManager::CreatePanel(std::u16string_view name, int x, int y, int width,
     return panels_.back().get();
 }
 
+namespace {
+
+// The checks click controls by name: a shown or modal panel's line gives where it is, and one line per
+// control that takes the mouse gives its rectangle relative to the panel and its caption.
+void TracePanel(std::string_view what, const Panel& panel)
+{
+    std::u16string line = panel.Name();
+    for (int value : {panel.Left(), panel.Top()})
+        line += u' ', line += platform::Utf8ToUtf16(std::to_string(value));
+    core::Trace(what, line);
+    for (const auto& control : panel.Controls()) {
+        if (control->IsMouseTransparent() || control->Name().empty())
+            continue;
+        std::u16string item = panel.Name() + u'/' + control->Name();
+        for (int value : {control->Left(), control->Top(), control->Width(), control->Height()})
+            item += u' ', item += platform::Utf8ToUtf16(std::to_string(value));
+        if (const auto* button = dynamic_cast<const CmdButton*>(control.get())) {
+            for (const std::u16string& line : button->CaptionLines())
+                item += u' ', item += line;
+        } else if (const char16_t* text = control->GetText()) {
+            item += u' ', item += text;
+        }
+        core::Trace("control", item);
+    }
+}
+
+} // namespace
+
 void UIManager::ShowPanel(Panel* panel)
 {
     if (!panel || panel->shown_ || panel == modal_)
@@ -55,6 +87,8 @@ void UIManager::ShowPanel(Panel* panel)
     visible_.push_back(panel);
     panel->node_ = std::prev(visible_.end());
     panel->shown_ = true;
+    if (core::TraceEnabled())
+        TracePanel("shown", *panel);
 }
 
 void UIManager::HidePanel(Panel* panel)
@@ -65,6 +99,7 @@ void UIManager::HidePanel(Panel* panel)
         routingValid_ = false;
     visible_.erase(panel->node_);
     panel->shown_ = false;
+    core::Trace("hidden", panel->Name());
 }
 
 bool UIManager::IsShown(const Panel* panel) const
@@ -239,6 +274,8 @@ int UIManager::ShowModal(Panel* panel)
     }
     modal_ = panel;
     modalEnded_ = false;
+    if (core::TraceEnabled())
+        TracePanel("modal", *panel);
     const bool ended = loop_ ? loop_() : RunBuiltInLoop();
     if (!ended)
         gfx::PostQuitMessage(0);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/Exception.h"
+#include "core/Trace.h"
 #include "engine3d/Excep.h"
 #include "framework/app/GameApp.h"
 #include "framework/app/GameSettings.h"
@@ -391,7 +392,37 @@ void CityMap::OnMouseUp(int button, int x, int y)
     FireEvent(kEventPick, args);
 }
 
-void CityMap::HoverPick(int x, int y) { hoveredObject = scene_ && !loading_ ? scene_->Pick(x, y) : nullptr; }
+void CityMap::HoverPick(int x, int y)
+{
+    CDataObject* picked = scene_ && !loading_ ? scene_->Pick(x, y) : nullptr;
+    if (picked != hoveredObject && core::TraceEnabled())
+        TraceHover(picked);
+    hoveredObject = picked;
+}
+
+// The checks find a citizen on the map by moving the mouse: each new object under it is one line,
+// its citizen's name or its business's text.
+void CityMap::TraceHover(CDataObject* object)
+{
+    if (!object) {
+        core::Trace("hover", "nothing");
+        return;
+    }
+    CCustomData& data = object->GetCustomData();
+    struct Kind
+    {
+        const char16_t* key;
+        const char* word;
+    };
+    static constexpr Kind kKinds[] = {
+        {u"Citizen", "hover citizen"}, {u"CitizenGroup", "hover group"}, {u"Text", "hover business"}};
+    for (const Kind& kind : kKinds)
+        if (const std::optional<std::u16string> value = data.Get(kind.key)) {
+            core::Trace(IsPickable(object) ? kind.word : "hover unpickable", platform::Utf16ToUtf8(*value));
+            return;
+        }
+    core::Trace("hover", "scenery");
+}
 
 // ---- Drawing ----
 

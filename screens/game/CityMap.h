@@ -111,6 +111,7 @@ private:
     // The camera's start pose of its view mode, zoomed out, then panned by x and moved by z.
     void PlaceCamera(float x, float z);
     void HoverPick(int x, int y);
+    void TraceHover(CDataObject* object);
     // This frame's scroll distance.
     float ScrollStep() const;
     void GetBalloonAnchor();

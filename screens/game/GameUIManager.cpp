@@ -3,6 +3,7 @@
 #include "screens/game/GameUIManager.h"
 
 #include "core/StringTable.h"
+#include "core/Trace.h"
 #include "framework/app/Console.h"
 #include "framework/app/GameApp.h"
 #include "framework/graphic/Engine.h"
@@ -464,7 +465,9 @@ int GameUIManager::SwitchGangWarView(bool open)
     const int savedPhase = phase_;
     phase_ = 0;
     ShowMouseCursor(true);
+    core::Trace("gangwar", "opened");
     const int result = gangWar_ ? gangWar_->Open(true) : 0;
+    core::Trace("gangwar ended", static_cast<long>(result));
     phase_ = savedPhase;
     return result;
 }

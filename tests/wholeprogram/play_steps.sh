@@ -1,0 +1,283 @@
+# The sample game as the whole-game check plays it, one function per step; sourced by
+# plays_a_game.sh, which gives begin, wait_for, click_control, key, shot and the rest.
+
+menu() {
+    start_session
+    begin menu
+    wait_for 'mode 4|mode 1' 30
+    # The intro gives way to a key.
+    saw 'mode 1' || key Escape
+    wait_for 'shown MainPage' 30
+    sleep 1.5
+    shot menu
+    not_blank "main menu"
+}
+
+new_game() {
+    begin new-game
+    click_control MainPage "New game"
+    wait_for 'shown NewGame1' 10
+    sleep 1.5
+    click_control NewGame1 txtPlayerName
+    type_text "Vera"
+    shot new-game
+    click_control NewGame1 Start
+    wait_for 'mode 2' 20
+    shot loading
+}
+
+city() {
+    begin city
+    wait_for 'mode 3' 120
+    wait_for 'shown GToolbar' 30
+    sleep 2
+    shot city
+    not_blank "the city"
+}
+
+tutorial() {
+    begin tutorial
+    grep -q "^trace: shown tutorial" "$log" || wait_for "shown tutorial" 20
+    shot tutorial
+    click_control tutorial next
+    click_control tutorial next
+    sleep 0.5
+    shot tutorial-step3
+    [ "$(differ "$(ls "$out"/steps/*-tutorial.png)" "$last_shot")" -ge 1 ] || fail "the tutorial's next step looks as the first"
+    click_control tutorial close
+    wait_for 'modal msgbox' 10
+    answer_box
+    wait_for 'hidden tutorial' 10
+    sleep 0.5
+    shot city-frame
+}
+
+# The city scrolls when the pointer rests at an edge of the screen.
+scroll_city() {
+    begin scroll-city
+    local before=$last_shot
+    point 512 2
+    sleep 0.6
+    point 512 400
+    sleep 0.5
+    shot city-scrolled
+    [ "$(differ "$before" "$last_shot")" -ge 5 ] || fail "the city did not move when the pointer rested at the top edge"
+}
+
+# Sweeps the pointer over the map until a citizen is under it; leaves the pointer there.
+find_citizen() {
+    begin hover-citizen
+    local x y
+    # A page on the side locks the map; a click on the bare ground closes it.
+    if grep -E '^trace: (shown|hidden) Directory' "$log" | tail -n 1 | grep -q shown; then
+        for spot in "300 600" "520 620" "200 560" "700 600"; do
+            click_at ${spot% *} ${spot#* }
+            sleep 0.5
+            saw 'hidden Directory' && break
+        done
+        saw 'hidden Directory' || fail "the directory on the side did not close for a click on the ground"
+        sleep 0.8
+    fi
+    # Back to the player's home, where the first citizens live.
+    key h
+    sleep 1
+    mark=$(wc -l <"$log")
+    for y in $(seq 100 30 620); do
+        for x in $(seq 90 30 940); do
+            point "$x" "$y"
+            sleep 0.1
+            if since | grep -Eq '^trace: hover citizen '; then
+                citizen=$(since | grep -E '^trace: hover citizen ' | tail -n 1 | cut -d' ' -f4-)
+                cit_x=$x cit_y=$y
+                sleep 0.5
+                shot hover-citizen
+                echo "  $citizen under the pointer at $x,$y"
+                return 0
+            fi
+        done
+        healthy
+    done
+    fail "no citizen came under the pointer anywhere on the map"
+}
+
+talk() {
+    begin talk
+    # The hover line may come a frame or two after the pointer moved on (slow builds): the click
+    # tries the points just passed too.
+    local dx dy
+    for d in "0 0" "-30 0" "-60 0" "0 20" "-30 20" "-15 35"; do
+        read -r dx dy <<<"$d"
+        click_at $((cit_x + dx)) $((cit_y + dy))
+        sleep 1.5
+        saw 'shown CitAvatar' && break
+    done
+    wait_for 'shown CitAvatar' 5
+    wait_for 'shown ActivityPanel' 10
+    sleep 1
+    shot talk
+}
+
+directories() {
+    local letter panel
+    for pair in d:Directory c:ContactList i:Inventory; do
+        letter=${pair%%:*} panel=${pair#*:}
+        begin "directory-$panel"
+        key Escape
+        key "$letter"
+        sleep 1.5
+        saw "shown (Directory|ContactList|Inventory|CitDetail)" || fail "the key $letter showed no page"
+        shot "directory-$panel"
+    done
+}
+
+end_turns_until() {
+    local pattern=$1 days=$2 day
+    for day in $(seq 1 "$days"); do
+        saw "$pattern" && return 0
+        key e
+        wait_for "day [0-9]+|$pattern" 60
+        # The end-of-turn screen hands back to the map.
+        for _ in $(seq 1 100); do
+            saw "$pattern" && return 0
+            since | tail -n 1 | grep -q 'hidden EndTurnScr' && break
+            sleep 0.1
+        done
+        sleep 1
+        healthy
+    done
+    saw "$pattern"
+}
+
+quest() {
+    begin quest
+    key Escape
+    end_turns_until 'shown quest|modal quest' 4 || fail "the quest page did not open on the second morning"
+    # It opens during the end of the turn and shows once the end-of-turn screen has gone.
+    wait_for 'hidden EndTurnScr' 30
+    sleep 1.5
+    shot quest
+    click_control quest Close
+    sleep 1
+}
+
+newspaper() {
+    begin newspaper
+    click_control GToolbar newspaper
+    wait_for 'shown np|modal np' 10
+    sleep 1
+    shot newspaper
+    # The newspaper is modal: its end leaves no line, the next step finds the map free again.
+    click_control np close
+    sleep 1
+}
+
+# A message box of the game: its OK button.
+answer_box() {
+    click_control msgbox ok
+    sleep 0.3
+}
+
+# The Vane family strikes after a few days: the gang war's pages open; the player attacks along
+# the attacker bar until the war ends.
+gang_war() {
+    begin gang-war
+    end_turns_until 'gangwar opened' 8 || fail "no gang war within 8 days"
+    wait_for 'shown gwm' 10
+    sleep 1
+    shot gang-war
+    local x=600 rounds=0
+    while ! saw 'gangwar ended'; do
+        rounds=$((rounds + 1))
+        [ $rounds -le 300 ] || fail "the gang war did not end after 300 attacks"
+        if since | grep -E '^trace: (modal|shown|hidden) ' | tail -n 1 | grep -q '^trace: modal msgbox'; then
+            shot gang-war-outcome
+            answer_box
+            continue
+        fi
+        click_at $x 320
+        x=$(( x >= 960 ? 560 : x + 50 ))
+        healthy
+    done
+    echo "  the war ended after $rounds clicks"
+}
+
+save_from_menu() {
+    begin save
+    key Escape
+    click_control GToolbar main_menu
+    wait_for 'mode 1' 10
+    wait_for 'shown MainPage' 10
+    sleep 1.5
+    click_control MainPage "Save game"
+    wait_for 'shown LoadGame' 10
+    sleep 1.5
+    click_control LoadGame loadfile
+    type_text "played"
+    shot save
+    click_control LoadGame cmdSave
+    wait_for 'saved played' 20
+}
+
+quit() {
+    begin quit
+    sleep 1
+    saw 'shown MainPage' || { key Escape; sleep 1.5; }
+    click_control MainPage Exit
+    for _ in $(seq 1 100); do game_alive || break; sleep 0.1; done
+    game_alive && fail "the game still runs 10 s after Exit"
+    wait "$game_pid"
+    local rc=$?
+    game_pid=""
+    [ $rc -eq 0 ] || fail "the game ended with exit code $rc after Exit"
+}
+
+load_save() {
+    start_session
+    begin load
+    wait_for 'mode 4|mode 1' 30
+    saw 'mode 1' || key Escape
+    wait_for 'shown MainPage' 30
+    sleep 1.5
+    click_control MainPage "Load game"
+    wait_for 'shown LoadGame' 10
+    sleep 1.5
+    # The list's first row: the one save.
+    local line x y
+    line=$(grep -E '^trace: control LoadGame/lsb1 ' "$log" | tail -n 1)
+    read -r _ _ _ x y _ <<<"$line"
+    click_at $((70 + x + 60)) $((70 + y + 10))
+    shot load
+    click_control LoadGame cmdLoad
+    wait_for 'loaded played' 60
+    wait_for 'mode 3' 60
+    sleep 2
+    shot loaded
+}
+
+# The end: money enough (the typed command RED LANTERN gives it) to buy the Golden Ace from the
+# Vane family, which wins the game.
+end_of_game() {
+    begin end-of-game
+    end_turns_until 'endofgame' 40 || fail "no end of the game within 40 days"
+    wait_for 'shown egp|modal egp' 20
+    sleep 1
+    shot end-of-game
+}
+
+play_the_game() {
+    menu
+    new_game
+    city
+    tutorial
+    scroll_city
+    find_citizen
+    talk
+    directories
+    quest
+    newspaper
+    gang_war
+    save_from_menu
+    quit
+    load_save
+    end_of_game
+}
