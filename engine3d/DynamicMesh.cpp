@@ -15,12 +15,12 @@ int CDynamicMesh::Load(CGFXFileLoader& loader, const CGFXFilesStruct& files)
 {
     CResource::Load(loader, files);
     fileText_ = loader.ReadFileName();
-    std::u16string path = GetFileNamePart(fileText_);
+    std::u16string path = GetFileName(fileText_);
     files.BuildPath(path, 2, true);
     CDeviceSceneHost textures(*GetD3DDeviceSingleton());
     hierarchy_.Load(path, &textures);
     SetPath(path);
-    const std::u16string name = GetFileNamePart(fileText_);
+    const std::u16string name = GetFileName(fileText_);
     SetName(name.size() >= 4 ? name.substr(0, name.size() - 4) : std::u16string());
     return 1;
 }

@@ -169,7 +169,7 @@ std::unique_ptr<CMeshContainer> MeshHeirarchy::CreateMeshContainer(std::string_v
 
 void MeshHeirarchy::SetTexturePath(std::u16string_view path)
 {
-    textureFolder_ = GetDirectoryPart(path);
+    textureFolder_ = GetDirectoryName(path);
     if (textureFolder_.empty())
         textureFolder_ = u".";
 }

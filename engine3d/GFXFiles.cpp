@@ -45,7 +45,7 @@ const std::u16string& CGFXFilesStruct::Folder(int slot) const
 
 void CGFXFilesStruct::BuildPath(std::u16string& path, int slot, bool useRoot) const
 {
-    const std::u16string name = GetFileNamePart(path);
+    const std::u16string name = GetFileName(path);
     std::u16string result = useRoot ? root_ : std::u16string();
     result += Folder(slot);
     result += name;
@@ -54,19 +54,19 @@ void CGFXFilesStruct::BuildPath(std::u16string& path, int slot, bool useRoot) co
     path = std::move(result);
 }
 
-std::u16string GetFileNamePart(std::u16string_view path)
+std::u16string GetFileName(std::u16string_view path)
 {
     const std::size_t slash = path.rfind(u'\\');
     return std::u16string(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::u16string GetDirectoryPart(std::u16string_view path)
+std::u16string GetDirectoryName(std::u16string_view path)
 {
     const std::size_t slash = path.rfind(u'\\');
     return slash == std::u16string_view::npos ? std::u16string() : std::u16string(path.substr(0, slash));
 }
 
-std::u16string GetExtensionPart(std::u16string_view path)
+std::u16string GetExtension(std::u16string_view path)
 {
     const std::size_t dot = path.rfind(u'.');
     return dot == std::u16string_view::npos ? std::u16string() : std::u16string(path.substr(dot + 1));

@@ -46,8 +46,8 @@ private:
 };
 
 // The text after the last backslash, or the whole path when it has none.
-std::u16string GetFileNamePart(std::u16string_view path);
+std::u16string GetFileName(std::u16string_view path);
 // The text before the last backslash; empty when there is none.
-std::u16string GetDirectoryPart(std::u16string_view path);
+std::u16string GetDirectoryName(std::u16string_view path);
 // The text after the last '.'; empty when there is none.
-std::u16string GetExtensionPart(std::u16string_view path);
+std::u16string GetExtension(std::u16string_view path);

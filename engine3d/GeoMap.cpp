@@ -66,7 +66,7 @@ void CGeoMap::Load(std::u16string_view path, const CGFXFilesStruct& files, CScen
             loader.ReadInt();
             continue;
         }
-        std::u16string texture = GetFileNamePart(loader.ReadText());
+        std::u16string texture = GetFileName(loader.ReadText());
         if (cell_->GetTexture() || texture.empty())
             continue;
         files.BuildPath(texture, kFolderTerrainTex, true);

@@ -41,11 +41,11 @@ int CMesh::Load(CGFXFileLoader& loader, const CGFXFilesStruct& files)
 {
     CResource::Load(loader, files);
     fileText_ = loader.ReadFileName();
-    std::u16string path = GetFileNamePart(fileText_);
+    std::u16string path = GetFileName(fileText_);
     files.BuildPath(path, 2, true);
     const int result = LoadX(path);
     SetPath(path);
-    const std::u16string name = GetFileNamePart(fileText_);
+    const std::u16string name = GetFileName(fileText_);
     SetName(name.size() >= 4 ? name.substr(0, name.size() - 4) : std::u16string());
     recordValues_[0] = loader.ReadInt();
     recordValues_[1] = loader.ReadInt();
@@ -85,7 +85,7 @@ int CMesh::LoadX(std::u16string_view path)
     } catch (const CFileExcep&) {
         return 0; // the scene loader drops the resource
     }
-    const std::u16string folder = GetDirectoryPart(path);
+    const std::u16string folder = GetDirectoryName(path);
     std::vector<std::shared_ptr<CTexture>> textures(loaded.materials.size());
     std::vector<std::u16string> names(loaded.materials.size());
     std::vector<D3DMATERIAL9> materials;

@@ -22,7 +22,7 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/GlDevice.h"
 #include "platform/gfx/MessageQueue.h"
-#include "screens/ScreenParts.h"
+#include "screens/GameScreenFactory.h"
 #include "screens/game/CityMap.h"
 #include "screens/game/GameUIManager.h"
 #include "world/NewGameSettings.h"
@@ -101,7 +101,7 @@ int RunBench()
         std::fprintf(stderr, "bench_map: no headless OpenGL context: %s\n", why.c_str());
         return 1;
     }
-    ScreenParts parts;
+    GameScreenFactory parts;
     KorvOptions options;
     options.parts = &parts;
     options.postEffects = true;

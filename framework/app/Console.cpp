@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "core/Resources.h"
-#include "framework/app/AppParts.h"
+#include "framework/app/AppScreens.h"
 #include "framework/app/GameApp.h"
 #include "framework/graphic/Engine.h"
 #include "framework/graphic/Font.h"

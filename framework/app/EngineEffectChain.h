@@ -2,7 +2,7 @@
 // options page switch it.
 #pragma once
 
-#include "framework/app/AppParts.h"
+#include "framework/app/AppScreens.h"
 
 namespace graphic {
 class Engine;

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "core/Resources.h"
-#include "framework/app/AppParts.h"
+#include "framework/app/AppScreens.h"
 #include "framework/app/Console.h"
 #include "framework/app/GameSettings.h"
 #include "framework/graphic/Engine.h"
@@ -75,7 +75,7 @@ Korv::Korv(KorvOptions options) : options_(std::move(options))
     if (options_.parts) {
         parts_ = options_.parts;
     } else {
-        ownParts_ = std::make_unique<AppPartFactory>();
+        ownParts_ = std::make_unique<AppScreenFactory>();
         parts_ = ownParts_.get();
     }
     frameTimer_.SetInterval(0);

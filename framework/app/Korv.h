@@ -34,7 +34,7 @@ class UIManager;
 class Console;
 class EventEngine;
 class GameSettings;
-class AppPartFactory;
+class AppScreenFactory;
 class ParticleSystems;
 class LoadingDisplay;
 class MainMenuFrontEnd;
@@ -51,7 +51,7 @@ struct KorvOptions
     // With makeDevice: the engine loads its post-processing effects on that device too.
     bool postEffects = false;
     // Makes the screens and effects the application drives; null: the placeholders.
-    AppPartFactory* parts = nullptr;
+    AppScreenFactory* parts = nullptr;
 };
 
 class Korv : public GameApp
@@ -118,8 +118,8 @@ private:
     void PaceFrame();
 
     KorvOptions options_;
-    std::unique_ptr<AppPartFactory> ownParts_;
-    AppPartFactory* parts_ = nullptr;
+    std::unique_ptr<AppScreenFactory> ownParts_;
+    AppScreenFactory* parts_ = nullptr;
 
     std::unique_ptr<platform::gfx::Window> window_;
     std::unique_ptr<GameSettings> settings_;

@@ -490,18 +490,18 @@ void Engine::DrawImageRect(int id, const Rect& dst, int alpha)
     DrawImageEx(id, dst, Rect{0, 0, image->width, image->height}, AlphaColour(alpha));
 }
 
-void Engine::DrawImagePart(int id, const Rect& dst, int srcLeft, int srcTop, int srcRight, int srcBottom,
+void Engine::DrawImageRegion(int id, const Rect& dst, int srcLeft, int srcTop, int srcRight, int srcBottom,
                            int alpha)
 {
     DrawImageEx(id, dst, Rect{srcLeft, srcTop, srcRight, srcBottom}, AlphaColour(alpha));
 }
 
-void Engine::DrawImagePartAt(int id, Point pos, const Rect& src, int alpha)
+void Engine::DrawImageRegionAt(int id, Point pos, const Rect& src, int alpha)
 {
-    DrawImagePartAtColor(id, pos, src.left, src.top, src.right, src.bottom, AlphaColour(alpha));
+    DrawImageRegionAtColor(id, pos, src.left, src.top, src.right, src.bottom, AlphaColour(alpha));
 }
 
-void Engine::DrawImagePartAtColor(int id, Point pos, int srcLeft, int srcTop, int srcRight, int srcBottom,
+void Engine::DrawImageRegionAtColor(int id, Point pos, int srcLeft, int srcTop, int srcRight, int srcBottom,
                                   std::uint32_t argb)
 {
     const int width = ClampToInt(std::int64_t(srcRight) - srcLeft);

@@ -94,10 +94,10 @@ public:
     void DrawImageEx(int id, const Rect& dst, const Rect& src, std::uint32_t argb);
     void DrawImageAt(int id, Point pos, int alpha);
     void DrawImageRect(int id, const Rect& dst, int alpha);
-    void DrawImagePart(int id, const Rect& dst, int srcLeft, int srcTop, int srcRight, int srcBottom,
+    void DrawImageRegion(int id, const Rect& dst, int srcLeft, int srcTop, int srcRight, int srcBottom,
                        int alpha);
-    void DrawImagePartAt(int id, Point pos, const Rect& src, int alpha);
-    void DrawImagePartAtColor(int id, Point pos, int srcLeft, int srcTop, int srcRight, int srcBottom,
+    void DrawImageRegionAt(int id, Point pos, const Rect& src, int alpha);
+    void DrawImageRegionAtColor(int id, Point pos, int srcLeft, int srcTop, int srcRight, int srcBottom,
                               std::uint32_t argb);
 
     // Fonts: a name ending in "font" is a bitmap font file, anything else a system face.

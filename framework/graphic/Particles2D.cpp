@@ -88,7 +88,7 @@ void Particles2D::Draw(int x, int y)
             const int top = it->frame * frameHeight_;
             const Point at{static_cast<float>(x) + it->x - static_cast<float>(frameWidth_ / 2),
                            static_cast<float>(y) + it->y - static_cast<float>(frameHeight_ / 2)};
-            engine->DrawImagePartAt(image_, at, Rect{0, top, frameWidth_, top + frameHeight_}, std::max(alpha, 0));
+            engine->DrawImageRegionAt(image_, at, Rect{0, top, frameWidth_, top + frameHeight_}, std::max(alpha, 0));
         }
         if (alpha <= 0) {
             it = particles_.erase(it);

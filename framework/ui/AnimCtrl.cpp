@@ -77,7 +77,7 @@ void AnimCtrl::Draw(int panelX, int panelY, int fade)
     if (image_ < 0)
         return;
     const Rect dst{left_ + panelX, top_ + panelY, right_ + panelX, bottom_ + panelY};
-    ui::DrawImagePart(image_, dst, SourceRect(), 255 - fade);
+    ui::DrawImageRegion(image_, dst, SourceRect(), 255 - fade);
 }
 
 void AnimCtrl::OnMouseUp(int, int, int)

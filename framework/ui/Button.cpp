@@ -31,7 +31,7 @@ void Button::Draw(int panelX, int panelY, int fade)
     if (image_ < 0)
         return;
     const Rect dst{left_ + panelX, top_ + panelY, right_ + panelX, bottom_ + panelY};
-    ui::DrawImagePart(image_, dst, source_, 255 - fade);
+    ui::DrawImageRegion(image_, dst, source_, 255 - fade);
 }
 
 void Button::Enable(bool enable)

@@ -147,7 +147,7 @@ void ScrollBar::Draw(int panelX, int panelY, int fade)
     const int frame = enabled_ ? 0 : 1;
     const Rect source = Horizontal() ? Rect{0, frame * height, width, (frame + 1) * height}
                                      : Rect{frame * width, 0, (frame + 1) * width, height};
-    ui::DrawImagePart(thumbImage_, thumb, source, 255 - fade);
+    ui::DrawImageRegion(thumbImage_, thumb, source, 255 - fade);
 }
 
 void ScrollBar::Update()

@@ -72,7 +72,7 @@ void StatusBar::Draw(int panelX, int panelY, int fade)
     const int height = bottom_ - top_;
     const float ratio = std::clamp(static_cast<float>(value_) / static_cast<float>(max_), 0.0f, 1.0f);
     const Rect dst{left_ + panelX, top_ + panelY, right_ + panelX, bottom_ + panelY};
-    ui::DrawImagePart(image_, dst, Rect{0, 0, width, height}, 255 - fade);
+    ui::DrawImageRegion(image_, dst, Rect{0, 0, width, height}, 255 - fade);
 
     const long long fill = static_cast<long long>(width) * value_ / max_;
     if (fill <= 0)
@@ -84,6 +84,6 @@ void StatusBar::Draw(int panelX, int panelY, int fade)
                         (fullColour_[std::size_t(c)] - emptyColour_[std::size_t(c)]) * ratio;
         tint |= Channel(v) << (8 * (3 - c));
     }
-    ui::DrawImagePartTinted(image_, Rect{dst.left, dst.top, dst.left + fillWidth, dst.bottom},
+    ui::DrawImageRegionTinted(image_, Rect{dst.left, dst.top, dst.left + fillWidth, dst.bottom},
                             Rect{0, height, fillWidth, 2 * height}, tint);
 }

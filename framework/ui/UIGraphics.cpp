@@ -78,12 +78,12 @@ void DrawImageRect(int image, const Rect& dst, int alpha)
         engine->DrawImageRect(image, dst, ClampAlpha(alpha));
 }
 
-void DrawImagePart(int image, const Rect& dst, const Rect& src, int alpha)
+void DrawImageRegion(int image, const Rect& dst, const Rect& src, int alpha)
 {
-    DrawImagePartTinted(image, dst, src, WithAlpha(0xFFFFFFFFu, alpha));
+    DrawImageRegionTinted(image, dst, src, WithAlpha(0xFFFFFFFFu, alpha));
 }
 
-void DrawImagePartTinted(int image, const Rect& dst, const Rect& src, std::uint32_t argb)
+void DrawImageRegionTinted(int image, const Rect& dst, const Rect& src, std::uint32_t argb)
 {
     if (graphic::Engine* engine = Gfx(); engine && image >= 0)
         engine->DrawImageEx(image, dst, src, argb);
@@ -99,7 +99,7 @@ void DrawImageAtTinted(int image, float x, float y, std::uint32_t argb)
 {
     const Size size = ImageSize(image);
     if (graphic::Engine* engine = Gfx(); engine && image >= 0)
-        engine->DrawImagePartAtColor(image, Point{x, y}, 0, 0, size.width, size.height, argb);
+        engine->DrawImageRegionAtColor(image, Point{x, y}, 0, 0, size.width, size.height, argb);
 }
 
 void SetViewport(const Rect* rect)

@@ -28,8 +28,8 @@ Size ImageSize(int image);
 void DrawText(int font, std::u16string_view text, float x, float y, std::uint32_t argb, int style,
               bool plain = false);
 void DrawImageRect(int image, const Rect& dst, int alpha);
-void DrawImagePart(int image, const Rect& dst, const Rect& src, int alpha);
-void DrawImagePartTinted(int image, const Rect& dst, const Rect& src, std::uint32_t argb);
+void DrawImageRegion(int image, const Rect& dst, const Rect& src, int alpha);
+void DrawImageRegionTinted(int image, const Rect& dst, const Rect& src, std::uint32_t argb);
 void DrawImageAt(int image, float x, float y, int alpha);
 void DrawImageAtTinted(int image, float x, float y, std::uint32_t argb);
 // Null restores the whole screen.

@@ -1,7 +1,7 @@
 // The screen that the application shows while a new game loads: a picture and a progress bar.
 #pragma once
 
-#include "framework/app/AppParts.h"
+#include "framework/app/AppScreens.h"
 #include "framework/ui/UIFactory.h"
 
 class StatusBar;

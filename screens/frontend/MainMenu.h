@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/app/AppParts.h"
+#include "framework/app/AppScreens.h"
 #include "framework/ui/Control.h"
 #include "framework/ui/MsgBox.h"
 #include "framework/ui/UIFactory.h"

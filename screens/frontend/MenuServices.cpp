@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "core/Exception.h"
-#include "framework/app/AppParts.h"
+#include "framework/app/AppScreens.h"
 #include "framework/app/Korv.h"
 #include "screens/game/CityMap.h"
 #include "screens/game/GameUIManager.h"

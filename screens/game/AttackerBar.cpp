@@ -177,7 +177,7 @@ void AttackerBar::DrawQueue(bool playerSide, int panelX, int panelY, int alpha) 
                                  : kEnemyFront + kCellPixels * i - enemyPixel_ - iconWidth_;
         const Rect dst{panelX + left_ + x, panelY + top_, panelX + left_ + x + iconWidth_,
                        panelY + top_ + iconHeight_};
-        ui::DrawImagePart(image_, dst, Rect{column, row, column + iconWidth_, row + iconHeight_}, alpha);
+        ui::DrawImageRegion(image_, dst, Rect{column, row, column + iconWidth_, row + iconHeight_}, alpha);
     }
 }
 

@@ -272,7 +272,7 @@ void PointerCtrl::Draw(int panelX, int panelY, int fade)
     const int w = Width();
     const Rect src{direction_ * w, 0, (direction_ + 1) * w, Height()};
     const Rect dst{left_ + panelX, top_ + panelY, right_ + panelX, bottom_ + panelY};
-    ui::DrawImagePart(image_, dst, src, 255 - fade);
+    ui::DrawImageRegion(image_, dst, src, 255 - fade);
 }
 
 // ---- VideoCtrl ----

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "framework/app/AppParts.h"
+#include "framework/app/AppScreens.h"
 #include "screens/cards/CardGamePanel.h"
 #include "screens/game/GameUI.h"
 

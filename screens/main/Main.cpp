@@ -21,7 +21,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/gfx/MessageQueue.h"
-#include "screens/ScreenParts.h"
+#include "screens/GameScreenFactory.h"
 #include "world/HeadlessHost.h"
 
 namespace {
@@ -88,7 +88,7 @@ int RunWindowed(bool fullScreen)
 {
     // A terminal's Ctrl+C or a session's SIGTERM ends the game as closing its window does.
     platform::gfx::QuitOnTerminationSignals();
-    static ScreenParts parts;
+    static GameScreenFactory parts;
     KorvOptions options;
     options.fullScreen = fullScreen;
     options.parts = &parts;

@@ -112,7 +112,7 @@ Scene ReadScene(const CGFXFilesStruct& files)
         EXPECT_TRUE(type == 1 || type == 14) << type;
         in.ReadMatrix(m);
         std::u16string file = in.ReadFileName();
-        const std::u16string name = GetFileNamePart(file).substr(0, GetFileNamePart(file).size() - 4);
+        const std::u16string name = GetFileName(file).substr(0, GetFileName(file).size() - 4);
         files.BuildPath(file, kFolderMeshes, true);
         if (type == 1) {
             in.ReadInt();
@@ -247,7 +247,7 @@ TEST_F(SampleCity, EveryModelLoadsWithATextureOnEverySubset)
             // The map draws meshes unlit: a subset without a texture would come out white.
             for (const D3DXMATERIAL& material : mesh.materials) {
                 ASSERT_FALSE(material.pTextureFilename.empty());
-                host.LoadTextureScaled(GetDirectoryPart(resource.file) + u"\\" +
+                host.LoadTextureScaled(GetDirectoryName(resource.file) + u"\\" +
                                        platform::CodePageToUtf16(material.pTextureFilename));
             }
             // Shadows are cast from a point 3.5 units above each object: models stay well below it.
@@ -362,7 +362,7 @@ public:
         D3DXMATRIX world;
         loader.ReadMatrix(world);
         std::u16string file = loader.ReadFileName();
-        const std::u16string name = GetFileNamePart(file);
+        const std::u16string name = GetFileName(file);
         SetName(name.substr(0, name.size() - 4));
         loader.ReadInt();
         loader.ReadInt();
@@ -393,7 +393,7 @@ public:
         D3DXMATRIX world;
         loader.ReadMatrix(world);
         std::u16string file = loader.ReadFileName();
-        const std::u16string name = GetFileNamePart(file);
+        const std::u16string name = GetFileName(file);
         SetName(name.substr(0, name.size() - 4));
         files.BuildPath(file, kFolderMeshes, true);
         hierarchy_.Load(file, nullptr);

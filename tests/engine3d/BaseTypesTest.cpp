@@ -225,9 +225,9 @@ TEST(PathParts, CutAtTheLastSeparator)
         {u"", u"", u"", u""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GetDirectoryPart(c.path), c.directory);
-        EXPECT_EQ(GetFileNamePart(c.path), c.file);
-        EXPECT_EQ(GetExtensionPart(c.path), c.extension);
+        EXPECT_EQ(GetDirectoryName(c.path), c.directory);
+        EXPECT_EQ(GetFileName(c.path), c.file);
+        EXPECT_EQ(GetExtension(c.path), c.extension);
     }
 }
 

@@ -32,7 +32,7 @@ public:
         loader.ReadMatrix(world);
         ResetMatrix();
         Transform(world);
-        const std::u16string file = GetFileNamePart(loader.ReadFileName());
+        const std::u16string file = GetFileName(loader.ReadFileName());
         loader.ReadInt();
         loader.ReadInt();
         loader.ReadByteCount();

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/AppParts.h"
+#include "framework/app/AppScreens.h"
 #include "framework/app/Korv.h"
-#include "framework/app/PlaceholderParts.h"
+#include "framework/app/PlaceholderScreens.h"
 #include "framework/graphic/Engine.h"
 #include "framework/graphic/GraphicTestData.h"
 #include "framework/ui/UIManager.h"
@@ -55,7 +55,7 @@ public:
     std::vector<std::u16string> commands;
 };
 
-class FakeParts : public AppPartFactory
+class FakeScreenFactory : public AppScreenFactory
 {
 public:
     std::unique_ptr<ParticleSystems> CreateParticles() override
@@ -86,7 +86,7 @@ public:
     std::unique_ptr<PostEffectChain> CreatePostEffects() override
     {
         if (engineEffects)
-            return AppPartFactory::CreatePostEffects();
+            return AppScreenFactory::CreatePostEffects();
         auto effects = std::make_unique<PlaceholderPostEffects>();
         effects_ = effects.get();
         return effects;
@@ -174,7 +174,7 @@ protected:
 
     TempDir config;
     TempDir data;
-    FakeParts parts;
+    FakeScreenFactory parts;
     std::unique_ptr<Korv> app;
     gfx::RecordingDevice* device = nullptr;
 };

@@ -5,7 +5,7 @@
 
 #include "framework/app/Console.h"
 #include "framework/app/GameApp.h"
-#include "framework/app/PlaceholderParts.h"
+#include "framework/app/PlaceholderScreens.h"
 #include "framework/graphic/GraphicTestData.h"
 #include "platform/Text.h"
 #include "platform/gfx/MessageQueue.h"

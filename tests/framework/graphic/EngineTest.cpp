@@ -144,7 +144,7 @@ TEST_F(SmallTextureEngineTest, PictureWiderThanDeviceIsClampedAndDrawnWhole)
 {
     const int id = Picture("wide.png", 3000, 100);
     ASSERT_TRUE(engine->BeginFrame());
-    engine->DrawImagePart(id, Rect{0, 0, 3000, 100}, 0, 0, 3000, 100, 255);
+    engine->DrawImageRegion(id, Rect{0, 0, 3000, 100}, 0, 0, 3000, 100, 255);
     const auto created = device->CallsOf(Kind::CreateTexture);
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0]->width, 2048);
@@ -157,7 +157,7 @@ TEST_F(SmallTextureEngineTest, PictureWiderThanDeviceIsClampedAndDrawnWhole)
     EXPECT_FLOAT_EQ(v[4].v, 1.0f);
     EXPECT_FLOAT_EQ(v[1].x, 2999.5f);
     // Half the picture is half the texture.
-    engine->DrawImagePart(id, Rect{0, 0, 10, 10}, 1500, 0, 3000, 100, 255);
+    engine->DrawImageRegion(id, Rect{0, 0, 10, 10}, 1500, 0, 3000, 100, 255);
     EXPECT_FLOAT_EQ(Draws().back()->vertices[0].u, 1024.0f / 2048.0f);
 }
 

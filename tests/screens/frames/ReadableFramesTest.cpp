@@ -18,7 +18,7 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/GlDevice.h"
 #include "platform/gfx/MessageQueue.h"
-#include "screens/ScreenParts.h"
+#include "screens/GameScreenFactory.h"
 #include "screens/frontend/MainMenu.h"
 #include "support/TempDir.h"
 
@@ -116,7 +116,7 @@ protected:
     }
 
     TempDir config, saves;
-    ScreenParts parts;
+    GameScreenFactory parts;
     std::unique_ptr<Korv> app;
 };
 

@@ -17,7 +17,7 @@
 #include "platform/gfx/Input.h"
 #include "platform/gfx/MessageQueue.h"
 #include "platform/gfx/Picture.h"
-#include "screens/ScreenParts.h"
+#include "screens/GameScreenFactory.h"
 #include "screens/game/CityMap.h"
 #include "screens/game/GameUIManager.h"
 #include "support/TempDir.h"
@@ -70,7 +70,7 @@ TEST(FirstScreenTest, NewGameOpensOnTheCityUnderTheFrame)
 
     const auto out = kBuild / "first-screen.png";
     {
-        ScreenParts parts;
+        GameScreenFactory parts;
         KorvOptions options;
         options.parts = &parts;
         options.postEffects = true;

@@ -1,5 +1,5 @@
 // The placeholders' few actions, and the factory's defaults that make them.
-#include "framework/app/PlaceholderParts.h"
+#include "framework/app/PlaceholderScreens.h"
 
 #include "framework/app/Console.h"
 #include "framework/app/EngineEffectChain.h"
@@ -36,18 +36,18 @@ void PlaceholderGamePages::LeaveGame()
 }
 
 // No 2D particles exist yet: the frame skips them.
-std::unique_ptr<ParticleSystems> AppPartFactory::CreateParticles() { return nullptr; }
-std::unique_ptr<LoadingDisplay> AppPartFactory::CreateLoadingScreen()
+std::unique_ptr<ParticleSystems> AppScreenFactory::CreateParticles() { return nullptr; }
+std::unique_ptr<LoadingDisplay> AppScreenFactory::CreateLoadingScreen()
 {
     return std::make_unique<PlaceholderLoadingScreen>();
 }
-std::unique_ptr<MainMenuFrontEnd> AppPartFactory::CreateMainMenu() { return std::make_unique<PlaceholderMainMenu>(); }
-std::unique_ptr<GamePageManager> AppPartFactory::CreateGamePages()
+std::unique_ptr<MainMenuFrontEnd> AppScreenFactory::CreateMainMenu() { return std::make_unique<PlaceholderMainMenu>(); }
+std::unique_ptr<GamePageManager> AppScreenFactory::CreateGamePages()
 {
     return std::make_unique<PlaceholderGamePages>();
 }
 // The engine's own chain, made after the engine's device.
-std::unique_ptr<PostEffectChain> AppPartFactory::CreatePostEffects()
+std::unique_ptr<PostEffectChain> AppScreenFactory::CreatePostEffects()
 {
     graphic::Engine* engine = graphic::Engine::Instance();
     return engine ? std::make_unique<EngineEffectChain>(*engine) : nullptr;

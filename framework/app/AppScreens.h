@@ -1,6 +1,6 @@
 // What the application drives but does not build itself: the front end, the loading screen, the
 // in-game page manager, the 2D particles and the post-processing chain. The game screens and the
-// effect code implement these; until they do, the placeholders of PlaceholderParts.h stand in.
+// effect code implement these; until they do, the placeholders of PlaceholderScreens.h stand in.
 #pragma once
 
 #include <memory>
@@ -82,10 +82,10 @@ public:
 
 // Makes the parts above, each at its moment of the start-up (or, for the page manager, of the
 // first game). The base class makes the placeholders.
-class AppPartFactory
+class AppScreenFactory
 {
 public:
-    virtual ~AppPartFactory() = default;
+    virtual ~AppScreenFactory() = default;
     virtual std::unique_ptr<ParticleSystems> CreateParticles();
     virtual std::unique_ptr<LoadingDisplay> CreateLoadingScreen();
     virtual std::unique_ptr<MainMenuFrontEnd> CreateMainMenu();

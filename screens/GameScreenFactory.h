@@ -2,9 +2,9 @@
 // page manager and the 2D particles.
 #pragma once
 
-#include "framework/app/AppParts.h"
+#include "framework/app/AppScreens.h"
 
-class ScreenParts : public AppPartFactory
+class GameScreenFactory : public AppScreenFactory
 {
 public:
     std::unique_ptr<ParticleSystems> CreateParticles() override;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/AppParts.h"
+#include "framework/app/AppScreens.h"
 
 class PlaceholderMainMenu : public MainMenuFrontEnd
 {

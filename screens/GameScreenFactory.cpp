@@ -1,5 +1,5 @@
 // Makes the game screens for the application.
-#include "screens/ScreenParts.h"
+#include "screens/GameScreenFactory.h"
 
 #include "framework/graphic/Particles2D.h"
 #include "screens/frontend/LoadingScreen.h"
@@ -12,10 +12,10 @@ namespace {
 
 // The 2D particle manager as the application updates it; it lives as long as the application
 // keeps this.
-class ParticleManagerParts : public ParticleSystems
+class Particles2DSystems : public ParticleSystems
 {
 public:
-    ~ParticleManagerParts() override { manager_.Clear(); }
+    ~Particles2DSystems() override { manager_.Clear(); }
     void UpdateAll() override { manager_.UpdateAll(); }
 
 private:
@@ -24,22 +24,22 @@ private:
 
 } // namespace
 
-std::unique_ptr<ParticleSystems> ScreenParts::CreateParticles()
+std::unique_ptr<ParticleSystems> GameScreenFactory::CreateParticles()
 {
-    return std::make_unique<ParticleManagerParts>();
+    return std::make_unique<Particles2DSystems>();
 }
 
-std::unique_ptr<LoadingDisplay> ScreenParts::CreateLoadingScreen()
+std::unique_ptr<LoadingDisplay> GameScreenFactory::CreateLoadingScreen()
 {
     return std::make_unique<LoadingScreen>();
 }
 
-std::unique_ptr<MainMenuFrontEnd> ScreenParts::CreateMainMenu()
+std::unique_ptr<MainMenuFrontEnd> GameScreenFactory::CreateMainMenu()
 {
     return std::make_unique<MainMenuManager>();
 }
 
-std::unique_ptr<GamePageManager> ScreenParts::CreateGamePages()
+std::unique_ptr<GamePageManager> GameScreenFactory::CreateGamePages()
 {
     // The city map draws the city through the 3D engine.
     CityMap::SetSceneFactory(MakeEngineCityScene);
