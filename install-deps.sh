@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake g++ ninja-build pkg-config
+    cmake g++ ninja-build pkg-config clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev libepoxy-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
     libpng-dev libjpeg-dev zlib1g-dev

@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./install-deps.sh
 
+# Formatting and layering first: they take seconds, the builds take minutes.
+tools/check_tree.sh
+
 # No display and no sound card are needed: tests draw through EGL surfaceless and SDL's dummy drivers.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1

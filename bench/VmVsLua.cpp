@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr int kSumN = 65536;     // 0 + ... + 65535 still fits 32 bits
+constexpr int kSumN = 65536; // 0 + ... + 65535 still fits 32 bits
 constexpr int kFibN = 27;
-constexpr int kCallN = 65536;  // the sum must fit 32 bits
+constexpr int kCallN = 65536; // the sum must fit 32 bits
 constexpr int kHostN = 100000;
 constexpr int kStrN = 1000;
 constexpr int kFloatN = 100000;
@@ -47,63 +47,190 @@ std::string Lines(std::initializer_list<const char*> lines)
 }
 
 const std::string kSumAsm = Lines({
-    "@version 100000", "@func_map \"void sum(int)\" 1 1", "@end",
-    "get_stack 0 INT", "pop_stack 12 INT",                       // n
-    "set_stack 0 INT", "pop_stack 4 INT", "set_stack 0 INT", "pop_stack 8 INT",
-    "push_stack 8 INT", "push_stack 12 INT", "less_than", "ifn_goto 20", // 7
-    "push_stack 4 INT", "push_stack 8 INT", "add", "pop_stack 4 INT",
-    "push_stack 8 INT", "set_stack 1 INT", "add", "pop_stack 8 INT", "goto 7",
-    "push_stack 4 INT", "pop_stack 16 INT", "set_stack 0 INT", "return", // 20
+    "@version 100000",
+    "@func_map \"void sum(int)\" 1 1",
+    "@end",
+    "get_stack 0 INT",
+    "pop_stack 12 INT", // n
+    "set_stack 0 INT",
+    "pop_stack 4 INT",
+    "set_stack 0 INT",
+    "pop_stack 8 INT",
+    "push_stack 8 INT",
+    "push_stack 12 INT",
+    "less_than",
+    "ifn_goto 20", // 7
+    "push_stack 4 INT",
+    "push_stack 8 INT",
+    "add",
+    "pop_stack 4 INT",
+    "push_stack 8 INT",
+    "set_stack 1 INT",
+    "add",
+    "pop_stack 8 INT",
+    "goto 7",
+    "push_stack 4 INT",
+    "pop_stack 16 INT",
+    "set_stack 0 INT",
+    "return", // 20
 });
 
 const std::string kFibAsm = Lines({
-    "@version 100000", "@func_map \"void main(int)\" 17 1", "@end",
-    "get_stack 0 INT", "set_stack 2 INT", "less_than", "ifn_goto 7", "get_stack 0 INT", "return",
-    "get_stack 0 INT", "set_stack 1 INT", "subtract", "call 1 1",
-    "get_stack 0 INT", "set_stack 2 INT", "subtract", "call 1 1", "add", "return",
-    "get_stack 0 INT", "call 1 1", "pop_stack 16 INT", "set_stack 0 INT", "return", // 17
+    "@version 100000",
+    "@func_map \"void main(int)\" 17 1",
+    "@end",
+    "get_stack 0 INT",
+    "set_stack 2 INT",
+    "less_than",
+    "ifn_goto 7",
+    "get_stack 0 INT",
+    "return",
+    "get_stack 0 INT",
+    "set_stack 1 INT",
+    "subtract",
+    "call 1 1",
+    "get_stack 0 INT",
+    "set_stack 2 INT",
+    "subtract",
+    "call 1 1",
+    "add",
+    "return",
+    "get_stack 0 INT",
+    "call 1 1",
+    "pop_stack 16 INT",
+    "set_stack 0 INT",
+    "return", // 17
 });
 
 const std::string kCallAsm = Lines({
-    "@version 100000", "@func_map \"void main(int)\" 5 1", "@end",
-    "get_stack 1 INT", "get_stack 0 INT", "add", "return",           // add2(a, b) at 1
-    "get_stack 0 INT", "pop_stack 12 INT", "set_stack 0 INT", "pop_stack 4 INT", "set_stack 0 INT",
+    "@version 100000",
+    "@func_map \"void main(int)\" 5 1",
+    "@end",
+    "get_stack 1 INT",
+    "get_stack 0 INT",
+    "add",
+    "return", // add2(a, b) at 1
+    "get_stack 0 INT",
+    "pop_stack 12 INT",
+    "set_stack 0 INT",
+    "pop_stack 4 INT",
+    "set_stack 0 INT",
     "pop_stack 8 INT",
-    "push_stack 8 INT", "push_stack 12 INT", "less_than", "ifn_goto 24", // 11
-    "push_stack 4 INT", "push_stack 8 INT", "call 1 2", "pop_stack 4 INT",
-    "push_stack 8 INT", "set_stack 1 INT", "add", "pop_stack 8 INT", "goto 11",
-    "push_stack 4 INT", "pop_stack 16 INT", "set_stack 0 INT", "return", // 24
+    "push_stack 8 INT",
+    "push_stack 12 INT",
+    "less_than",
+    "ifn_goto 24", // 11
+    "push_stack 4 INT",
+    "push_stack 8 INT",
+    "call 1 2",
+    "pop_stack 4 INT",
+    "push_stack 8 INT",
+    "set_stack 1 INT",
+    "add",
+    "pop_stack 8 INT",
+    "goto 11",
+    "push_stack 4 INT",
+    "pop_stack 16 INT",
+    "set_stack 0 INT",
+    "return", // 24
 });
 
 const std::string kHostAsm = Lines({
-    "@version 100000", "@api_import Noop 0", "@func_map \"void main(int)\" 1 1", "@end",
-    "get_stack 0 INT", "pop_stack 12 INT", "set_stack 0 INT", "pop_stack 8 INT",
-    "push_stack 8 INT", "push_stack 12 INT", "less_than", "ifn_goto 18", // 5
-    "push_stack 8 INT", "set_stack 7 INT", "external_call 0 2", "clear_stack 1",
-    "push_stack 8 INT", "set_stack 1 INT", "add", "pop_stack 8 INT", "goto 5",
-    "push_stack 8 INT", "pop_stack 16 INT", "set_stack 0 INT", "return", // 18
+    "@version 100000",
+    "@api_import Noop 0",
+    "@func_map \"void main(int)\" 1 1",
+    "@end",
+    "get_stack 0 INT",
+    "pop_stack 12 INT",
+    "set_stack 0 INT",
+    "pop_stack 8 INT",
+    "push_stack 8 INT",
+    "push_stack 12 INT",
+    "less_than",
+    "ifn_goto 18", // 5
+    "push_stack 8 INT",
+    "set_stack 7 INT",
+    "external_call 0 2",
+    "clear_stack 1",
+    "push_stack 8 INT",
+    "set_stack 1 INT",
+    "add",
+    "pop_stack 8 INT",
+    "goto 5",
+    "push_stack 8 INT",
+    "pop_stack 16 INT",
+    "set_stack 0 INT",
+    "return", // 18
 });
 
 const std::string kStrAsm = Lines({
-    "@version 100000", "@api_import apiCreateStr 0", "@api_import apiStrCat 1", "@api_import apiStrLen 2",
-    "@func_map \"void main(int)\" 1 1", "@set_mem 100 \"\"", "@set_mem 104 \"x\"", "@end",
-    "get_stack 0 INT", "pop_stack 12 INT", "set_stack 0 INT", "pop_stack 8 INT",
-    "set_stack 100 STR", "external_call 0 1", "pop_stack 20 REF",
-    "push_stack 8 INT", "push_stack 12 INT", "less_than", "ifn_goto 22", // 8
-    "push_stack 20 REF", "set_stack 104 STR", "external_call 0 1", "external_call 1 2", "pop_stack 20 REF",
-    "push_stack 8 INT", "set_stack 1 INT", "add", "pop_stack 8 INT", "goto 8",
-    "push_stack 20 REF", "external_call 2 1", "pop_stack 16 INT", // 22
-    "set_stack 0 INT", "pop_stack 20 REF", "set_stack 0 INT", "return",
+    "@version 100000",
+    "@api_import apiCreateStr 0",
+    "@api_import apiStrCat 1",
+    "@api_import apiStrLen 2",
+    "@func_map \"void main(int)\" 1 1",
+    "@set_mem 100 \"\"",
+    "@set_mem 104 \"x\"",
+    "@end",
+    "get_stack 0 INT",
+    "pop_stack 12 INT",
+    "set_stack 0 INT",
+    "pop_stack 8 INT",
+    "set_stack 100 STR",
+    "external_call 0 1",
+    "pop_stack 20 REF",
+    "push_stack 8 INT",
+    "push_stack 12 INT",
+    "less_than",
+    "ifn_goto 22", // 8
+    "push_stack 20 REF",
+    "set_stack 104 STR",
+    "external_call 0 1",
+    "external_call 1 2",
+    "pop_stack 20 REF",
+    "push_stack 8 INT",
+    "set_stack 1 INT",
+    "add",
+    "pop_stack 8 INT",
+    "goto 8",
+    "push_stack 20 REF",
+    "external_call 2 1",
+    "pop_stack 16 INT", // 22
+    "set_stack 0 INT",
+    "pop_stack 20 REF",
+    "set_stack 0 INT",
+    "return",
 });
 
 const std::string kFloatAsm = Lines({
-    "@version 100000", "@func_map \"void main(int)\" 1 1", "@end",
-    "get_stack 0 INT", "pop_stack 12 INT", "set_stack 0.0 FLT", "pop_stack 4 FLT", "set_stack 0 INT",
+    "@version 100000",
+    "@func_map \"void main(int)\" 1 1",
+    "@end",
+    "get_stack 0 INT",
+    "pop_stack 12 INT",
+    "set_stack 0.0 FLT",
+    "pop_stack 4 FLT",
+    "set_stack 0 INT",
     "pop_stack 8 INT",
-    "push_stack 8 INT", "push_stack 12 INT", "less_than", "ifn_goto 22", // 7
-    "push_stack 4 FLT", "set_stack 0.5 FLT", "multiply", "set_stack 1.25 FLT", "add", "pop_stack 4 FLT",
-    "push_stack 8 INT", "set_stack 1 INT", "add", "pop_stack 8 INT", "goto 7",
-    "push_stack 4 FLT", "pop_stack 16 FLT", "set_stack 0 INT", "return", // 22
+    "push_stack 8 INT",
+    "push_stack 12 INT",
+    "less_than",
+    "ifn_goto 22", // 7
+    "push_stack 4 FLT",
+    "set_stack 0.5 FLT",
+    "multiply",
+    "set_stack 1.25 FLT",
+    "add",
+    "pop_stack 4 FLT",
+    "push_stack 8 INT",
+    "set_stack 1 INT",
+    "add",
+    "pop_stack 8 INT",
+    "goto 7",
+    "push_stack 4 FLT",
+    "pop_stack 16 FLT",
+    "set_stack 0 INT",
+    "return", // 22
 });
 
 const char* const kLua = R"(
@@ -142,7 +269,10 @@ protected:
     const char* ClassName() const override { return "Mix"; }
 };
 
-int LuaNoop(lua_State*) { return 0; }
+int LuaNoop(lua_State*)
+{
+    return 0;
+}
 int LuaMix(lua_State* L)
 {
     lua_pushinteger(L, lua_tointeger(L, 1) ^ lua_tointeger(L, 2));
@@ -249,8 +379,14 @@ std::uint32_t SumWrapped(int n)
         s += i;
     return s;
 }
-long long SumExact(int n) { return static_cast<long long>(n) * (n - 1) / 2; }
-long long Fib(int n) { return n < 2 ? n : Fib(n - 1) + Fib(n - 2); }
+long long SumExact(int n)
+{
+    return static_cast<long long>(n) * (n - 1) / 2;
+}
+long long Fib(int n)
+{
+    return n < 2 ? n : Fib(n - 1) + Fib(n - 2);
+}
 std::uint32_t MixWrapped(int n)
 {
     std::uint32_t s = 0;
@@ -305,12 +441,16 @@ constexpr int kLoopN = 17'000'000; // above 2^24: a comparison through 32-bit fl
 constexpr int kFibCompiledN = 30;
 constexpr int kStrCompiledN = 20'000;
 
-std::uint32_t FloatWord(float f) { return vesk::FloatToWord(f); }
+std::uint32_t FloatWord(float f)
+{
+    return vesk::FloatToWord(f);
+}
 
 std::vector<Program> Programs()
 {
     return {
-        {"sum", "sum", kLoopN, Kind::Int, SumWrapped, [](int n) { return double(SumExact(n)); }, nullptr, "Sum.src"},
+        {"sum", "sum", kLoopN, Kind::Int, SumWrapped, [](int n) { return double(SumExact(n)); }, nullptr,
+         "Sum.src"},
         {"fib", "fibmain", kFibCompiledN, Kind::Int, [](int n) { return std::uint32_t(Fib(n)); },
          [](int n) { return double(Fib(n)); }, nullptr, "Fib.src"},
         {"calls", "calls", kLoopN, Kind::Int, SumWrapped, [](int n) { return double(SumExact(n)); }, nullptr,
@@ -325,7 +465,8 @@ std::vector<Program> Programs()
         {"asm sum", "sum", kSumN, Kind::Int, SumWrapped, [](int n) { return double(SumExact(n)); }, &kSumAsm},
         {"asm fib", "fibmain", kFibN, Kind::Int, [](int n) { return std::uint32_t(Fib(n)); },
          [](int n) { return double(Fib(n)); }, &kFibAsm},
-        {"asm calls", "calls", kCallN, Kind::Int, SumWrapped, [](int n) { return double(SumExact(n)); }, &kCallAsm},
+        {"asm calls", "calls", kCallN, Kind::Int, SumWrapped, [](int n) { return double(SumExact(n)); },
+         &kCallAsm},
         {"asm host", "host", kHostN, Kind::Int, [](int n) { return std::uint32_t(n); },
          [](int n) { return double(n); }, &kHostAsm},
         {"asm strings", "strings", kStrN, Kind::Int, [](int n) { return std::uint32_t(n); },
@@ -360,8 +501,8 @@ bool Check(const Program& p, VeskProgram& vesk, const LuaProgram& lua, const cha
     const bool veskOk = mine == wanted;
     const bool luaOk = std::fabs(theirs - luaWanted) <= 1e-9 * std::max(1.0, std::fabs(luaWanted));
     if (!veskOk || !luaOk)
-        std::fprintf(stderr, "%s %s: vesk %u (wanted %u), lua %.17g (wanted %.17g)\n", p.label, when, mine, wanted,
-                     theirs, luaWanted);
+        std::fprintf(stderr, "%s %s: vesk %u (wanted %u), lua %.17g (wanted %.17g)\n", p.label, when, mine,
+                     wanted, theirs, luaWanted);
     return veskOk && luaOk;
 }
 
@@ -386,8 +527,8 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const std::string only = argc > 2 ? argv[2] : "";
     bool allOk = true;
-    std::printf("%-12s %11s %11s %11s %11s %7s %7s\n", "program", "vesk min", "vesk med", "lua min", "lua med",
-                "min", "median");
+    std::printf("%-12s %11s %11s %11s %11s %7s %7s\n", "program", "vesk min", "vesk med", "lua min",
+                "lua med", "min", "median");
     std::vector<double> minRatios[2];
     std::vector<double> medRatios[2];
     for (const Program& p : Programs()) {
@@ -412,8 +553,8 @@ int main(int argc, char** argv)
         const double lMed = Median(theirs);
         minRatios[compiled ? 0 : 1].push_back(vMin / lMin);
         medRatios[compiled ? 0 : 1].push_back(vMed / lMed);
-        std::printf("%-12s %9.2fms %9.2fms %9.2fms %9.2fms %7.2f %7.2f\n", p.label, vMin * 1e3, vMed * 1e3, lMin * 1e3,
-                    lMed * 1e3, vMin / lMin, vMed / lMed);
+        std::printf("%-12s %9.2fms %9.2fms %9.2fms %9.2fms %7.2f %7.2f\n", p.label, vMin * 1e3, vMed * 1e3,
+                    lMin * 1e3, lMed * 1e3, vMin / lMin, vMed / lMed);
     }
     const auto geomean = [](const std::vector<double>& v) {
         double logs = 0;

@@ -72,10 +72,7 @@ public:
         return nullptr;
     }
 
-    Value* Lookup(KeyView key)
-    {
-        return const_cast<Value*>(std::as_const(*this).Lookup(key));
-    }
+    Value* Lookup(KeyView key) { return const_cast<Value*>(std::as_const(*this).Lookup(key)); }
 
     int CountNodes() const { return CountNodes(root_.get()); }
     int Height() const { return Height(root_.get()); }

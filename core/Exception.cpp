@@ -26,7 +26,8 @@ std::u16string HtmlText(std::u16string_view text, bool keepLineBreaks)
             std::u16string tag;
             std::size_t end = i + 1;
             while (end < text.size() && end - i <= 6 && text[end] != u'>')
-                tag += static_cast<char16_t>(text[end] >= u'A' && text[end] <= u'Z' ? text[end] + 32 : text[end]),
+                tag += static_cast<char16_t>(text[end] >= u'A' && text[end] <= u'Z' ? text[end] + 32
+                                                                                    : text[end]),
                     ++end;
             if (end < text.size() && text[end] == u'>' && (tag == u"br" || tag == u"br/" || tag == u"br /")) {
                 out += u"<br>";
@@ -35,11 +36,20 @@ std::u16string HtmlText(std::u16string_view text, bool keepLineBreaks)
             }
         }
         switch (text[i]) {
-        case u'&': out += u"&amp;"; break;
-        case u'<': out += u"&lt;"; break;
-        case u'>': out += u"&gt;"; break;
-        case u'"': out += u"&quot;"; break;
-        default: out += text[i];
+        case u'&':
+            out += u"&amp;";
+            break;
+        case u'<':
+            out += u"&lt;";
+            break;
+        case u'>':
+            out += u"&gt;";
+            break;
+        case u'"':
+            out += u"&quot;";
+            break;
+        default:
+            out += text[i];
         }
     }
     return out;

@@ -50,5 +50,5 @@ bool WriteErrorLog(const Exception& error);
 int ReportFatalError(const Exception& error);
 
 // Throws an Exception from the current source line.
-#define KORV_THROW(description, sourceClass, parameters)                                           \
+#define KORV_THROW(description, sourceClass, parameters)                                                     \
     throw ::Exception(description, sourceClass, parameters, __LINE__, __FILE__)

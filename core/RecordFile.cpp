@@ -199,7 +199,9 @@ void FileLoader::Open(const std::filesystem::path& path, std::string_view identi
 {
     Close();
     std::FILE* file = platform::OpenForReading(path);
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (file && fstat(fileno(file), &info) != 0) {
         std::fclose(file);
         file = nullptr;
@@ -305,7 +307,8 @@ void FileLoader::ReadValue(void* buffer, std::size_t count)
     const std::uint64_t left = Remaining();
     if (Read(buffer, count) != count)
         KORV_THROW(u"File read operation fails", u"FileLoader",
-                   FormatParams("Bytes Wanted: %zu<br>Bytes Left: %llu", count, static_cast<unsigned long long>(left)));
+                   FormatParams("Bytes Wanted: %zu<br>Bytes Left: %llu", count,
+                                static_cast<unsigned long long>(left)));
 }
 
 std::uint32_t FileLoader::ReadWord(FieldTag tag)
@@ -322,7 +325,10 @@ std::uint32_t FileLoader::ReadWord(FieldTag tag)
     return GetU32(bytes);
 }
 
-std::int32_t FileLoader::ReadInt() { return static_cast<std::int32_t>(ReadWord(kTagInt)); }
+std::int32_t FileLoader::ReadInt()
+{
+    return static_cast<std::int32_t>(ReadWord(kTagInt));
+}
 
 float FileLoader::ReadFloat()
 {
@@ -346,7 +352,10 @@ std::string_view FileLoader::ReadStringBytes()
     return zero == std::string_view::npos ? bytes : bytes.substr(0, zero);
 }
 
-std::u16string FileLoader::ReadString() { return platform::CodePageToUtf16(ReadStringBytes()); }
+std::u16string FileLoader::ReadString()
+{
+    return platform::CodePageToUtf16(ReadStringBytes());
+}
 
 } // namespace kfile
 

@@ -29,7 +29,10 @@ enum class AppTimerCommand
 
 // The application clock in seconds. Any unknown command answers -1.
 double AppTimer(int command);
-inline double AppTimer(AppTimerCommand command) { return AppTimer(static_cast<int>(command)); }
+inline double AppTimer(AppTimerCommand command)
+{
+    return AppTimer(static_cast<int>(command));
+}
 // Forgets the clock source and the clock's state, so that a test's fake counter takes effect.
 void ResetAppTimer();
 

@@ -32,6 +32,9 @@ void WriteTrace(std::string_view what, std::u16string_view detail)
     WriteTrace(what, std::string_view(text));
 }
 
-void WriteTrace(std::string_view what, long number) { WriteTrace(what, std::to_string(number)); }
+void WriteTrace(std::string_view what, long number)
+{
+    WriteTrace(what, std::to_string(number));
+}
 
 } // namespace core

@@ -146,7 +146,8 @@ void CDMS::Load(std::u16string_view path, const CGFXFilesStruct& files, const Pr
     loader.Close();
 }
 
-void CDMS::ReadResources(CGFXFileLoader& loader, const CGFXFilesStruct& files, const ProgressCallback& progress)
+void CDMS::ReadResources(CGFXFileLoader& loader, const CGFXFilesStruct& files,
+                         const ProgressCallback& progress)
 {
     const std::int32_t count = loader.ReadInt();
     loader.CheckRange(count, 0, kMaxRecords);
@@ -342,10 +343,9 @@ CDataObject* CDMS::PickNode(CQuadNode& node, const D3DXVECTOR3& origin, const D3
                                 : nullptr;
         if (!shape)
             return false;
-        return RayHitsPlacedObject(object.GetWorldBox(), object.GetWorld(), o, d,
-                                   [shape](const D3DXVECTOR3& lo, const D3DXVECTOR3& ld) {
-                                       return shape->IntersectRay(lo, ld);
-                                   });
+        return RayHitsPlacedObject(
+            object.GetWorldBox(), object.GetWorld(), o, d,
+            [shape](const D3DXVECTOR3& lo, const D3DXVECTOR3& ld) { return shape->IntersectRay(lo, ld); });
     };
     return static_cast<CDataObject*>(::PickNode(node, origin, direction, test));
 }

@@ -132,7 +132,8 @@ private:
         std::unique_ptr<CSceneHost> deviceHost_;
     };
 
-    void ReadResources(CGFXFileLoader& loader, const CGFXFilesStruct& files, const ProgressCallback& progress);
+    void ReadResources(CGFXFileLoader& loader, const CGFXFilesStruct& files,
+                       const ProgressCallback& progress);
     void ReadObjects(CGFXFileLoader& loader);
     void QueueObject(CRenderer& renderer, CDataObject& object);
     CDataObject* PickNode(CQuadNode& node, const D3DXVECTOR3& origin, const D3DXVECTOR3& direction,

@@ -76,8 +76,9 @@ void CDevice::QueryCaps()
         CheckD3DResult(static_cast<HRESULT>(0x8876086Cu));
     const gfx::Caps caps = device_->GetCaps();
     if (caps.hardware)
-        cap_.vertexProcessing = (caps.deviceCaps & gfx::kDevCapsHwTransformAndLight) ? CDeviceCap::kHardwareWithTnL
-                                                                                    : CDeviceCap::kHardwareNoTnL;
+        cap_.vertexProcessing = (caps.deviceCaps & gfx::kDevCapsHwTransformAndLight)
+                                    ? CDeviceCap::kHardwareWithTnL
+                                    : CDeviceCap::kHardwareNoTnL;
     else
         cap_.vertexProcessing = CDeviceCap::kSoftware;
     cap_.adapterName.clear();

@@ -10,9 +10,9 @@ public:
     // How vertices are processed.
     enum VertexProcessing : std::int32_t
     {
-        kSoftware = 1,         // not a hardware device
-        kHardwareNoTnL = 2,    // hardware without hardware transform and lighting
-        kHardwareWithTnL = 3,  // hardware with it
+        kSoftware = 1,        // not a hardware device
+        kHardwareNoTnL = 2,   // hardware without hardware transform and lighting
+        kHardwareWithTnL = 3, // hardware with it
     };
 
     virtual ~CDeviceCap() = default;

@@ -41,7 +41,8 @@ CDeviceMesh::CDeviceMesh(gfx::Device& device, const CMeshData& source)
 
     if (count <= 0xFFFF) {
         std::vector<std::uint16_t> shorts(mesh->indices.begin(), mesh->indices.end());
-        indices_ = device.CreateIndexBuffer(shorts.size() * 2, gfx::IndexFormat::Index16, gfx::BufferUsage::Static);
+        indices_ =
+            device.CreateIndexBuffer(shorts.size() * 2, gfx::IndexFormat::Index16, gfx::BufferUsage::Static);
         if (indices_)
             indices_->WriteItems(0, std::span(shorts));
     } else {
@@ -64,7 +65,7 @@ void CDeviceMesh::DrawSubset(gfx::Device& device, std::uint32_t attribute) const
         device.SetFVF(fvf_);
         device.SetStreamSource(vertices_.get(), 0, stride_);
         device.SetIndices(indices_.get());
-        device.DrawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, int(range.VertexStart), int(range.VertexCount),
-                                    int(range.FaceStart * 3), int(range.FaceCount));
+        device.DrawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, int(range.VertexStart),
+                                    int(range.VertexCount), int(range.FaceStart * 3), int(range.FaceCount));
     }
 }

@@ -32,9 +32,15 @@ std::unique_ptr<CResource> CDeviceSceneHost::CreateLightModel(D3DLIGHTTYPE type)
 {
     CMeshData mesh;
     switch (type) {
-    case D3DLIGHT_SPOT: CheckD3DResult(D3DXCreateCylinder(0.15f, 0.0f, 0.3f, 10, 10, mesh)); break;
-    case D3DLIGHT_DIRECTIONAL: CheckD3DResult(D3DXCreateCylinder(0.15f, 0.15f, 0.45f, 10, 10, mesh)); break;
-    default: CheckD3DResult(D3DXCreateSphere(0.15f, 10, 10, mesh)); break;
+    case D3DLIGHT_SPOT:
+        CheckD3DResult(D3DXCreateCylinder(0.15f, 0.0f, 0.3f, 10, 10, mesh));
+        break;
+    case D3DLIGHT_DIRECTIONAL:
+        CheckD3DResult(D3DXCreateCylinder(0.15f, 0.15f, 0.45f, 10, 10, mesh));
+        break;
+    default:
+        CheckD3DResult(D3DXCreateSphere(0.15f, 10, 10, mesh));
+        break;
     }
     auto model = std::make_unique<CLightMesh>();
     model->SetMesh(std::move(mesh), {});

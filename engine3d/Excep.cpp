@@ -5,8 +5,7 @@
 
 CExcep::CExcep(std::u16string_view description, std::int32_t code, std::u16string_view source,
                SourceLocation where)
-    : Exception(description, source, std::nullopt, where.Line(), where.FileName()),
-      code_(code)
+    : Exception(description, source, std::nullopt, where.Line(), where.FileName()), code_(code)
 {
 }
 

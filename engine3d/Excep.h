@@ -38,8 +38,7 @@ private:
 class CFileExcep : public CExcep
 {
 public:
-    explicit CFileExcep(std::u16string_view description,
-                        SourceLocation where = SourceLocation::Current());
+    explicit CFileExcep(std::u16string_view description, SourceLocation where = SourceLocation::Current());
 };
 
 // A device result code, negative on failure, as Direct3D's HRESULT.

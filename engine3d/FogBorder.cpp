@@ -19,10 +19,18 @@ std::array<TerrainVertex, 6> Quad(int side)
     float v[4];
     for (int i = 0; i < 4; ++i) {
         switch (side) {
-        case CFogBorder::kWest: v[i] = 1.0f - xs[i]; break;
-        case CFogBorder::kEast: v[i] = xs[i]; break;
-        case CFogBorder::kSouth: v[i] = 1.0f - zs[i]; break;
-        default: v[i] = zs[i]; break;
+        case CFogBorder::kWest:
+            v[i] = 1.0f - xs[i];
+            break;
+        case CFogBorder::kEast:
+            v[i] = xs[i];
+            break;
+        case CFogBorder::kSouth:
+            v[i] = 1.0f - zs[i];
+            break;
+        default:
+            v[i] = zs[i];
+            break;
         }
     }
     const bool alongX = side == CFogBorder::kWest || side == CFogBorder::kEast;
@@ -40,7 +48,8 @@ void CFogBorder::Init(gfx::Device& device, std::shared_ptr<CTexture> texture)
     texture_ = std::move(texture);
     for (int side = 0; side < kSides; ++side) {
         const auto vertices = Quad(side);
-        auto buffer = device.CreateVertexBuffer(sizeof vertices, CTerrainCell::kFVF, gfx::BufferUsage::Static);
+        auto buffer =
+            device.CreateVertexBuffer(sizeof vertices, CTerrainCell::kFVF, gfx::BufferUsage::Static);
         if (buffer)
             buffer->WriteItems(0, std::span<const TerrainVertex>(vertices));
         quads_[static_cast<std::size_t>(side)] = std::move(buffer);
@@ -77,7 +86,8 @@ void CFogBorder::Draw(gfx::Device& device)
     device.SetFVF(CTerrainCell::kFVF);
     device.SetTexture(0, DeviceTextureOf(texture_.get()));
     for (int side = 0; side < kSides; ++side) {
-        device.SetTransform(gfx::TransformState::World, ToDeviceMatrix(matrices_[static_cast<std::size_t>(side)]));
+        device.SetTransform(gfx::TransformState::World,
+                            ToDeviceMatrix(matrices_[static_cast<std::size_t>(side)]));
         device.SetStreamSource(quads_[static_cast<std::size_t>(side)].get(), 0, sizeof(TerrainVertex));
         device.DrawPrimitive(gfx::PrimitiveType::TriangleList, 0, 2);
     }

@@ -87,7 +87,8 @@ CLoadedMesh LoadMeshFromX(const CXFileData& file, std::u16string_view fileName)
         throw CFileExcep(u"The .x file's meshes are too large");
     // D3DX refuses a file whose meshes hold nothing to draw.
     if (vertices == 0)
-        throw CFileExcep(u"the loaded mesh has no data" + (fileName.empty() ? u"" : u": " + std::u16string(fileName)));
+        throw CFileExcep(u"the loaded mesh has no data" +
+                         (fileName.empty() ? u"" : u": " + std::u16string(fileName)));
 
     CLoadedMesh out;
     CMeshData& merged = out.mesh;
@@ -160,8 +161,7 @@ std::unique_ptr<CMeshContainer> MeshHeirarchy::CreateMeshContainer(std::string_v
     for (std::size_t i = 0; i < materials.size(); ++i) {
         const std::string& texture = materials[i].pTextureFilename;
         if (!texture.empty() && host_)
-            container->textures[i] =
-                host_->LoadTextureScaled(TexturePathInFolder(textureFolder_, texture));
+            container->textures[i] = host_->LoadTextureScaled(TexturePathInFolder(textureFolder_, texture));
     }
     container->materials = std::move(materials);
     return container;
@@ -278,7 +278,8 @@ void CFrameHierarchy::DrawFrame(CFrame& frame, platform::gfx::Device& device)
         DrawFrame(*child, device);
 }
 
-void CFrameHierarchy::DrawMeshContainer(CMeshContainer& container, const CFrame& frame, platform::gfx::Device& device)
+void CFrameHierarchy::DrawMeshContainer(CMeshContainer& container, const CFrame& frame,
+                                        platform::gfx::Device& device)
 {
     namespace gfx = platform::gfx;
     if (!container.deviceMesh)

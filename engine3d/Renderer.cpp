@@ -6,15 +6,15 @@
 
 #include "engine3d/DataObject.h"
 #include "engine3d/Device.h"
+#include "engine3d/DeviceTexture.h"
 #include "engine3d/DeviceWrapper.h"
 #include "engine3d/Excep.h"
-#include "engine3d/Singletons.h"
-#include "engine3d/TextureLoader.h"
-#include "engine3d/DeviceTexture.h"
 #include "engine3d/FrameHierarchy.h"
 #include "engine3d/GeoMap.h"
 #include "engine3d/MeshShape.h"
 #include "engine3d/Resource.h"
+#include "engine3d/Singletons.h"
+#include "engine3d/TextureLoader.h"
 
 namespace gfx = platform::gfx;
 using gfx::RenderState;
@@ -82,16 +82,17 @@ void CRenderer::Init(gfx::Window* window, CDevice* device)
     engineDevice_ = device;
     Register();
     gfx::Device& d = *device->GetD3DDevice();
-    Init(d, device->GetDeviceCap().stencil, [this, &d](std::u16string_view name) -> std::shared_ptr<CTexture> {
-        if (name != u"shadow.dds")
-            return LoadTextureScaled(d, name, textureScale_);
-        // A missing shadow texture leaves the shadows untextured: dark where the stencil is set.
-        try {
-            return LoadTextureScaled(d, name, textureScale_);
-        } catch (const CExcep&) {
-            return nullptr;
-        }
-    });
+    Init(d, device->GetDeviceCap().stencil,
+         [this, &d](std::u16string_view name) -> std::shared_ptr<CTexture> {
+             if (name != u"shadow.dds")
+                 return LoadTextureScaled(d, name, textureScale_);
+             // A missing shadow texture leaves the shadows untextured: dark where the stencil is set.
+             try {
+                 return LoadTextureScaled(d, name, textureScale_);
+             } catch (const CExcep&) {
+                 return nullptr;
+             }
+         });
 }
 
 void CRenderer::Register()
@@ -303,9 +304,11 @@ void CRenderer::DrawTerrain(CTerrainCell& cell)
 
 void CRenderer::DrawGroundQuad(CTerrainCell& cell, CTexture* texture)
 {
-    if (!groundBuffer_ || std::memcmp(cell.GetVertices().data(), groundVertices_.data(), sizeof groundVertices_) != 0) {
+    if (!groundBuffer_ ||
+        std::memcmp(cell.GetVertices().data(), groundVertices_.data(), sizeof groundVertices_) != 0) {
         groundVertices_ = cell.GetVertices();
-        groundBuffer_ = Gfx().CreateVertexBuffer(sizeof groundVertices_, CTerrainCell::kFVF, gfx::BufferUsage::Static);
+        groundBuffer_ =
+            Gfx().CreateVertexBuffer(sizeof groundVertices_, CTerrainCell::kFVF, gfx::BufferUsage::Static);
         if (!groundBuffer_)
             return;
         groundBuffer_->WriteItems(0, std::span<const TerrainVertex>(groundVertices_));
@@ -451,9 +454,14 @@ void CRenderer::DrawCommand(const CRenderObject& command, bool shadow)
 {
     CResource& resource = *command.GetResource();
     switch (resource.GetCategory()) {
-    case CResource::kBucketMeshes: DrawMesh(resource, command.GetItem(), shadow); break;
-    case CResource::kBucketDynamicMeshes: DrawDynamicMesh(resource, command.GetItem(), shadow); break;
-    default: break;
+    case CResource::kBucketMeshes:
+        DrawMesh(resource, command.GetItem(), shadow);
+        break;
+    case CResource::kBucketDynamicMeshes:
+        DrawDynamicMesh(resource, command.GetItem(), shadow);
+        break;
+    default:
+        break;
     }
 }
 
@@ -466,7 +474,8 @@ void CRenderer::DrawSoftShadows(std::size_t start)
     shadowJitter_ = D3DXVECTOR3(0, 0, 0);
     shadowArea_ = ShadowArea();
     for (int i = 0; i < shadowPasses_; ++i) {
-        const float step = shadowPasses_ < 2 ? 0.0f : (2.0f / shadowLight_.y) / static_cast<float>(shadowPasses_);
+        const float step =
+            shadowPasses_ < 2 ? 0.0f : (2.0f / shadowLight_.y) / static_cast<float>(shadowPasses_);
         shadowJitter_ += D3DXVECTOR3(step, step, step);
         DrawShadowPass(start, i, shadowPasses_);
     }
@@ -476,7 +485,8 @@ D3DXMATRIX CRenderer::ShadowMatrix(const CDataObject& object) const
 {
     const D3DXVECTOR3 at = object.GetPosition();
     const float jitter = shadowLight_.y < 0.0f ? shadowJitter_.y : -shadowJitter_.y;
-    const D3DXVECTOR4 light(shadowLight_.x + at.x, shadowLight_.y + jitter + at.y, shadowLight_.z + at.z, 1.0f);
+    const D3DXVECTOR4 light(shadowLight_.x + at.x, shadowLight_.y + jitter + at.y, shadowLight_.z + at.z,
+                            1.0f);
     const D3DXPLANE ground = ground_ ? ground_->GetGroundPlane() : D3DXPLANE(0, 1, 0, 0);
     D3DXMATRIX shadow;
     D3DXMatrixShadow(&shadow, &light, &ground);

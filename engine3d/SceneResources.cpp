@@ -7,8 +7,11 @@
 std::unique_ptr<CResource> MakeSceneResource(std::int32_t type)
 {
     switch (type) {
-    case CResource::kTypeMesh: return std::make_unique<CMesh>();
-    case CResource::kTypeDynamicMesh: return std::make_unique<CDynamicMesh>();
-    default: return nullptr;
+    case CResource::kTypeMesh:
+        return std::make_unique<CMesh>();
+    case CResource::kTypeDynamicMesh:
+        return std::make_unique<CDynamicMesh>();
+    default:
+        return nullptr;
     }
 }

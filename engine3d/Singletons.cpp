@@ -19,10 +19,11 @@ void* Get(int slot, const char16_t* missing)
 void SetSingleton(int slot, void* object)
 {
     if (slot < 0 || slot >= kSingletonSlots)
-        throw CExcep(u"There is no such Singleton object. Array out of bound", CExcep::kMemory, u"CSingleton");
-    if (object && g_slots[slot])
-        throw CExcep(u"Singleton lcass already existed. Singleton class cannot be createed twice", CExcep::kSyntax,
+        throw CExcep(u"There is no such Singleton object. Array out of bound", CExcep::kMemory,
                      u"CSingleton");
+    if (object && g_slots[slot])
+        throw CExcep(u"Singleton lcass already existed. Singleton class cannot be createed twice",
+                     CExcep::kSyntax, u"CSingleton");
     g_slots[slot] = object;
 }
 
@@ -38,7 +39,8 @@ CDevice* GetDeviceSingleton()
 
 platform::gfx::Device* GetD3DDeviceSingleton()
 {
-    return static_cast<platform::gfx::Device*>(Get(kSingletonD3DDevice, u"D3D Device singleton does not exist"));
+    return static_cast<platform::gfx::Device*>(
+        Get(kSingletonD3DDevice, u"D3D Device singleton does not exist"));
 }
 
 CRenderer* GetRendererSingleton()

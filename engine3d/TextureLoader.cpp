@@ -46,7 +46,8 @@ std::shared_ptr<CTexture> LoadTextureScaled(gfx::Device& device, std::u16string_
     if (!picture)
         CheckD3DResult(kInvalidData);
     if (picture->pixelWidth != width || picture->pixelHeight != height)
-        picture->pixels = gfx::ScalePixels(picture->pixels, picture->pixelWidth, picture->pixelHeight, width, height);
+        picture->pixels =
+            gfx::ScalePixels(picture->pixels, picture->pixelWidth, picture->pixelHeight, width, height);
     std::unique_ptr<gfx::Texture> texture = device.CreateTexture(width, height, picture->pixels);
     if (!texture)
         CheckD3DResult(kOutOfVideoMemory);

@@ -15,7 +15,8 @@ class Device;
 // The picture at a game path, its width and height multiplied by scale and truncated (a side that
 // comes to 0 keeps the file's size), with one level. A missing file, one that is no picture, and
 // a texture the device cannot make throw CExcep code 5; nothing is made then.
-std::shared_ptr<CTexture> LoadTextureScaled(platform::gfx::Device& device, std::u16string_view path, float scale);
+std::shared_ptr<CTexture> LoadTextureScaled(platform::gfx::Device& device, std::u16string_view path,
+                                            float scale);
 // The same with the texture scale of the renderer singleton.
 std::shared_ptr<CTexture> LoadTextureScaled(platform::gfx::Device& device, std::u16string_view path);
 

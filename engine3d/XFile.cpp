@@ -229,10 +229,12 @@ private:
     std::uint32_t ReadUint(const char16_t* what)
     {
         if (Peek().kind != Tok::Number)
-            FailAtNext(std::u16string(u"expected a whole number for ") + what + u", found " + Describe(Peek()));
+            FailAtNext(std::u16string(u"expected a whole number for ") + what + u", found " +
+                       Describe(Peek()));
         const double value = Peek().number;
         if (value < 0.0 || value > 4294967295.0 || std::floor(value) != value)
-            FailAtNext(std::u16string(u"expected a whole number for ") + what + u", found " + Describe(Peek()));
+            FailAtNext(std::u16string(u"expected a whole number for ") + what + u", found " +
+                       Describe(Peek()));
         Next();
         return static_cast<std::uint32_t>(value);
     }
@@ -365,7 +367,9 @@ private:
                 else
                     SkipObject();
             },
-            [&](const std::string& name) { meshReferences_.push_back({frame.get(), name, frame->meshes.size()}); });
+            [&](const std::string& name) {
+                meshReferences_.push_back({frame.get(), name, frame->meshes.size()});
+            });
         return frame;
     }
 

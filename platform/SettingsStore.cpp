@@ -28,10 +28,17 @@ std::string Escape(std::string_view text)
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -112,7 +119,8 @@ void SettingsKey::Parse(std::string_view text)
         std::string_view rest = line.substr(typeEnd + 1);
         const std::size_t nameEnd = rest.find(' ');
         const std::string_view name = rest.substr(0, nameEnd);
-        const std::string_view value = nameEnd == std::string_view::npos ? std::string_view() : rest.substr(nameEnd + 1);
+        const std::string_view value =
+            nameEnd == std::string_view::npos ? std::string_view() : rest.substr(nameEnd + 1);
         if (!ValidName(name)) {
             damaged_ = true;
             continue;

@@ -28,7 +28,8 @@ bool CreatePrivateFolder(const fs::path& folder)
     std::error_code ec;
     if (fs::is_directory(folder, ec))
         return true;
-    if (folder.has_parent_path() && folder.parent_path() != folder && !CreatePrivateFolder(folder.parent_path()))
+    if (folder.has_parent_path() && folder.parent_path() != folder &&
+        !CreatePrivateFolder(folder.parent_path()))
         return false;
     if (mkdir(folder.c_str(), 0700) == 0)
         return true;

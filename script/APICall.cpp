@@ -64,11 +64,26 @@ StackEntry APIContext::Arg(std::int32_t i) const
     return stack_.EntryAt(firstArg_ + i);
 }
 
-ValueType APIContext::GetArgType(std::int32_t i) const { return Arg(i).type; }
-std::int32_t APIContext::GetArgInt(std::int32_t i) const { return static_cast<std::int32_t>(Arg(i).value); }
-Word APIContext::GetArgWord(std::int32_t i) const { return Arg(i).value; }
-float APIContext::GetArgFloat(std::int32_t i) const { return WordToFloat(Arg(i).value); }
-bool APIContext::GetArgBool(std::int32_t i) const { return Arg(i).value != 0; }
+ValueType APIContext::GetArgType(std::int32_t i) const
+{
+    return Arg(i).type;
+}
+std::int32_t APIContext::GetArgInt(std::int32_t i) const
+{
+    return static_cast<std::int32_t>(Arg(i).value);
+}
+Word APIContext::GetArgWord(std::int32_t i) const
+{
+    return Arg(i).value;
+}
+float APIContext::GetArgFloat(std::int32_t i) const
+{
+    return WordToFloat(Arg(i).value);
+}
+bool APIContext::GetArgBool(std::int32_t i) const
+{
+    return Arg(i).value != 0;
+}
 
 std::string APIContext::GetArgString(std::int32_t i) const
 {
@@ -104,7 +119,10 @@ void APIContext::SetResult(Word value, ValueType type)
     noResult_ = false;
 }
 
-void APIContext::ReturnString(std::string_view text) { ReturnString(text, {}); }
+void APIContext::ReturnString(std::string_view text)
+{
+    ReturnString(text, {});
+}
 
 void APIContext::ReturnString(std::string_view first, std::string_view second)
 {
@@ -113,7 +131,10 @@ void APIContext::ReturnString(std::string_view first, std::string_view second)
     SetResult(static_cast<Word>(handle), ValueType::REF);
 }
 
-void APIContext::ReturnStringW(std::u16string_view text) { ReturnString(platform::Utf16ToCodePage(text)); }
+void APIContext::ReturnStringW(std::u16string_view text)
+{
+    ReturnString(platform::Utf16ToCodePage(text));
+}
 
 void APIContext::ReturnObject(const ObjectRef& object)
 {

@@ -12,13 +12,17 @@ namespace vesk {
 namespace {
 
 const char* const kDirectiveNames[kDirectiveCount] = {
-    "@version",   "@generator",  "@asm_count",  "@asm_entry",  "@thread_safe", "@debug_symbol", "@throw_excep",
-    "@word_size", "@stack_size", "@gstack_size", "@mem_size",  "@gmem_size",   "@api_count",    "@api_import",
-    "@func_map",  "@var_map",    "@set_mem",    "@set_uuid",   "@end"};
+    "@version",      "@generator",   "@asm_count", "@asm_entry",  "@thread_safe",
+    "@debug_symbol", "@throw_excep", "@word_size", "@stack_size", "@gstack_size",
+    "@mem_size",     "@gmem_size",   "@api_count", "@api_import", "@func_map",
+    "@var_map",      "@set_mem",     "@set_uuid",  "@end"};
 
 int gImportsChecked = 0;
 
-bool IsDelimiter(char c, std::string_view delimiters) { return delimiters.find(c) != std::string_view::npos; }
+bool IsDelimiter(char c, std::string_view delimiters)
+{
+    return delimiters.find(c) != std::string_view::npos;
+}
 
 // The first token of a line at spaces and tabs (what decides whether it is skipped).
 std::string_view FirstToken(std::string_view line)
@@ -43,7 +47,10 @@ void Tokenizer::Reset(std::string_view line, std::string_view delimiters, std::i
     lineNumber_ = lineNumber;
 }
 
-void Tokenizer::Fail(ErrorCode code) const { throw SyntaxError(code, lineNumber_, file_); }
+void Tokenizer::Fail(ErrorCode code) const
+{
+    throw SyntaxError(code, lineNumber_, file_);
+}
 
 bool Tokenizer::Next()
 {
@@ -94,7 +101,10 @@ std::int32_t TokenAsInt(const Tokenizer& t, bool present)
     return static_cast<std::int32_t>(*v);
 }
 
-void AsmReader::ResetImportCounter() { gImportsChecked = 0; }
+void AsmReader::ResetImportCounter()
+{
+    gImportsChecked = 0;
+}
 
 AsmReader::AsmReader(VirtualMachine& vm, Process& process, Script& script)
     : vm_(vm), process_(process), script_(script)
@@ -199,7 +209,9 @@ void AsmReader::CheckDirective(Directive directive) const
     case Directive::AsmCount:
     case Directive::AsmEntry:
     case Directive::SetMem:
-    case Directive::SetUuid: requireInt(); break;
+    case Directive::SetUuid:
+        requireInt();
+        break;
     case Directive::ThreadSafe:
     case Directive::DebugSymbol:
     case Directive::ThrowExcep:
@@ -225,7 +237,8 @@ void AsmReader::CheckDirective(Directive directive) const
         if (kind() != ValueType::STR)
             t.Fail(E13);
         const ValueType indexKind = kind();
-        if (indexKind != ValueType::NA && (indexKind != ValueType::INT || TokenAsInt(t, true) != gImportsChecked))
+        if (indexKind != ValueType::NA &&
+            (indexKind != ValueType::INT || TokenAsInt(t, true) != gImportsChecked))
             t.Fail(E19);
         ++gImportsChecked;
         break;
@@ -255,7 +268,8 @@ void AsmReader::CheckDirective(Directive directive) const
         }
         break;
     }
-    case Directive::End: break;
+    case Directive::End:
+        break;
     }
 }
 
@@ -288,8 +302,12 @@ void AsmReader::ParseInstruction(Instruction& out) const
             operand = static_cast<Word>(*v);
             break;
         }
-        case ValueType::FLT: operand = FloatToWord(ParseLeadingFloat(t.Token())); break;
-        case ValueType::BOOL: operand = t.TokenIsTrue() ? 1u : 0u; break;
+        case ValueType::FLT:
+            operand = FloatToWord(ParseLeadingFloat(t.Token()));
+            break;
+        case ValueType::BOOL:
+            operand = t.TokenIsTrue() ? 1u : 0u;
+            break;
         default: {
             const int tag = LookupTypeTag(t.Token());
             if (tag < 0)

@@ -20,7 +20,8 @@ class VirtualMachine;
 class Tokenizer
 {
 public:
-    void Reset(std::string_view line, std::string_view delimiters, std::int32_t lineNumber, std::string_view fileName);
+    void Reset(std::string_view line, std::string_view delimiters, std::int32_t lineNumber,
+               std::string_view fileName);
     // The next token; false at the end of the line. SyntaxError E22 for a quote never closed.
     bool Next();
     const std::string& Token() const { return token_; }

@@ -12,15 +12,15 @@ namespace {
 
 using Call = AuxAPI::LangAPICall;
 
-#define VESK_AUX_CALL(NAME)                                                                                           \
-    class NAME final : public Call                                                                                     \
-    {                                                                                                                  \
-    public:                                                                                                            \
-        using Call::Call;                                                                                              \
-        void Call(APIContext& context) override;                                                                       \
-                                                                                                                       \
-    protected:                                                                                                         \
-        const char* ClassName() const override { return "vesk::AuxAPI::" #NAME; }                                    \
+#define VESK_AUX_CALL(NAME)                                                                                  \
+    class NAME final : public Call                                                                           \
+    {                                                                                                        \
+    public:                                                                                                  \
+        using Call::Call;                                                                                    \
+        void Call(APIContext& context) override;                                                             \
+                                                                                                             \
+    protected:                                                                                               \
+        const char* ClassName() const override { return "vesk::AuxAPI::" #NAME; }                            \
     }
 
 VESK_AUX_CALL(apiLeft);
@@ -40,9 +40,9 @@ VESK_AUX_CALL(apiLog);
 
 #undef VESK_AUX_CALL
 
-const char* const kNames[AuxAPI::kCount] = {"apiLeft", "apiRight", "apiMid", "apiUCase",   "apiLCase",
-                                            "apiStrLen", "apiFindStr", "apiTrim", "apiSin", "apiCos",
-                                            "apiTan",  "apiAbs",   "apiExp", "apiLog"};
+const char* const kNames[AuxAPI::kCount] = {"apiLeft",   "apiRight",   "apiMid",  "apiUCase", "apiLCase",
+                                            "apiStrLen", "apiFindStr", "apiTrim", "apiSin",   "apiCos",
+                                            "apiTan",    "apiAbs",     "apiExp",  "apiLog"};
 
 // Counts outside the text are clamped to it; below 1 they give nothing.
 std::size_t Clamp(std::int32_t n, std::size_t length)
@@ -107,9 +107,18 @@ void apiFindStr::Call(APIContext& context)
 // Registered under its name for the scripts that import it; it reads nothing and sets no result.
 void apiTrim::Call(APIContext&) {}
 
-void apiSin::Call(APIContext& context) { context.ReturnFloat(std::sin(context.GetArgFloat(0))); }
-void apiCos::Call(APIContext& context) { context.ReturnFloat(std::cos(context.GetArgFloat(0))); }
-void apiTan::Call(APIContext& context) { context.ReturnFloat(std::tan(context.GetArgFloat(0))); }
+void apiSin::Call(APIContext& context)
+{
+    context.ReturnFloat(std::sin(context.GetArgFloat(0)));
+}
+void apiCos::Call(APIContext& context)
+{
+    context.ReturnFloat(std::cos(context.GetArgFloat(0)));
+}
+void apiTan::Call(APIContext& context)
+{
+    context.ReturnFloat(std::tan(context.GetArgFloat(0)));
+}
 
 // The smallest integer has no positive counterpart: it stays as it is.
 void apiAbs::Call(APIContext& context)
@@ -118,12 +127,21 @@ void apiAbs::Call(APIContext& context)
     context.ReturnInt(v < 0 ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(v)) : v);
 }
 
-void apiExp::Call(APIContext& context) { context.ReturnFloat(std::exp(context.GetArgFloat(0))); }
-void apiLog::Call(APIContext& context) { context.ReturnFloat(std::log(context.GetArgFloat(0))); }
+void apiExp::Call(APIContext& context)
+{
+    context.ReturnFloat(std::exp(context.GetArgFloat(0)));
+}
+void apiLog::Call(APIContext& context)
+{
+    context.ReturnFloat(std::log(context.GetArgFloat(0)));
+}
 
 } // namespace
 
-const char* AuxAPI::GetStandardName(int i) { return i >= 0 && i < kCount ? kNames[i] : nullptr; }
+const char* AuxAPI::GetStandardName(int i)
+{
+    return i >= 0 && i < kCount ? kNames[i] : nullptr;
+}
 
 void AuxAPI::Register(VirtualMachine& vm)
 {

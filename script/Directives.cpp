@@ -46,22 +46,33 @@ void Process::ApplyDirective(Directive directive, Tokenizer& t)
     case Directive::DebugSymbol:
     case Directive::ThrowExcep:
     case Directive::WordSize:
-    case Directive::End: break;
+    case Directive::End:
+        break;
     case Directive::AsmCount:
         script_->instructions.reserve(
             static_cast<std::size_t>(std::min(size(INT32_MAX, E12), kMaxReservedInstructions)));
         break;
-    case Directive::AsmEntry: entryAddress = nextInt(); break;
-    case Directive::ThreadSafe: threadSafe = t.Next() && t.TokenIsTrue(); break;
+    case Directive::AsmEntry:
+        entryAddress = nextInt();
+        break;
+    case Directive::ThreadSafe:
+        threadSafe = t.Next() && t.TokenIsTrue();
+        break;
     case Directive::StackSize: {
         const std::int32_t n = size(Stack::kMaxEntries, E17);
         if (ownStack_)
             ownStack_->Reserve(n);
         break;
     }
-    case Directive::GStackSize: vm_->SharedStack().Reserve(size(Stack::kMaxEntries, E17)); break;
-    case Directive::MemSize: memory.Resize(size(MemoryManager::kMaxBlockSize, E17), block); break;
-    case Directive::GMemSize: memory.Resize(size(MemoryManager::kMaxBlockSize, E17), 0); break;
+    case Directive::GStackSize:
+        vm_->SharedStack().Reserve(size(Stack::kMaxEntries, E17));
+        break;
+    case Directive::MemSize:
+        memory.Resize(size(MemoryManager::kMaxBlockSize, E17), block);
+        break;
+    case Directive::GMemSize:
+        memory.Resize(size(MemoryManager::kMaxBlockSize, E17), 0);
+        break;
     case Directive::ApiCount:
         apiTable.reserve(static_cast<std::size_t>(std::min(size(INT32_MAX, E18), kMaxReservedImports)));
         break;
@@ -116,18 +127,21 @@ void Process::ApplyDirective(Directive directive, Tokenizer& t)
         case ValueType::INT: {
             const Word w = static_cast<Word>(TokenAsInt(t, true));
             const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8),
-                                           static_cast<std::uint8_t>(w >> 16), static_cast<std::uint8_t>(w >> 24)};
+                                           static_cast<std::uint8_t>(w >> 16),
+                                           static_cast<std::uint8_t>(w >> 24)};
             memory.Write(block, address, bytes, 4);
             break;
         }
         case ValueType::FLT: {
             const Word w = FloatToWord(ParseLeadingFloat(value));
             const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8),
-                                           static_cast<std::uint8_t>(w >> 16), static_cast<std::uint8_t>(w >> 24)};
+                                           static_cast<std::uint8_t>(w >> 16),
+                                           static_cast<std::uint8_t>(w >> 24)};
             memory.Write(block, address, bytes, 4);
             break;
         }
-        case ValueType::BOOL: break;
+        case ValueType::BOOL:
+            break;
         default: {
             std::string_view text(value);
             if (text.size() >= 2 && text.front() == '"' && text.back() == '"')

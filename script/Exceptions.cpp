@@ -64,20 +64,30 @@ std::string CutLine(const char* text)
 
 } // namespace
 
-const char* ErrorMessage(std::int32_t code) { return code >= 0 && code < kErrorCount ? kMessages[code] : ""; }
+const char* ErrorMessage(std::int32_t code)
+{
+    return code >= 0 && code < kErrorCount ? kMessages[code] : "";
+}
 
 const char* SeverityWord(Severity severity)
 {
     switch (severity) {
-    case Severity::High: return "high";
-    case Severity::Medium: return "medium";
-    case Severity::Low: return "low";
-    case Severity::VLow: return "vlow";
+    case Severity::High:
+        return "high";
+    case Severity::Medium:
+        return "medium";
+    case Severity::Low:
+        return "low";
+    case Severity::VLow:
+        return "vlow";
     }
     return "high";
 }
 
-bool GetRethrow() { return gRethrow; }
+bool GetRethrow()
+{
+    return gRethrow;
+}
 
 bool SetRethrow(bool on)
 {
@@ -86,8 +96,14 @@ bool SetRethrow(bool on)
     return before;
 }
 
-std::int32_t GetTraceBits() { return gTraceBits; }
-void SetTraceBits(std::int32_t bits) { gTraceBits = bits; }
+std::int32_t GetTraceBits()
+{
+    return gTraceBits;
+}
+void SetTraceBits(std::int32_t bits)
+{
+    gTraceBits = bits;
+}
 
 VeskExcep::VeskExcep(ErrorCode errorCode, Severity errorSeverity)
     : code(errorCode), message(ErrorMessage(errorCode)), severity(errorSeverity)
@@ -104,8 +120,8 @@ void VeskExcep::Report() const
 std::string VeskExcep::ReportLine() const
 {
     char buf[kMaxReportLine + 1];
-    std::snprintf(buf, sizeof buf, "--> error E%d (%s) : %s\n", static_cast<int>(code), SeverityWord(severity),
-                  message.c_str());
+    std::snprintf(buf, sizeof buf, "--> error E%d (%s) : %s\n", static_cast<int>(code),
+                  SeverityWord(severity), message.c_str());
     return CutLine(buf);
 }
 

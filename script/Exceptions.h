@@ -10,8 +10,42 @@ namespace vesk {
 // Index into the message table; E10, E20 and E27 are kept for numbering but never raised.
 enum ErrorCode : std::int32_t
 {
-    E0, E1, E2, E3, E4, E5, E6, E7, E8, E9, E10, E11, E12, E13, E14, E15, E16, E17, E18,
-    E19, E20, E21, E22, E23, E24, E25, E26, E27, E28, E29, E30, E31, E32, E33, E34, E35,
+    E0,
+    E1,
+    E2,
+    E3,
+    E4,
+    E5,
+    E6,
+    E7,
+    E8,
+    E9,
+    E10,
+    E11,
+    E12,
+    E13,
+    E14,
+    E15,
+    E16,
+    E17,
+    E18,
+    E19,
+    E20,
+    E21,
+    E22,
+    E23,
+    E24,
+    E25,
+    E26,
+    E27,
+    E28,
+    E29,
+    E30,
+    E31,
+    E32,
+    E33,
+    E34,
+    E35,
     E36, // a run went past its bound of steps or of sleep (VMSettings)
 };
 constexpr int kErrorCount = 37;
@@ -84,7 +118,10 @@ public:
 class RunTimeError : public VeskExcep
 {
 public:
-    explicit RunTimeError(ErrorCode errorCode, std::int32_t pcLabel = 0) : VeskExcep(errorCode), label(pcLabel) {}
+    explicit RunTimeError(ErrorCode errorCode, std::int32_t pcLabel = 0)
+        : VeskExcep(errorCode), label(pcLabel)
+    {
+    }
     std::string ReportLine() const override;
     [[noreturn]] void Rethrow() const override { throw *this; }
 

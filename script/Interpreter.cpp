@@ -36,18 +36,25 @@ enum OperandKind : std::uint8_t
 };
 
 // The operand fetchers of fused handlers, one per pair of kinds (left first).
-#define VESK_FETCHERS(X)                                                                                               \
-    X(TopVar, TOP, VAR) X(TopImm, TOP, IMM) X(TopArg, TOP, ARG) X(VarVar, VAR, VAR) X(VarImm, VAR, IMM)                \
-        X(VarArg, VAR, ARG) X(ImmVar, IMM, VAR) X(ImmImm, IMM, IMM) X(ImmArg, IMM, ARG) X(ArgVar, ARG, VAR)            \
-            X(ArgImm, ARG, IMM) X(ArgArg, ARG, ARG)
+// clang-format off
+#define VESK_FETCHERS(X)                                                                                       \
+    X(TopVar, TOP, VAR) X(TopImm, TOP, IMM) X(TopArg, TOP, ARG) X(VarVar, VAR, VAR)                            \
+    X(VarImm, VAR, IMM) X(VarArg, VAR, ARG) X(ImmVar, IMM, VAR) X(ImmImm, IMM, IMM)                            \
+    X(ImmArg, IMM, ARG) X(ArgVar, ARG, VAR) X(ArgImm, ARG, IMM) X(ArgArg, ARG, ARG)
+// clang-format on
 constexpr int kFetcherCount = 12;
-constexpr int FetcherOf(int kindA, int kindB) { return kindA * 3 + kindB - 1; }
+constexpr int FetcherOf(int kindA, int kindB)
+{
+    return kindA * 3 + kindB - 1;
+}
 
 // The binary operations of the fused handlers: those whose result depends on the right tag's
 // kind come in an integer (I) and a float (F) form.
-#define VESK_FUSED_OPS(X)                                                                                              \
-    X(AddI) X(AddF) X(SubI) X(SubF) X(MulI) X(MulF) X(DivI) X(DivF) X(Mod) X(GtI) X(GtF) X(GeI) X(GeF) X(EqI) X(EqF)    \
-        X(NeI) X(NeF) X(LtI) X(LtF) X(LeI) X(LeF) X(Or) X(And) X(Xor)
+// clang-format off
+#define VESK_FUSED_OPS(X)                                                                                      \
+    X(AddI) X(AddF) X(SubI) X(SubF) X(MulI) X(MulF) X(DivI) X(DivF) X(Mod) X(GtI) X(GtF) X(GeI)                \
+    X(GeF) X(EqI) X(EqF) X(NeI) X(NeF) X(LtI) X(LtF) X(LeI) X(LeF) X(Or) X(And) X(Xor)
+// clang-format on
 
 enum FusedOp : int
 {
@@ -86,16 +93,16 @@ enum FusedOp : int
 #define VESK_EXPR_Or VESK_B(a != 0 || b != 0)
 #define VESK_EXPR_And VESK_B(a != 0 && b != 0)
 #define VESK_EXPR_Xor VESK_B((a != 0) != (b != 0))
-#define VESK_NONZERO_DIVISOR                                                                                           \
-    if (b == 0) [[unlikely]]                                                                                           \
+#define VESK_NONZERO_DIVISOR                                                                                 \
+    if (b == 0) [[unlikely]]                                                                                 \
     goto* o.plain
 // A comparison reads its left operand by its own tag. The decoder fuses only operands of one kind
 // (both integers or both floats); a left operand taken from the stack is checked as it runs.
-#define VESK_LEFT_INT(IS_TOP)                                                                                          \
-    if ((IS_TOP) && IsFloatTag(stack.TopSlot()->type)) [[unlikely]]                                                    \
+#define VESK_LEFT_INT(IS_TOP)                                                                                \
+    if ((IS_TOP) && IsFloatTag(stack.TopSlot()->type)) [[unlikely]]                                          \
     goto* o.plain
-#define VESK_LEFT_FLOAT(IS_TOP)                                                                                        \
-    if ((IS_TOP) && !IsFloatTag(stack.TopSlot()->type)) [[unlikely]]                                                   \
+#define VESK_LEFT_FLOAT(IS_TOP)                                                                              \
+    if ((IS_TOP) && !IsFloatTag(stack.TopSlot()->type)) [[unlikely]]                                         \
     goto* o.plain
 #define VESK_GUARD_DivI(IS_TOP) VESK_NONZERO_DIVISOR
 #define VESK_GUARD_DivF(IS_TOP) VESK_NONZERO_DIVISOR
@@ -124,22 +131,23 @@ enum FusedOp : int
 
 // The most frequent fused forms get one handler each (fetch, operation and tail in one step):
 // loop conditions, increments, argument arithmetic. The others fetch, then jump on.
-#define VESK_SINGLE_OPS(Z, K, A, B)                                                                                    \
-    Z(K, A, B, AddI, Push) Z(K, A, B, AddI, Store) Z(K, A, B, AddF, Push) Z(K, A, B, AddF, Store)                      \
-        Z(K, A, B, SubI, Push) Z(K, A, B, SubI, Store) Z(K, A, B, SubF, Push) Z(K, A, B, SubF, Store)                  \
-            Z(K, A, B, MulI, Push) Z(K, A, B, MulI, Store) Z(K, A, B, MulF, Push) Z(K, A, B, MulF, Store)              \
-                Z(K, A, B, GtI, Branch) Z(K, A, B, GtF, Branch) Z(K, A, B, GeI, Branch) Z(K, A, B, GeF, Branch)        \
-                    Z(K, A, B, EqI, Branch) Z(K, A, B, EqF, Branch) Z(K, A, B, NeI, Branch) Z(K, A, B, NeF, Branch)    \
-                        Z(K, A, B, LtI, Branch) Z(K, A, B, LtF, Branch) Z(K, A, B, LeI, Branch)                        \
-                            Z(K, A, B, LeF, Branch) Z(K, A, B, AddI, StoreGoto) Z(K, A, B, AddF, StoreGoto)   \
-                                Z(K, A, B, SubI, StoreGoto) Z(K, A, B, SubF, StoreGoto)                        \
-                                    Z(K, A, B, MulI, StoreGoto) Z(K, A, B, MulF, StoreGoto)
-#define VESK_SINGLES(Z)                                                                                                \
-    VESK_SINGLE_OPS(Z, VarVar, VAR, VAR)                                                                               \
-    VESK_SINGLE_OPS(Z, VarImm, VAR, IMM)                                                                               \
-    VESK_SINGLE_OPS(Z, ArgImm, ARG, IMM)                                                                               \
-    VESK_SINGLE_OPS(Z, ArgArg, ARG, ARG)                                                                               \
-    VESK_SINGLE_OPS(Z, TopImm, TOP, IMM)                                                                               \
+// clang-format off
+#define VESK_SINGLE_OPS(Z, K, A, B)                                                                            \
+    Z(K, A, B, AddI, Push) Z(K, A, B, AddI, Store) Z(K, A, B, AddF, Push) Z(K, A, B, AddF, Store)              \
+    Z(K, A, B, SubI, Push) Z(K, A, B, SubI, Store) Z(K, A, B, SubF, Push) Z(K, A, B, SubF, Store)              \
+    Z(K, A, B, MulI, Push) Z(K, A, B, MulI, Store) Z(K, A, B, MulF, Push) Z(K, A, B, MulF, Store)              \
+    Z(K, A, B, GtI, Branch) Z(K, A, B, GtF, Branch) Z(K, A, B, GeI, Branch) Z(K, A, B, GeF, Branch)            \
+    Z(K, A, B, EqI, Branch) Z(K, A, B, EqF, Branch) Z(K, A, B, NeI, Branch) Z(K, A, B, NeF, Branch)            \
+    Z(K, A, B, LtI, Branch) Z(K, A, B, LtF, Branch) Z(K, A, B, LeI, Branch) Z(K, A, B, LeF, Branch)            \
+    Z(K, A, B, AddI, StoreGoto) Z(K, A, B, AddF, StoreGoto) Z(K, A, B, SubI, StoreGoto)                        \
+    Z(K, A, B, SubF, StoreGoto) Z(K, A, B, MulI, StoreGoto) Z(K, A, B, MulF, StoreGoto)
+// clang-format on
+#define VESK_SINGLES(Z)                                                                                      \
+    VESK_SINGLE_OPS(Z, VarVar, VAR, VAR)                                                                     \
+    VESK_SINGLE_OPS(Z, VarImm, VAR, IMM)                                                                     \
+    VESK_SINGLE_OPS(Z, ArgImm, ARG, IMM)                                                                     \
+    VESK_SINGLE_OPS(Z, ArgArg, ARG, ARG)                                                                     \
+    VESK_SINGLE_OPS(Z, TopImm, TOP, IMM)                                                                     \
     VESK_SINGLE_OPS(Z, TopVar, TOP, VAR)
 
 enum FusedTail : int
@@ -158,12 +166,13 @@ enum HandlerId : int
     kHandlerFinished,
     kHandlerTrace,
     kHandlerPush2,
-    kHandlerMove, // one operand pushed, or stored into the process block
-    kHandlerZeroCall,  // "set_stack 0 INT; call": the compiler's signed factor of a method's result
-    kHandlerBinStore,  // add, subtract or multiply of the two top entries, then pop_stack
-    kHandlerFetch,                            // + FetcherOf(kindA, kindB)
+    kHandlerMove,     // one operand pushed, or stored into the process block
+    kHandlerZeroCall, // "set_stack 0 INT; call": the compiler's signed factor of a method's result
+    kHandlerBinStore, // add, subtract or multiply of the two top entries, then pop_stack
+    kHandlerFetch,    // + FetcherOf(kindA, kindB)
     kHandlerFused = kHandlerFetch + kFetcherCount, // + op * kTailCount + tail
-    kHandlerSingle = kHandlerFused + static_cast<int>(kFusedOpCount) * static_cast<int>(kTailCount), // + kSingles index
+    kHandlerSingle =
+        kHandlerFused + static_cast<int>(kFusedOpCount) * static_cast<int>(kTailCount), // + kSingles index
 };
 
 constexpr std::uint8_t kFrom_TOP = kFromTop;
@@ -215,7 +224,7 @@ struct DecodedOp
     bool zeroPlusB = false;
     bool moveStore = false; // kHandlerMove: the operand is stored at z, not pushed
     bool jumpIfTrue = false;
-    bool thenGoto = false;   // a store followed by goto: jumps to the target after it
+    bool thenGoto = false; // a store followed by goto: jumps to the target after it
     std::int32_t target = 0;
 };
 
@@ -243,10 +252,13 @@ inline Word LoadBytes(const std::uint8_t* p, int width)
                (static_cast<Word>(p[3]) << 24);
     }
     switch (width) {
-    case 1: return p[0];
-    case 2: return static_cast<Word>(p[0] | (p[1] << 8));
-    default: return static_cast<Word>(p[0]) | (static_cast<Word>(p[1]) << 8) | (static_cast<Word>(p[2]) << 16) |
-                    (static_cast<Word>(p[3]) << 24);
+    case 1:
+        return p[0];
+    case 2:
+        return static_cast<Word>(p[0] | (p[1] << 8));
+    default:
+        return static_cast<Word>(p[0]) | (static_cast<Word>(p[1]) << 8) | (static_cast<Word>(p[2]) << 16) |
+               (static_cast<Word>(p[3]) << 24);
     }
 }
 
@@ -320,7 +332,10 @@ template <class Op> inline void Binary(Stack& stack, MemoryManager& memory, Op o
     stack.PopMany(count, memory);
 }
 
-inline StackEntry Bool(bool v) { return {v ? 1u : 0u, ValueType::BOOL}; }
+inline StackEntry Bool(bool v)
+{
+    return {v ? 1u : 0u, ValueType::BOOL};
+}
 
 // The address of one block, kept while no block's storage went away (the memory manager's
 // generation is unchanged), so that the variable accesses of a loop skip the handle look-up.
@@ -345,8 +360,8 @@ struct BlockCache
         size = b->size;
         return true;
     }
-    [[gnu::always_inline]] std::uint8_t* Address(const MemoryManager& memory, std::int32_t h, std::int64_t offset,
-                                                 int width)
+    [[gnu::always_inline]] std::uint8_t* Address(const MemoryManager& memory, std::int32_t h,
+                                                 std::int64_t offset, int width)
     {
         if (generation != memory.Generation() || handle != h) [[unlikely]] {
             if (!Refresh(memory, h))
@@ -357,8 +372,8 @@ struct BlockCache
         return data + offset;
     }
     // As Address, but null where Address throws.
-    [[gnu::always_inline]] std::uint8_t* TryAddress(const MemoryManager& memory, std::int32_t h, std::int64_t offset,
-                                                    int width)
+    [[gnu::always_inline]] std::uint8_t* TryAddress(const MemoryManager& memory, std::int32_t h,
+                                                    std::int64_t offset, int width)
     {
         if (generation != memory.Generation() || handle != h) [[unlikely]] {
             if (!Refresh(memory, h))
@@ -393,7 +408,10 @@ inline std::int64_t Offset(std::int32_t base, Word operand)
     return static_cast<std::int64_t>(base) + static_cast<std::int32_t>(operand);
 }
 
-bool IsOpcode(const Instruction& in, Opcode op) { return in.opcode == static_cast<std::int32_t>(op); }
+bool IsOpcode(const Instruction& in, Opcode op)
+{
+    return in.opcode == static_cast<std::int32_t>(op);
+}
 
 // push_stack of a 4-byte word, set_stack or get_stack, none with a REF or out-of-table tag: an
 // operand a fused handler can take without touching a reference count.
@@ -419,26 +437,47 @@ int FusedBinary(const Instruction& in, ValueType right)
 {
     const int f = IsFloatTag(right) ? 1 : 0;
     switch (static_cast<Opcode>(in.opcode)) {
-    case Opcode::Add: return kAddI + f;
-    case Opcode::Subtract: return kSubI + f;
-    case Opcode::Multiply: return kMulI + f;
-    case Opcode::Divide: return kDivI + f;
-    case Opcode::Modulus: return kMod;
-    case Opcode::GreaterThan: return kGtI + f;
-    case Opcode::GreaterEqual: return kGeI + f;
-    case Opcode::Equal: return kEqI + f;
-    case Opcode::NotEqual: return kNeI + f;
-    case Opcode::LessThan: return kLtI + f;
-    case Opcode::LessEqual: return kLeI + f;
-    case Opcode::Or: return kOr;
-    case Opcode::And: return kAnd;
-    case Opcode::Xor: return kXor;
-    default: return -1;
+    case Opcode::Add:
+        return kAddI + f;
+    case Opcode::Subtract:
+        return kSubI + f;
+    case Opcode::Multiply:
+        return kMulI + f;
+    case Opcode::Divide:
+        return kDivI + f;
+    case Opcode::Modulus:
+        return kMod;
+    case Opcode::GreaterThan:
+        return kGtI + f;
+    case Opcode::GreaterEqual:
+        return kGeI + f;
+    case Opcode::Equal:
+        return kEqI + f;
+    case Opcode::NotEqual:
+        return kNeI + f;
+    case Opcode::LessThan:
+        return kLtI + f;
+    case Opcode::LessEqual:
+        return kLeI + f;
+    case Opcode::Or:
+        return kOr;
+    case Opcode::And:
+        return kAnd;
+    case Opcode::Xor:
+        return kXor;
+    default:
+        return -1;
     }
 }
 
-bool IsArithmetic(int op) { return op <= kMod; }
-bool IsComparison(int op) { return op >= kGtI && op <= kLeF; }
+bool IsArithmetic(int op)
+{
+    return op <= kMod;
+}
+bool IsComparison(int op)
+{
+    return op >= kGtI && op <= kLeF;
+}
 
 // What consumes a fused result: pop_stack into the process block (not REF, not offset 0, which
 // only discards) or a conditional jump. kTailPush when neither.
@@ -452,7 +491,8 @@ int FusedTailOf(const Instruction& in, DecodedOp& o, std::size_t n)
         o.storeWidth = static_cast<std::uint8_t>(ValueTypeSize(TagFromInt(in.type)));
         return kTailStore;
     }
-    if ((IsOpcode(in, Opcode::IfGoto) || IsOpcode(in, Opcode::IfnGoto)) && in.operand >= 1 && in.operand <= n) {
+    if ((IsOpcode(in, Opcode::IfGoto) || IsOpcode(in, Opcode::IfnGoto)) && in.operand >= 1 &&
+        in.operand <= n) {
         o.z = static_cast<std::int32_t>(in.operand);
         o.jumpIfTrue = IsOpcode(in, Opcode::IfGoto);
         return kTailBranch;
@@ -482,8 +522,9 @@ bool ReadOperand(const std::vector<Instruction>& code, std::size_t i, Operand& o
     if (i < 1 || i > n)
         return false;
     const Instruction& first = code[i - 1];
-    if (i + 2 <= n && IsOpcode(first, Opcode::SetStack) && first.operand == 0 && first.type == TagToInt(ValueType::INT) &&
-        IsOpcode(code[i + 1], Opcode::Add) && SimplePush(code[i], out.kind, out.value, out.tag)) {
+    if (i + 2 <= n && IsOpcode(first, Opcode::SetStack) && first.operand == 0 &&
+        first.type == TagToInt(ValueType::INT) && IsOpcode(code[i + 1], Opcode::Add) &&
+        SimplePush(code[i], out.kind, out.value, out.tag)) {
         out.length = 3;
         out.zeroPlus = true;
         return true;
@@ -548,7 +589,8 @@ int FuseAroundCall(const std::vector<Instruction>& code, std::size_t i, DecodedO
         o.length = 2;
         return kHandlerZeroCall;
     }
-    if (IsOpcode(first, Opcode::Add) || IsOpcode(first, Opcode::Subtract) || IsOpcode(first, Opcode::Multiply)) {
+    if (IsOpcode(first, Opcode::Add) || IsOpcode(first, Opcode::Subtract) ||
+        IsOpcode(first, Opcode::Multiply)) {
         if (FusedTailOf(second, o, n) != kTailStore)
             return -1;
         o.length = 2;
@@ -561,7 +603,9 @@ int FuseAroundCall(const std::vector<Instruction>& code, std::size_t i, DecodedO
 int Fuse(const std::vector<Instruction>& code, std::size_t i, DecodedOp& o)
 {
     const std::size_t n = code.size();
-    const auto at = [&](std::size_t k) -> const Instruction* { return i + k <= n ? &code[i + k - 1] : nullptr; };
+    const auto at = [&](std::size_t k) -> const Instruction* {
+        return i + k <= n ? &code[i + k - 1] : nullptr;
+    };
     Operand a;
     Operand b;
     if (!ReadOperand(code, i, a))
@@ -606,7 +650,8 @@ int Fuse(const std::vector<Instruction>& code, std::size_t i, DecodedOp& o)
     // operation on a float's bits) takes the general handlers.
     const bool floatOp = IsFloatTag(b.tag);
     const bool singles = floatOp || !(o.zeroPlusA || o.zeroPlusB);
-    for (const int form : {o.thenGoto && singles ? static_cast<int>(kTailStoreGoto) : -1, singles ? tail : -1}) {
+    for (const int form :
+         {o.thenGoto && singles ? static_cast<int>(kTailStoreGoto) : -1, singles ? tail : -1}) {
         for (int k = 0; k < kSingleCount; ++k) {
             if (kSingles[k].fetcher == fetcher && kSingles[k].op == op && kSingles[k].tail == form)
                 return kHandlerSingle + k;
@@ -647,7 +692,8 @@ std::shared_ptr<const DecodedProgram> Decode(const std::vector<Instruction>& cod
 
 bool SameCode(const std::vector<Instruction>& a, const std::vector<Instruction>& b)
 {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Instruction)) == 0);
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Instruction)) == 0);
 }
 
 } // namespace
@@ -659,14 +705,56 @@ Word Process::Interpret(std::int32_t baseHeight)
 #define VESK_FETCHER_LABELS(name, a, b) &&L_Fetch##name,
 #define VESK_SINGLE_LABELS(K, A, B, op, tail) &&L_S_##K##_##op##_##tail,
 #define VESK_FUSED_LABELS(name) &&L_##name##_Push, &&L_##name##_Store, &&L_##name##_Branch,
-    static const void* const kHandlers[kHandlerCount] = {
-        &&L_PushStack, &&L_PopStack, &&L_GetStack, &&L_PutStack, &&L_SetStack, &&L_ClearStack, &&L_AddStack,
-        &&L_Call, &&L_VirtualCall, &&L_ExternalCall, &&L_Return, &&L_Goto, &&L_IfGoto, &&L_IfnGoto, &&L_Add,
-        &&L_Subtract, &&L_Multiply, &&L_Divide, &&L_Modulus, &&L_GreaterThan, &&L_GreaterEqual, &&L_Equal,
-        &&L_NotEqual, &&L_LessThan, &&L_LessEqual, &&L_Or, &&L_And, &&L_Xor, &&L_Not, &&L_Resize, &&L_Alloc,
-        &&L_Free, &&L_SetRef, &&L_PushRef, &&L_PopRef, &&L_ClearAdd, &&L_IncAdd, &&L_DecAdd, &&L_Dout, &&L_Sleep,
-        &&L_Unknown, &&L_Finished, &&L_Trace, &&L_Push2, &&L_Move, &&L_ZeroCall, &&L_BinStore, VESK_FETCHERS(VESK_FETCHER_LABELS)
-        VESK_FUSED_OPS(VESK_FUSED_LABELS) VESK_SINGLES(VESK_SINGLE_LABELS)};
+    static const void* const kHandlers[kHandlerCount] = {&&L_PushStack,
+                                                         &&L_PopStack,
+                                                         &&L_GetStack,
+                                                         &&L_PutStack,
+                                                         &&L_SetStack,
+                                                         &&L_ClearStack,
+                                                         &&L_AddStack,
+                                                         &&L_Call,
+                                                         &&L_VirtualCall,
+                                                         &&L_ExternalCall,
+                                                         &&L_Return,
+                                                         &&L_Goto,
+                                                         &&L_IfGoto,
+                                                         &&L_IfnGoto,
+                                                         &&L_Add,
+                                                         &&L_Subtract,
+                                                         &&L_Multiply,
+                                                         &&L_Divide,
+                                                         &&L_Modulus,
+                                                         &&L_GreaterThan,
+                                                         &&L_GreaterEqual,
+                                                         &&L_Equal,
+                                                         &&L_NotEqual,
+                                                         &&L_LessThan,
+                                                         &&L_LessEqual,
+                                                         &&L_Or,
+                                                         &&L_And,
+                                                         &&L_Xor,
+                                                         &&L_Not,
+                                                         &&L_Resize,
+                                                         &&L_Alloc,
+                                                         &&L_Free,
+                                                         &&L_SetRef,
+                                                         &&L_PushRef,
+                                                         &&L_PopRef,
+                                                         &&L_ClearAdd,
+                                                         &&L_IncAdd,
+                                                         &&L_DecAdd,
+                                                         &&L_Dout,
+                                                         &&L_Sleep,
+                                                         &&L_Unknown,
+                                                         &&L_Finished,
+                                                         &&L_Trace,
+                                                         &&L_Push2,
+                                                         &&L_Move,
+                                                         &&L_ZeroCall,
+                                                         &&L_BinStore,
+                                                         VESK_FETCHERS(VESK_FETCHER_LABELS)
+                                                             VESK_FUSED_OPS(VESK_FUSED_LABELS)
+                                                                 VESK_SINGLES(VESK_SINGLE_LABELS)};
 #undef VESK_SINGLE_LABELS
 #undef VESK_FETCHER_LABELS
 #undef VESK_FUSED_LABELS
@@ -714,55 +802,55 @@ Word Process::Interpret(std::int32_t baseHeight)
     Word fb = 0;
 
 #define DISPATCH() goto* table[at]
-#define NEXT()                                                                                                         \
-    do {                                                                                                               \
-        ++at;                                                                                                          \
-        DISPATCH();                                                                                                    \
+#define NEXT()                                                                                               \
+    do {                                                                                                     \
+        ++at;                                                                                                \
+        DISPATCH();                                                                                          \
     } while (0)
-#define JUMP(target)                                                                                                   \
-    do {                                                                                                               \
-        at = (target);                                                                                                 \
-        if (static_cast<std::uint32_t>(at) - 1u >= static_cast<std::uint32_t>(count)) [[unlikely]]                    \
-            goto finished;                                                                                             \
-        DISPATCH();                                                                                                    \
+#define JUMP(target)                                                                                         \
+    do {                                                                                                     \
+        at = (target);                                                                                       \
+        if (static_cast<std::uint32_t>(at) - 1u >= static_cast<std::uint32_t>(count)) [[unlikely]]           \
+            goto finished;                                                                                   \
+        DISPATCH();                                                                                          \
     } while (0)
 #define STACK_TRACED() stackLinePending = stackTraceOn
 // Every jump taken and every call spends a step of the run's budget: no loop can run for ever.
 // Fused handlers that jump check the budget before they change anything and leave a spent one
 // to the single instructions, so the error and its label are those of the jump itself.
-#define SPEND_STEP()                                                                                                   \
-    if (--budget.steps < 0) [[unlikely]]                                                                               \
+#define SPEND_STEP()                                                                                         \
+    if (--budget.steps < 0) [[unlikely]]                                                                     \
     throw RunTimeError(E36)
 #define VESK_BUDGET_LEFT() (budget.steps > 0)
 
 // Fused handlers run in two steps: a fetcher checks and loads both operands, then the
 // operation with its tail uses them. Any check that fails runs the first instruction alone.
-#define VESK_VARS_CURRENT()                                                                                            \
-    if (memory.Generation() != varGeneration) [[unlikely]] {                                                          \
-        const VarView view = LookUpVars(memory, block);                                                                \
-        if (view.size < 4) {                                                                                           \
-            varGeneration = ~0ull;                                                                                     \
-            goto* o.plain;                                                                                             \
-        }                                                                                                              \
-        varGeneration = memory.Generation();                                                                           \
-        varData = view.data;                                                                                           \
-        varSize = view.size;                                                                                           \
-        varLimit = view.size - 4;                                                                                      \
+#define VESK_VARS_CURRENT()                                                                                  \
+    if (memory.Generation() != varGeneration) [[unlikely]] {                                                 \
+        const VarView view = LookUpVars(memory, block);                                                      \
+        if (view.size < 4) {                                                                                 \
+            varGeneration = ~0ull;                                                                           \
+            goto* o.plain;                                                                                   \
+        }                                                                                                    \
+        varGeneration = memory.Generation();                                                                 \
+        varData = view.data;                                                                                 \
+        varSize = view.size;                                                                                 \
+        varLimit = view.size - 4;                                                                            \
     }
-#define VESK_FETCH_VAR(dst, X)                                                                                         \
-    {                                                                                                                  \
-        const std::int64_t off = static_cast<std::int64_t>(base) + (X);                                        \
-        if (static_cast<std::uint64_t>(off) > static_cast<std::uint64_t>(varLimit)) [[unlikely]]                      \
-            goto* o.plain;                                                                                             \
-        dst = LoadBytes(varData + off, 4);                                                                             \
+#define VESK_FETCH_VAR(dst, X)                                                                               \
+    {                                                                                                        \
+        const std::int64_t off = static_cast<std::int64_t>(base) + (X);                                      \
+        if (static_cast<std::uint64_t>(off) > static_cast<std::uint64_t>(varLimit)) [[unlikely]]             \
+            goto* o.plain;                                                                                   \
+        dst = LoadBytes(varData + off, 4);                                                                   \
     }
 #define VESK_FETCH_IMM(dst, X) dst = static_cast<Word>(X);
 // A float operand in the signed-factor form is 0.0 plus the value, as the add computes it. The
 // integer forms of the operations never have one (an integer is its own signed factor).
-#define VESK_ZERO_PLUS(a, b)                                                                                           \
-    if (o.zeroPlusA) [[unlikely]]                                                                                      \
-        a = FloatToWord(0.0f + WordToFloat(a));                                                                        \
-    if (o.zeroPlusB) [[unlikely]]                                                                                      \
+#define VESK_ZERO_PLUS(a, b)                                                                                 \
+    if (o.zeroPlusA) [[unlikely]]                                                                            \
+        a = FloatToWord(0.0f + WordToFloat(a));                                                              \
+    if (o.zeroPlusB) [[unlikely]]                                                                            \
         b = FloatToWord(0.0f + WordToFloat(b));
 #define VESK_ZP_AddI(a, b)
 #define VESK_ZP_SubI(a, b)
@@ -782,35 +870,36 @@ Word Process::Interpret(std::int32_t baseHeight)
 #define VESK_ZP_NeF VESK_ZERO_PLUS
 #define VESK_ZP_LtF VESK_ZERO_PLUS
 #define VESK_ZP_LeF VESK_ZERO_PLUS
-#define VESK_FETCH_ARG(dst, X)                                                                                         \
-    {                                                                                                                  \
-        const std::int32_t frame = stack.FrameBase();                                                                  \
-        const std::int64_t pos = static_cast<std::int64_t>(frame) - (X) - 1;                                           \
-        const std::int32_t size = stack.Size();                                                                        \
-        if (frame < 0 || pos < stack.Floor() || pos >= size) [[unlikely]]                                              \
-            goto* o.plain;                                                                                             \
-        dst = stack.TopSlot()[pos - (size - 1)].value;                                                                 \
+#define VESK_FETCH_ARG(dst, X)                                                                               \
+    {                                                                                                        \
+        const std::int32_t frame = stack.FrameBase();                                                        \
+        const std::int64_t pos = static_cast<std::int64_t>(frame) - (X)-1;                                   \
+        const std::int32_t size = stack.Size();                                                              \
+        if (frame < 0 || pos < stack.Floor() || pos >= size) [[unlikely]]                                    \
+            goto* o.plain;                                                                                   \
+        dst = stack.TopSlot()[pos - (size - 1)].value;                                                       \
     }
-#define VESK_FETCH_TOP(dst, X)                                                                                         \
-    {                                                                                                                  \
-        const std::int32_t size = stack.Size();                                                                        \
-        if (size <= stack.Floor() || size + kMaxRoom > stack.Capacity() || stack.TopSlot()->type == ValueType::REF)    \
-            goto* o.plain;                                                                                             \
-        dst = stack.TopSlot()->value;                                                                                  \
+#define VESK_FETCH_TOP(dst, X)                                                                               \
+    {                                                                                                        \
+        const std::int32_t size = stack.Size();                                                              \
+        if (size <= stack.Floor() || size + kMaxRoom > stack.Capacity() ||                                   \
+            stack.TopSlot()->type == ValueType::REF)                                                         \
+            goto* o.plain;                                                                                   \
+        dst = stack.TopSlot()->value;                                                                        \
     }
 #define VESK_ROOM_TOP
 // Room for the most entries any fused form's single instructions push at once (kMaxRoom), so
 // that a stack near its end takes the single instructions and their error.
-#define VESK_ROOM_OTHER                                                                                                \
-    if (stack.Size() + kMaxRoom > stack.Capacity()) [[unlikely]]                                                       \
+#define VESK_ROOM_OTHER                                                                                      \
+    if (stack.Size() + kMaxRoom > stack.Capacity()) [[unlikely]]                                             \
         goto* o.plain;
 #define VESK_ROOM_VAR VESK_ROOM_OTHER
 #define VESK_ROOM_IMM VESK_ROOM_OTHER
 #define VESK_ROOM_ARG VESK_ROOM_OTHER
 // Singles know their tail: one that leaves nothing on the stack never needs it to grow, only to
 // be able to (a full stack raises E0 exactly as the single instructions would).
-#define VESK_ROOM_LIMIT                                                                                                \
-    if (stack.Size() > Stack::kMaxEntries - kMaxRoom) [[unlikely]]                                                     \
+#define VESK_ROOM_LIMIT                                                                                      \
+    if (stack.Size() > Stack::kMaxEntries - kMaxRoom) [[unlikely]]                                           \
         goto* o.plain;
 #define VESK_ROOM_FOR_Push VESK_ROOM_OTHER
 #define VESK_ROOM_FOR_Store VESK_ROOM_LIMIT
@@ -820,467 +909,484 @@ Word Process::Interpret(std::int32_t baseHeight)
 #define VESK_SROOM_VAR(tail) VESK_ROOM_FOR_##tail
 #define VESK_SROOM_IMM(tail) VESK_ROOM_FOR_##tail
 #define VESK_SROOM_ARG(tail) VESK_ROOM_FOR_##tail
-#define VESK_FETCHER(name, A, B)                                                                                       \
-    L_Fetch##name: {                                                                                                   \
-        const DecodedOp& o = ops[at];                                                                                  \
-        VESK_VARS_CURRENT();                                                                                           \
-        VESK_ROOM_##A VESK_FETCH_##A(fa, o.x) VESK_FETCH_##B(fb, o.y) VESK_ZERO_PLUS(fa, fb) goto* o.next;            \
+#define VESK_FETCHER(name, A, B)                                                                             \
+    L_Fetch##name:                                                                                           \
+    {                                                                                                        \
+        const DecodedOp& o = ops[at];                                                                        \
+        VESK_VARS_CURRENT();                                                                                 \
+        VESK_ROOM_##A VESK_FETCH_##A(fa, o.x) VESK_FETCH_##B(fb, o.y) VESK_ZERO_PLUS(fa, fb) goto* o.next;   \
     }
 
 #define VESK_IS_TOP_TOP true
 #define VESK_IS_TOP_VAR false
 #define VESK_IS_TOP_IMM false
 #define VESK_IS_TOP_ARG false
-#define VESK_TAIL_Push(IS_TOP)                                                                                         \
-    if (IS_TOP)                                                                                                        \
-        *stack.TopSlot() = {r, o.resultTag};                                                                           \
-    else                                                                                                               \
-        stack.Push(r, o.resultTag);                                                                                    \
-    at += o.length;                                                                                                    \
+#define VESK_TAIL_Push(IS_TOP)                                                                               \
+    if (IS_TOP)                                                                                              \
+        *stack.TopSlot() = {r, o.resultTag};                                                                 \
+    else                                                                                                     \
+        stack.Push(r, o.resultTag);                                                                          \
+    at += o.length;                                                                                          \
     DISPATCH();
-#define VESK_TAIL_Store(IS_TOP)                                                                                        \
-    {                                                                                                                  \
-        /* the fetch made the process block current */                                                                 \
-        const std::int64_t off = static_cast<std::int64_t>(base) + o.z;                                        \
-        if (off < 0 || off + o.storeWidth > varSize || (o.thenGoto && !VESK_BUDGET_LEFT())) [[unlikely]]               \
-            goto* o.plain;                                                                                             \
-        if (IS_TOP)                                                                                                    \
-            stack.DropTop();                                                                                           \
-        StoreBytes(varData + off, o.storeWidth, r);                                                                    \
-        if (o.thenGoto) {                                                                                              \
-            --budget.steps;                                                                                            \
-            at = o.target;                                                                                             \
-            DISPATCH();                                                                                                \
-        }                                                                                                              \
-        at += o.length;                                                                                                \
-        DISPATCH();                                                                                                    \
+#define VESK_TAIL_Store(IS_TOP)                                                                              \
+    {                                                                                                        \
+        /* the fetch made the process block current */                                                       \
+        const std::int64_t off = static_cast<std::int64_t>(base) + o.z;                                      \
+        if (off < 0 || off + o.storeWidth > varSize || (o.thenGoto && !VESK_BUDGET_LEFT())) [[unlikely]]     \
+            goto* o.plain;                                                                                   \
+        if (IS_TOP)                                                                                          \
+            stack.DropTop();                                                                                 \
+        StoreBytes(varData + off, o.storeWidth, r);                                                          \
+        if (o.thenGoto) {                                                                                    \
+            --budget.steps;                                                                                  \
+            at = o.target;                                                                                   \
+            DISPATCH();                                                                                      \
+        }                                                                                                    \
+        at += o.length;                                                                                      \
+        DISPATCH();                                                                                          \
     }
-#define VESK_TAIL_StoreGoto(IS_TOP)                                                                                    \
-    {                                                                                                                  \
-        const std::int64_t off = static_cast<std::int64_t>(base) + o.z;                                                \
-        if (off < 0 || off + o.storeWidth > varSize || !VESK_BUDGET_LEFT()) [[unlikely]]                               \
-            goto* o.plain;                                                                                             \
-        if (IS_TOP)                                                                                                    \
-            stack.DropTop();                                                                                           \
-        StoreBytes(varData + off, o.storeWidth, r);                                                                    \
-        --budget.steps;                                                                                                \
-        at = o.target;                                                                                                 \
-        DISPATCH();                                                                                                    \
+#define VESK_TAIL_StoreGoto(IS_TOP)                                                                          \
+    {                                                                                                        \
+        const std::int64_t off = static_cast<std::int64_t>(base) + o.z;                                      \
+        if (off < 0 || off + o.storeWidth > varSize || !VESK_BUDGET_LEFT()) [[unlikely]]                     \
+            goto* o.plain;                                                                                   \
+        if (IS_TOP)                                                                                          \
+            stack.DropTop();                                                                                 \
+        StoreBytes(varData + off, o.storeWidth, r);                                                          \
+        --budget.steps;                                                                                      \
+        at = o.target;                                                                                       \
+        DISPATCH();                                                                                          \
     }
-#define VESK_TAIL_Branch(IS_TOP)                                                                                       \
-    if ((r != 0) == o.jumpIfTrue) {                                                                                    \
-        if (!VESK_BUDGET_LEFT()) [[unlikely]]                                                                          \
-            goto* o.plain;                                                                                             \
-        --budget.steps;                                                                                                \
-        if (IS_TOP)                                                                                                    \
-            stack.DropTop();                                                                                           \
-        at = o.z;                                                                                                      \
-        DISPATCH();                                                                                                    \
-    }                                                                                                                  \
-    if (IS_TOP)                                                                                                        \
-        stack.DropTop();                                                                                               \
-    at += o.length;                                                                                                    \
+#define VESK_TAIL_Branch(IS_TOP)                                                                             \
+    if ((r != 0) == o.jumpIfTrue) {                                                                          \
+        if (!VESK_BUDGET_LEFT()) [[unlikely]]                                                                \
+            goto* o.plain;                                                                                   \
+        --budget.steps;                                                                                      \
+        if (IS_TOP)                                                                                          \
+            stack.DropTop();                                                                                 \
+        at = o.z;                                                                                            \
+        DISPATCH();                                                                                          \
+    }                                                                                                        \
+    if (IS_TOP)                                                                                              \
+        stack.DropTop();                                                                                     \
+    at += o.length;                                                                                          \
     DISPATCH();
 
 // The second step of a fetched fused form.
-#define VESK_STAGE2(name, tail)                                                                                        \
-    L_##name##_##tail: {                                                                                               \
-        const DecodedOp& o = ops[at];                                                                                  \
-        const Word a = fa;                                                                                             \
-        const Word b = fb;                                                                                             \
-        VESK_GUARD_##name(o.kindA == kFromTop);                                                                                             \
-        const Word r = VESK_EXPR_##name;                                                                               \
-        VESK_TAIL_##tail(o.kindA == kFromTop)                                                                          \
+#define VESK_STAGE2(name, tail)                                                                              \
+    L_##name##_##tail:                                                                                       \
+    {                                                                                                        \
+        const DecodedOp& o = ops[at];                                                                        \
+        const Word a = fa;                                                                                   \
+        const Word b = fb;                                                                                   \
+        VESK_GUARD_##name(o.kindA == kFromTop);                                                              \
+        const Word r = VESK_EXPR_##name;                                                                     \
+        VESK_TAIL_##tail(o.kindA == kFromTop)                                                                \
     }
 #define VESK_FUSED_HANDLERS(name) VESK_STAGE2(name, Push) VESK_STAGE2(name, Store) VESK_STAGE2(name, Branch)
-#define VESK_SINGLE_HANDLER(K, A, B, name, tail)                                                                       \
-    L_S_##K##_##name##_##tail: {                                                                                       \
-        const DecodedOp& o = ops[at];                                                                                  \
-        VESK_VARS_CURRENT();                                                                                           \
-        VESK_SROOM_##A(tail) Word a;                                                                                   \
-        Word b;                                                                                                        \
-        VESK_FETCH_##A(a, o.x) VESK_FETCH_##B(b, o.y) VESK_ZP_##name(a, b) VESK_GUARD_##name(VESK_IS_TOP_##A);                                               \
-        const Word r = VESK_EXPR_##name;                                                                               \
-        VESK_TAIL_##tail(VESK_IS_TOP_##A)                                                                              \
+#define VESK_SINGLE_HANDLER(K, A, B, name, tail)                                                             \
+    L_S_##K##_##name##_##tail:                                                                               \
+    {                                                                                                        \
+        const DecodedOp& o = ops[at];                                                                        \
+        VESK_VARS_CURRENT();                                                                                 \
+        VESK_SROOM_##A(tail) Word a;                                                                         \
+        Word b;                                                                                              \
+        VESK_FETCH_##A(a, o.x) VESK_FETCH_##B(b, o.y) VESK_ZP_##name(a, b)                                   \
+            VESK_GUARD_##name(VESK_IS_TOP_##A);                                                              \
+        const Word r = VESK_EXPR_##name;                                                                     \
+        VESK_TAIL_##tail(VESK_IS_TOP_##A)                                                                    \
     }
-
 
     try {
         {
             JUMP(at);
-            L_Finished: goto finished;
-            L_Trace:
-                if (stackLinePending) {
-                    stackLinePending = false;
-                    GetConsoleStream()->WriteLine(stack.TraceLine());
-                }
-                if (trace & kTraceInstruction)
-                    TraceInstruction(program->code[static_cast<std::size_t>(at - 1)], at);
-                goto* ops[at].plain;
-            L_PushStack:
-            L_PushRef: {
-                const DecodedOp& o = ops[at];
-                const int width = o.width;
-                const std::int64_t offset = Offset(base, o.operand);
-                const Word v = LoadBytes(o.opcode == static_cast<std::int32_t>(Opcode::PushStack)
-                                             ? processBlock.Address(memory, block, offset, width)
-                                             : objectBlock.Address(memory, objectRegister, offset, width),
-                                         width);
-                PushOwned(stack, memory, v, o.tag);
+        L_Finished:
+            goto finished;
+        L_Trace:
+            if (stackLinePending) {
+                stackLinePending = false;
+                GetConsoleStream()->WriteLine(stack.TraceLine());
+            }
+            if (trace & kTraceInstruction)
+                TraceInstruction(program->code[static_cast<std::size_t>(at - 1)], at);
+            goto* ops[at].plain;
+        L_PushStack:
+        L_PushRef : {
+            const DecodedOp& o = ops[at];
+            const int width = o.width;
+            const std::int64_t offset = Offset(base, o.operand);
+            const Word v = LoadBytes(o.opcode == static_cast<std::int32_t>(Opcode::PushStack)
+                                         ? processBlock.Address(memory, block, offset, width)
+                                         : objectBlock.Address(memory, objectRegister, offset, width),
+                                     width);
+            PushOwned(stack, memory, v, o.tag);
+            STACK_TRACED();
+            NEXT();
+        }
+        L_PopStack:
+        L_PopRef : {
+            const DecodedOp& o = ops[at];
+            const bool process = o.opcode == static_cast<std::int32_t>(Opcode::PopStack);
+            if (process && o.operand == 0) {
+                Drop(memory, stack.Pop());
                 STACK_TRACED();
                 NEXT();
             }
-            L_PopStack:
-            L_PopRef: {
-                const DecodedOp& o = ops[at];
-                const bool process = o.opcode == static_cast<std::int32_t>(Opcode::PopStack);
-                if (process && o.operand == 0) {
-                    Drop(memory, stack.Pop());
-                    STACK_TRACED();
-                    NEXT();
-                }
-                const int width = o.width;
-                const std::int64_t offset = Offset(base, o.operand);
-                std::uint8_t* p = process ? processBlock.Address(memory, block, offset, width)
-                                          : objectBlock.Address(memory, objectRegister, offset, width);
-                const StackEntry e = stack.Pop();
-                if (o.tag == ValueType::REF) {
-                    const Word old = LoadBytes(p, 4);
-                    StoreBytes(p, 4, e.value);
-                    memory.Release(old);
-                } else if (o.tag == ValueType::STR) {
-                    // A stored string owns a reference, as a stored REF does: a new string's
-                    // (REF) moves in, a copy of another variable's takes one of its own, and
-                    // the string overwritten gives its own back, so that assigning a string
-                    // again and again holds one block, not one per assignment.
-                    const Word old = LoadBytes(p, 4);
-                    StoreBytes(p, 4, e.value);
-                    if (e.type != ValueType::REF)
-                        memory.AddRef(e.value);
-                    memory.Release(old);
-                } else {
-                    StoreBytes(p, width, e.value);
-                }
-                STACK_TRACED();
-                NEXT();
+            const int width = o.width;
+            const std::int64_t offset = Offset(base, o.operand);
+            std::uint8_t* p = process ? processBlock.Address(memory, block, offset, width)
+                                      : objectBlock.Address(memory, objectRegister, offset, width);
+            const StackEntry e = stack.Pop();
+            if (o.tag == ValueType::REF) {
+                const Word old = LoadBytes(p, 4);
+                StoreBytes(p, 4, e.value);
+                memory.Release(old);
+            } else if (o.tag == ValueType::STR) {
+                // A stored string owns a reference, as a stored REF does: a new string's
+                // (REF) moves in, a copy of another variable's takes one of its own, and
+                // the string overwritten gives its own back, so that assigning a string
+                // again and again holds one block, not one per assignment.
+                const Word old = LoadBytes(p, 4);
+                StoreBytes(p, 4, e.value);
+                if (e.type != ValueType::REF)
+                    memory.AddRef(e.value);
+                memory.Release(old);
+            } else {
+                StoreBytes(p, width, e.value);
             }
-            L_GetStack: {
-                const DecodedOp& o = ops[at];
-                const StackEntry e = stack.At(static_cast<std::int32_t>(o.operand));
-                PushOwned(stack, memory, e.value, o.tag);
-                STACK_TRACED();
-                NEXT();
-            }
-            L_PutStack: {
-                const DecodedOp& o = ops[at];
-                const StackEntry e = stack.Pop();
-                StackEntry* slot = stack.Slot(static_cast<std::int32_t>(o.operand));
-                if (!slot) {
+            STACK_TRACED();
+            NEXT();
+        }
+        L_GetStack : {
+            const DecodedOp& o = ops[at];
+            const StackEntry e = stack.At(static_cast<std::int32_t>(o.operand));
+            PushOwned(stack, memory, e.value, o.tag);
+            STACK_TRACED();
+            NEXT();
+        }
+        L_PutStack : {
+            const DecodedOp& o = ops[at];
+            const StackEntry e = stack.Pop();
+            StackEntry* slot = stack.Slot(static_cast<std::int32_t>(o.operand));
+            if (!slot) {
+                Drop(memory, e);
+            } else {
+                const StackEntry old = *slot;
+                if (o.tag == ValueType::REF && e.type != ValueType::REF)
+                    memory.AddRef(e.value);
+                *slot = {e.value, o.tag};
+                if (o.tag != ValueType::REF)
                     Drop(memory, e);
-                } else {
-                    const StackEntry old = *slot;
-                    if (o.tag == ValueType::REF && e.type != ValueType::REF)
-                        memory.AddRef(e.value);
-                    *slot = {e.value, o.tag};
-                    if (o.tag != ValueType::REF)
-                        Drop(memory, e);
-                    Drop(memory, old);
-                }
-                STACK_TRACED();
-                NEXT();
+                Drop(memory, old);
             }
-            L_SetStack: {
-                const DecodedOp& o = ops[at];
-                PushOwned(stack, memory, o.operand, o.tag);
-                STACK_TRACED();
-                NEXT();
+            STACK_TRACED();
+            NEXT();
+        }
+        L_SetStack : {
+            const DecodedOp& o = ops[at];
+            PushOwned(stack, memory, o.operand, o.tag);
+            STACK_TRACED();
+            NEXT();
+        }
+        L_ClearStack:
+            PopEntries(stack, memory, static_cast<std::int32_t>(ops[at].operand));
+            STACK_TRACED();
+            NEXT();
+        L_AddStack:
+            stack.PushZeros(static_cast<std::int32_t>(ops[at].operand));
+            STACK_TRACED();
+            NEXT();
+        L_Call : {
+            const DecodedOp& o = ops[at];
+            frames.push_back(stack.FrameBase());
+            stack.Push(static_cast<Word>(o.type), ValueType::NA);
+            stack.Push(static_cast<Word>(at), ValueType::NA);
+            stack.SetFrameBase(stack.Size() - 2);
+            ++depth;
+            SPEND_STEP();
+            JUMP(static_cast<std::int32_t>(o.operand));
+        }
+        L_ExternalCall : {
+            const DecodedOp& o = ops[at];
+            if (o.operand >= apiTable.size())
+                throw RunTimeError(E29);
+            APICall* api = apiTable[o.operand];
+            const std::int32_t n = o.type < 0 ? 0 : o.type;
+            // The call runs to its end before the script goes on: the caller's frame base
+            // waits here, not in the saved frames (a nested run keeps below its own base).
+            const std::int32_t callerFrame = stack.FrameBase();
+            stack.Push(static_cast<Word>(n), ValueType::NA);
+            stack.Push(o.operand, ValueType::NA);
+            stack.SetFrameBase(stack.Size() - 2);
+            pc = at;
+            baseRegister = base; // the host sees the registers, and may run this process again
+            const std::int32_t varBlock = block;
+            StackEntry r;
+            {
+                APIContext context(stack, memory, *this, n);
+                api->Call(context);
+                r = context.TakeResult();
             }
-            L_ClearStack:
-                PopEntries(stack, memory, static_cast<std::int32_t>(ops[at].operand));
-                STACK_TRACED();
-                NEXT();
-            L_AddStack:
-                stack.PushZeros(static_cast<std::int32_t>(ops[at].operand));
-                STACK_TRACED();
-                NEXT();
-            L_Call: {
-                const DecodedOp& o = ops[at];
-                frames.push_back(stack.FrameBase());
-                stack.Push(static_cast<Word>(o.type), ValueType::NA);
-                stack.Push(static_cast<Word>(at), ValueType::NA);
-                stack.SetFrameBase(stack.Size() - 2);
-                ++depth;
+            PopEntries(stack, memory, static_cast<std::int64_t>(n) + 2);
+            stack.SetFrameBase(callerFrame);
+            stack.Push(r);
+            base = baseRegister;
+            readTrace(); // the host call may have reconfigured the machine
+            if (block != varBlock)
+                varGeneration = ~0ull; // the host moved the process block: look it up again
+            NEXT();
+        }
+        L_Return : {
+            const StackEntry returned = stack.Pop();
+            if (--depth <= 0) {
+                stack.TruncateTo(baseHeight, memory);
+                // The engine hands on only the word; nobody holds the reference any more.
+                Drop(memory, returned);
+                result = returned.value;
+                goto finished;
+            }
+            const auto back = static_cast<std::int32_t>(stack.Pop().value);
+            const auto argCount = static_cast<std::int32_t>(stack.Pop().value);
+            PopEntries(stack, memory, argCount < 0 ? 0 : argCount);
+            if (frames.size() > framesBase) {
+                stack.SetFrameBase(frames.back());
+                frames.pop_back();
+            } else {
+                stack.ResetFrame(depth <= 1);
+            }
+            stack.Push(returned);
+            at = back;
+            NEXT();
+        }
+        L_Goto:
+            SPEND_STEP();
+            JUMP(static_cast<std::int32_t>(ops[at].operand));
+        L_IfGoto:
+        L_IfnGoto : {
+            const DecodedOp& o = ops[at];
+            const StackEntry e = stack.Pop();
+            Drop(memory, e);
+            if ((e.value != 0) == (o.opcode == static_cast<std::int32_t>(Opcode::IfGoto))) {
                 SPEND_STEP();
                 JUMP(static_cast<std::int32_t>(o.operand));
             }
-            L_ExternalCall: {
-                const DecodedOp& o = ops[at];
-                if (o.operand >= apiTable.size())
-                    throw RunTimeError(E29);
-                APICall* api = apiTable[o.operand];
-                const std::int32_t n = o.type < 0 ? 0 : o.type;
-                // The call runs to its end before the script goes on: the caller's frame base
-                // waits here, not in the saved frames (a nested run keeps below its own base).
-                const std::int32_t callerFrame = stack.FrameBase();
-                stack.Push(static_cast<Word>(n), ValueType::NA);
-                stack.Push(o.operand, ValueType::NA);
-                stack.SetFrameBase(stack.Size() - 2);
-                pc = at;
-                baseRegister = base; // the host sees the registers, and may run this process again
-                const std::int32_t varBlock = block;
-                StackEntry r;
-                {
-                    APIContext context(stack, memory, *this, n);
-                    api->Call(context);
-                    r = context.TakeResult();
-                }
-                PopEntries(stack, memory, static_cast<std::int64_t>(n) + 2);
-                stack.SetFrameBase(callerFrame);
-                stack.Push(r);
-                base = baseRegister;
-                readTrace(); // the host call may have reconfigured the machine
-                if (block != varBlock)
-                    varGeneration = ~0ull; // the host moved the process block: look it up again
-                NEXT();
-            }
-            L_Return: {
-                const StackEntry returned = stack.Pop();
-                if (--depth <= 0) {
-                    stack.TruncateTo(baseHeight, memory);
-                    // The engine hands on only the word; nobody holds the reference any more.
-                    Drop(memory, returned);
-                    result = returned.value;
-                    goto finished;
-                }
-                const auto back = static_cast<std::int32_t>(stack.Pop().value);
-                const auto argCount = static_cast<std::int32_t>(stack.Pop().value);
-                PopEntries(stack, memory, argCount < 0 ? 0 : argCount);
-                if (frames.size() > framesBase) {
-                    stack.SetFrameBase(frames.back());
-                    frames.pop_back();
-                } else {
-                    stack.ResetFrame(depth <= 1);
-                }
-                stack.Push(returned);
-                at = back;
-                NEXT();
-            }
-            L_Goto:
-                SPEND_STEP();
-                JUMP(static_cast<std::int32_t>(ops[at].operand));
-            L_IfGoto:
-            L_IfnGoto: {
-                const DecodedOp& o = ops[at];
+            NEXT();
+        }
+        L_Add:
+            Binary(stack, memory, [](StackEntry a, StackEntry b) {
+                return StackEntry{AddValues(a.value, b.value, b.type), b.type};
+            });
+            NEXT();
+        L_Subtract:
+            Binary(stack, memory, [](StackEntry a, StackEntry b) {
+                return StackEntry{SubtractValues(a.value, b.value, b.type), b.type};
+            });
+            NEXT();
+        L_Multiply:
+            Binary(stack, memory, [](StackEntry a, StackEntry b) {
+                return StackEntry{MultiplyValues(a.value, b.value, b.type), b.type};
+            });
+            NEXT();
+        L_Divide:
+            if (stack.TopValue() == 0)
+                throw RunTimeError(E30);
+            Binary(stack, memory, [](StackEntry a, StackEntry b) {
+                return StackEntry{DivideValues(a.value, b.value, b.type), b.type};
+            });
+            NEXT();
+        L_Modulus:
+            if (stack.TopValue() == 0)
+                throw RunTimeError(E30);
+            Binary(stack, memory, [](StackEntry a, StackEntry b) {
+                return StackEntry{ModulusValues(a.value, b.value), b.type};
+            });
+            NEXT();
+        L_GreaterThan:
+            Binary(stack, memory, [](StackEntry a, StackEntry b) {
+                return Bool(CompareValues(a.value, a.type, b.value, b.type, std::greater<>()));
+            });
+            NEXT();
+        L_GreaterEqual:
+            Binary(stack, memory, [](StackEntry a, StackEntry b) {
+                return Bool(CompareValues(a.value, a.type, b.value, b.type, std::greater_equal<>()));
+            });
+            NEXT();
+        L_Equal:
+            Binary(stack, memory, [](StackEntry a, StackEntry b) {
+                return Bool(CompareValues(a.value, a.type, b.value, b.type, std::equal_to<>()));
+            });
+            NEXT();
+        L_NotEqual:
+            Binary(stack, memory, [](StackEntry a, StackEntry b) {
+                return Bool(CompareValues(a.value, a.type, b.value, b.type, std::not_equal_to<>()));
+            });
+            NEXT();
+        L_LessThan:
+            Binary(stack, memory, [](StackEntry a, StackEntry b) {
+                return Bool(CompareValues(a.value, a.type, b.value, b.type, std::less<>()));
+            });
+            NEXT();
+        L_LessEqual:
+            Binary(stack, memory, [](StackEntry a, StackEntry b) {
+                return Bool(CompareValues(a.value, a.type, b.value, b.type, std::less_equal<>()));
+            });
+            NEXT();
+        L_Or:
+            Binary(stack, memory,
+                   [](StackEntry a, StackEntry b) { return Bool(a.value != 0 || b.value != 0); });
+            NEXT();
+        L_And:
+            Binary(stack, memory,
+                   [](StackEntry a, StackEntry b) { return Bool(a.value != 0 && b.value != 0); });
+            NEXT();
+        L_Xor:
+            Binary(stack, memory,
+                   [](StackEntry a, StackEntry b) { return Bool((a.value != 0) != (b.value != 0)); });
+            NEXT();
+        L_Not : {
+            const StackEntry e = stack.Pop();
+            stack.Push(Bool(e.value == 0));
+            Drop(memory, e);
+            NEXT();
+        }
+        L_Resize : {
+            const DecodedOp& o = ops[at];
+            const StackEntry e = stack.Pop();
+            const ValueType to = o.tag;
+            PushOwned(stack, memory,
+                      ConvertValue(e.value, TagFromInt(static_cast<std::int32_t>(o.operand)), to), to);
+            Drop(memory, e);
+            NEXT();
+        }
+        L_Alloc : {
+            const std::int32_t handle = memory.Allocate(static_cast<std::int32_t>(ops[at].operand));
+            PushOwned(stack, memory, static_cast<Word>(handle), ValueType::REF);
+            NEXT();
+        }
+        L_Free:
+            memory.Free(static_cast<std::int32_t>(stack.Pop().value));
+            NEXT();
+        L_SetRef : {
+            const StackEntry e = stack.Pop();
+            if (e.value != 0)
+                memory.Release(e.value);
+            objectRegister = static_cast<std::int32_t>(e.value);
+            NEXT();
+        }
+        L_ClearAdd:
+            base = 0;
+            NEXT();
+        L_IncAdd:
+        L_DecAdd : {
+            const StackEntry e = stack.Pop();
+            Drop(memory, e);
+            const Word old = static_cast<Word>(base);
+            base = static_cast<std::int32_t>(
+                ops[at].opcode == static_cast<std::int32_t>(Opcode::IncAdd) ? old + e.value : old - e.value);
+            NEXT();
+        }
+        L_Dout : {
+            // The text lives in its own block: a computed goto leaves a scope without running
+            // its destructors.
+            {
                 const StackEntry e = stack.Pop();
-                Drop(memory, e);
-                if ((e.value != 0) == (o.opcode == static_cast<std::int32_t>(Opcode::IfGoto))) {
-                    SPEND_STEP();
-                    JUMP(static_cast<std::int32_t>(o.operand));
-                }
-                NEXT();
-            }
-            L_Add:
-                Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return StackEntry{AddValues(a.value, b.value, b.type), b.type};
-                });
-                NEXT();
-            L_Subtract:
-                Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return StackEntry{SubtractValues(a.value, b.value, b.type), b.type};
-                });
-                NEXT();
-            L_Multiply:
-                Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return StackEntry{MultiplyValues(a.value, b.value, b.type), b.type};
-                });
-                NEXT();
-            L_Divide:
-                if (stack.TopValue() == 0)
-                    throw RunTimeError(E30);
-                Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return StackEntry{DivideValues(a.value, b.value, b.type), b.type};
-                });
-                NEXT();
-            L_Modulus:
-                if (stack.TopValue() == 0)
-                    throw RunTimeError(E30);
-                Binary(stack, memory,
-                       [](StackEntry a, StackEntry b) { return StackEntry{ModulusValues(a.value, b.value), b.type}; });
-                NEXT();
-            L_GreaterThan:
-                Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return Bool(CompareValues(a.value, a.type, b.value, b.type, std::greater<>()));
-                });
-                NEXT();
-            L_GreaterEqual:
-                Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return Bool(CompareValues(a.value, a.type, b.value, b.type, std::greater_equal<>()));
-                });
-                NEXT();
-            L_Equal:
-                Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return Bool(CompareValues(a.value, a.type, b.value, b.type, std::equal_to<>()));
-                });
-                NEXT();
-            L_NotEqual:
-                Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return Bool(CompareValues(a.value, a.type, b.value, b.type, std::not_equal_to<>()));
-                });
-                NEXT();
-            L_LessThan:
-                Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return Bool(CompareValues(a.value, a.type, b.value, b.type, std::less<>()));
-                });
-                NEXT();
-            L_LessEqual:
-                Binary(stack, memory, [](StackEntry a, StackEntry b) {
-                    return Bool(CompareValues(a.value, a.type, b.value, b.type, std::less_equal<>()));
-                });
-                NEXT();
-            L_Or:
-                Binary(stack, memory, [](StackEntry a, StackEntry b) { return Bool(a.value != 0 || b.value != 0); });
-                NEXT();
-            L_And:
-                Binary(stack, memory, [](StackEntry a, StackEntry b) { return Bool(a.value != 0 && b.value != 0); });
-                NEXT();
-            L_Xor:
-                Binary(stack, memory, [](StackEntry a, StackEntry b) { return Bool((a.value != 0) != (b.value != 0)); });
-                NEXT();
-            L_Not: {
-                const StackEntry e = stack.Pop();
-                stack.Push(Bool(e.value == 0));
-                Drop(memory, e);
-                NEXT();
-            }
-            L_Resize: {
-                const DecodedOp& o = ops[at];
-                const StackEntry e = stack.Pop();
-                const ValueType to = o.tag;
-                PushOwned(stack, memory, ConvertValue(e.value, TagFromInt(static_cast<std::int32_t>(o.operand)), to),
-                          to);
-                Drop(memory, e);
-                NEXT();
-            }
-            L_Alloc: {
-                const std::int32_t handle = memory.Allocate(static_cast<std::int32_t>(ops[at].operand));
-                PushOwned(stack, memory, static_cast<Word>(handle), ValueType::REF);
-                NEXT();
-            }
-            L_Free: memory.Free(static_cast<std::int32_t>(stack.Pop().value)); NEXT();
-            L_SetRef: {
-                const StackEntry e = stack.Pop();
-                if (e.value != 0)
-                    memory.Release(e.value);
-                objectRegister = static_cast<std::int32_t>(e.value);
-                NEXT();
-            }
-            L_ClearAdd: base = 0; NEXT();
-            L_IncAdd:
-            L_DecAdd: {
-                const StackEntry e = stack.Pop();
-                Drop(memory, e);
-                const Word old = static_cast<Word>(base);
-                base = static_cast<std::int32_t>(ops[at].opcode == static_cast<std::int32_t>(Opcode::IncAdd) ? old + e.value : old - e.value);
-                NEXT();
-            }
-            L_Dout: {
-                // The text lives in its own block: a computed goto leaves a scope without running
-                // its destructors.
-                {
-                    const StackEntry e = stack.Pop();
-                    std::string text;
-                    if ((e.type == ValueType::STR || e.type == ValueType::REF) &&
-                        e.value < static_cast<Word>(memory.Capacity()) &&
-                        memory.Lookup(static_cast<std::int32_t>(e.value)))
-                        text = memory.ReadString(static_cast<std::int32_t>(e.value));
-                    else
-                        FormatValue(text, e.value, e.type);
-                    Drop(memory, e);
-                    GetConsoleStream()->WriteLine(text);
-                }
-                NEXT();
-            }
-            L_Sleep: {
-                const StackEntry e = stack.Pop();
-                Drop(memory, e);
-                const auto ms = static_cast<std::int32_t>(e.value);
-                if (ms > 0) {
-                    if (ms > budget.sleepMs)
-                        throw RunTimeError(E36);
-                    budget.sleepMs -= ms;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-                }
-                NEXT();
-            }
-            L_Push2: {
-                const DecodedOp& o = ops[at];
-                stack.Push(fa, o.tagA);
-                stack.Push(fb, o.tagB);
-                at += o.length;
-                DISPATCH();
-            }
-            L_ZeroCall: {
-                const DecodedOp& o = ops[at];
-                if (stack.Size() + 3 > stack.Capacity() || !VESK_BUDGET_LEFT()) [[unlikely]]
-                    goto* o.plain;
-                stack.Push(0, ValueType::INT);
-                ++at; // the call itself: its return comes back after it
-                frames.push_back(stack.FrameBase());
-                stack.Push(static_cast<Word>(o.y), ValueType::NA);
-                stack.Push(static_cast<Word>(at), ValueType::NA);
-                stack.SetFrameBase(stack.Size() - 2);
-                ++depth;
-                --budget.steps;
-                JUMP(o.target);
-            }
-            L_BinStore: {
-                const DecodedOp& o = ops[at];
-                VESK_VARS_CURRENT();
-                if (stack.Size() - stack.Floor() < 2) [[unlikely]]
-                    goto* o.plain;
-                StackEntry* top = stack.TopSlot();
-                const StackEntry a = top[-1];
-                const StackEntry b = top[0];
-                const std::int64_t off = static_cast<std::int64_t>(base) + o.z;
-                if (a.type == ValueType::REF || b.type == ValueType::REF || off < 0 || off + o.storeWidth > varSize)
-                    [[unlikely]]
-                    goto* o.plain;
-                Word r;
-                if (o.opcode == static_cast<std::int32_t>(Opcode::Add))
-                    r = AddValues(a.value, b.value, b.type);
-                else if (o.opcode == static_cast<std::int32_t>(Opcode::Subtract))
-                    r = SubtractValues(a.value, b.value, b.type);
+                std::string text;
+                if ((e.type == ValueType::STR || e.type == ValueType::REF) &&
+                    e.value < static_cast<Word>(memory.Capacity()) &&
+                    memory.Lookup(static_cast<std::int32_t>(e.value)))
+                    text = memory.ReadString(static_cast<std::int32_t>(e.value));
                 else
-                    r = MultiplyValues(a.value, b.value, b.type);
-                stack.DropTop();
-                stack.DropTop();
-                StoreBytes(varData + off, o.storeWidth, r);
-                at += 2;
-                DISPATCH();
+                    FormatValue(text, e.value, e.type);
+                Drop(memory, e);
+                GetConsoleStream()->WriteLine(text);
             }
-            L_Move: {
-                const DecodedOp& o = ops[at];
-                VESK_VARS_CURRENT();
-                if (stack.Size() + o.room > stack.Capacity()) [[unlikely]]
+            NEXT();
+        }
+        L_Sleep : {
+            const StackEntry e = stack.Pop();
+            Drop(memory, e);
+            const auto ms = static_cast<std::int32_t>(e.value);
+            if (ms > 0) {
+                if (ms > budget.sleepMs)
+                    throw RunTimeError(E36);
+                budget.sleepMs -= ms;
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            }
+            NEXT();
+        }
+        L_Push2 : {
+            const DecodedOp& o = ops[at];
+            stack.Push(fa, o.tagA);
+            stack.Push(fb, o.tagB);
+            at += o.length;
+            DISPATCH();
+        }
+        L_ZeroCall : {
+            const DecodedOp& o = ops[at];
+            if (stack.Size() + 3 > stack.Capacity() || !VESK_BUDGET_LEFT()) [[unlikely]]
+                goto* o.plain;
+            stack.Push(0, ValueType::INT);
+            ++at; // the call itself: its return comes back after it
+            frames.push_back(stack.FrameBase());
+            stack.Push(static_cast<Word>(o.y), ValueType::NA);
+            stack.Push(static_cast<Word>(at), ValueType::NA);
+            stack.SetFrameBase(stack.Size() - 2);
+            ++depth;
+            --budget.steps;
+            JUMP(o.target);
+        }
+        L_BinStore : {
+            const DecodedOp& o = ops[at];
+            VESK_VARS_CURRENT();
+            if (stack.Size() - stack.Floor() < 2) [[unlikely]]
+                goto* o.plain;
+            StackEntry* top = stack.TopSlot();
+            const StackEntry a = top[-1];
+            const StackEntry b = top[0];
+            const std::int64_t off = static_cast<std::int64_t>(base) + o.z;
+            if (a.type == ValueType::REF || b.type == ValueType::REF || off < 0 ||
+                off + o.storeWidth > varSize) [[unlikely]]
+                goto* o.plain;
+            Word r;
+            if (o.opcode == static_cast<std::int32_t>(Opcode::Add))
+                r = AddValues(a.value, b.value, b.type);
+            else if (o.opcode == static_cast<std::int32_t>(Opcode::Subtract))
+                r = SubtractValues(a.value, b.value, b.type);
+            else
+                r = MultiplyValues(a.value, b.value, b.type);
+            stack.DropTop();
+            stack.DropTop();
+            StoreBytes(varData + off, o.storeWidth, r);
+            at += 2;
+            DISPATCH();
+        }
+        L_Move : {
+            const DecodedOp& o = ops[at];
+            VESK_VARS_CURRENT();
+            if (stack.Size() + o.room > stack.Capacity()) [[unlikely]]
+                goto* o.plain;
+            switch (o.kindB) {
+            case kFromVar:
+                VESK_FETCH_VAR(fb, o.y) break;
+            case kFromArg:
+                VESK_FETCH_ARG(fb, o.y) break;
+            default:
+                fb = static_cast<Word>(o.y);
+                break;
+            }
+            if (o.zeroPlusB)
+                fb = FloatToWord(0.0f + WordToFloat(fb));
+            if (o.moveStore) {
+                const std::int64_t off = static_cast<std::int64_t>(base) + o.z;
+                if (off < 0 || off + o.storeWidth > varSize) [[unlikely]]
                     goto* o.plain;
-                switch (o.kindB) {
-                case kFromVar: VESK_FETCH_VAR(fb, o.y) break;
-                case kFromArg: VESK_FETCH_ARG(fb, o.y) break;
-                default: fb = static_cast<Word>(o.y); break;
-                }
-                if (o.zeroPlusB)
-                    fb = FloatToWord(0.0f + WordToFloat(fb));
-                if (o.moveStore) {
-                    const std::int64_t off = static_cast<std::int64_t>(base) + o.z;
-                    if (off < 0 || off + o.storeWidth > varSize) [[unlikely]]
-                        goto* o.plain;
-                    StoreBytes(varData + off, o.storeWidth, fb);
-                } else {
-                    stack.Push(fb, o.tagB);
-                }
-                at += o.length;
-                DISPATCH();
+                StoreBytes(varData + off, o.storeWidth, fb);
+            } else {
+                stack.Push(fb, o.tagB);
             }
+            at += o.length;
+            DISPATCH();
+        }
             VESK_FETCHERS(VESK_FETCHER)
 
             VESK_FUSED_OPS(VESK_FUSED_HANDLERS)

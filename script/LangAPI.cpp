@@ -17,15 +17,15 @@ namespace {
 
 using Call = LangAPI::LangAPICall;
 
-#define VESK_LANG_CALL(NAME)                                                                                          \
-    class NAME final : public Call                                                                                     \
-    {                                                                                                                  \
-    public:                                                                                                            \
-        using Call::Call;                                                                                              \
-        void Call(APIContext& context) override;                                                                       \
-                                                                                                                       \
-    protected:                                                                                                         \
-        const char* ClassName() const override { return "vesk::LangAPI::" #NAME; }                                   \
+#define VESK_LANG_CALL(NAME)                                                                                 \
+    class NAME final : public Call                                                                           \
+    {                                                                                                        \
+    public:                                                                                                  \
+        using Call::Call;                                                                                    \
+        void Call(APIContext& context) override;                                                             \
+                                                                                                             \
+    protected:                                                                                               \
+        const char* ClassName() const override { return "vesk::LangAPI::" #NAME; }                           \
     }
 
 VESK_LANG_CALL(apiCreateStr);
@@ -45,9 +45,9 @@ VESK_LANG_CALL(apiRand);
 
 #undef VESK_LANG_CALL
 
-const char* const kNames[LangAPI::kCount] = {"apiCreateStr", "apiStrCat",   "apiIntToStr", "apiFltToStr", "apiWrite",
-                                             "apiWriteLn",   "apiReadLn",   "apiReadInt",  "apiReadFlt",  "apiStrToInt",
-                                             "apiStrToFlt",  "apiStrCmp",   "apiClone",    "apiRand"};
+const char* const kNames[LangAPI::kCount] = {
+    "apiCreateStr", "apiStrCat",  "apiIntToStr", "apiFltToStr", "apiWrite",  "apiWriteLn", "apiReadLn",
+    "apiReadInt",   "apiReadFlt", "apiStrToInt", "apiStrToFlt", "apiStrCmp", "apiClone",   "apiRand"};
 
 // The console text of one value: floats "%f", strings their text, anything else "%ld".
 std::string WriteText(const APIContext& context)
@@ -105,9 +105,15 @@ void apiStrCat::Call(APIContext& context)
     context.ReturnString(context.GetArgStringView(0), context.GetArgStringView(1));
 }
 
-void apiIntToStr::Call(APIContext& context) { context.ReturnString(FormatInt(context.GetArgInt(0))); }
+void apiIntToStr::Call(APIContext& context)
+{
+    context.ReturnString(FormatInt(context.GetArgInt(0)));
+}
 
-void apiFltToStr::Call(APIContext& context) { context.ReturnString(FormatFixed(context.GetArgFloat(0), 4)); }
+void apiFltToStr::Call(APIContext& context)
+{
+    context.ReturnString(FormatFixed(context.GetArgFloat(0), 4));
+}
 
 void apiWrite::Call(APIContext& context)
 {
@@ -124,15 +130,30 @@ void apiWriteLn::Call(APIContext& context)
     GetConsoleStream()->WriteLine("\n");
 }
 
-void apiReadLn::Call(APIContext& context) { context.ReturnString(ReadConsoleLine()); }
+void apiReadLn::Call(APIContext& context)
+{
+    context.ReturnString(ReadConsoleLine());
+}
 
-void apiReadInt::Call(APIContext& context) { context.ReturnInt(TextToInt(ReadConsoleLine())); }
+void apiReadInt::Call(APIContext& context)
+{
+    context.ReturnInt(TextToInt(ReadConsoleLine()));
+}
 
-void apiReadFlt::Call(APIContext& context) { context.ReturnFloat(ParseLeadingFloat(ReadConsoleLine())); }
+void apiReadFlt::Call(APIContext& context)
+{
+    context.ReturnFloat(ParseLeadingFloat(ReadConsoleLine()));
+}
 
-void apiStrToInt::Call(APIContext& context) { context.ReturnInt(TextToInt(context.GetArgStringView(0))); }
+void apiStrToInt::Call(APIContext& context)
+{
+    context.ReturnInt(TextToInt(context.GetArgStringView(0)));
+}
 
-void apiStrToFlt::Call(APIContext& context) { context.ReturnFloat(ParseLeadingFloat(context.GetArgStringView(0))); }
+void apiStrToFlt::Call(APIContext& context)
+{
+    context.ReturnFloat(ParseLeadingFloat(context.GetArgStringView(0)));
+}
 
 void apiStrCmp::Call(APIContext& context)
 {
@@ -161,7 +182,10 @@ void apiRand::Call(APIContext& context)
 
 } // namespace
 
-const char* LangAPI::GetStandardName(int i) { return i >= 0 && i < kCount ? kNames[i] : nullptr; }
+const char* LangAPI::GetStandardName(int i)
+{
+    return i >= 0 && i < kCount ? kNames[i] : nullptr;
+}
 
 void LangAPI::Register()
 {

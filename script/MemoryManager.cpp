@@ -77,7 +77,8 @@ std::unique_ptr<MemoryBlock> MemoryManager::MakeBlock(std::int32_t size, bool ze
 std::int64_t MemoryManager::ByteLimit() const
 {
     if (settings_ && settings_->memoryLimitMB > 0)
-        return std::min<std::int64_t>(static_cast<std::int64_t>(settings_->memoryLimitMB) * 1024 * 1024, kMaxTotalBytes);
+        return std::min<std::int64_t>(static_cast<std::int64_t>(settings_->memoryLimitMB) * 1024 * 1024,
+                                      kMaxTotalBytes);
     return kMaxTotalBytes;
 }
 
@@ -137,8 +138,8 @@ void MemoryManager::Free(std::int32_t handle)
     totalBytes_ -= Cost(*block);
     --live_;
     ++generation_;
-    Recycle(std::move(
-        (*chunks_[static_cast<std::size_t>(handle / kChunkSize)])[static_cast<std::size_t>(handle % kChunkSize)]));
+    Recycle(std::move((*chunks_[static_cast<std::size_t>(handle / kChunkSize)])[static_cast<std::size_t>(
+        handle % kChunkSize)]));
     freeHandles_.push_back(handle);
     if (GetTraceBits() & kTraceMemory)
         GetConsoleStream()->WriteLine(platform::Format("--> Page freed: %d\n", handle));
@@ -165,7 +166,10 @@ void MemoryManager::Resize(std::int32_t size, std::int32_t handle)
     block->capacity = capacity;
 }
 
-std::int32_t MemoryManager::AllocateString(std::string_view text) { return AllocateString(text, {}); }
+std::int32_t MemoryManager::AllocateString(std::string_view text)
+{
+    return AllocateString(text, {});
+}
 
 std::int32_t MemoryManager::AllocateString(std::string_view first, std::string_view second)
 {
@@ -200,9 +204,13 @@ std::string_view MemoryManager::StringView(std::int32_t handle) const
     const char* text = reinterpret_cast<const char*>(block->data.get()) + kBlockHeaderSize;
     const auto available = static_cast<std::size_t>(block->size - kBlockHeaderSize);
     const void* zero = std::memchr(text, 0, available);
-    return std::string_view(text, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : available);
+    return std::string_view(text, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text)
+                                       : available);
 }
 
-std::string MemoryManager::ReadString(std::int32_t handle) const { return std::string(StringView(handle)); }
+std::string MemoryManager::ReadString(std::int32_t handle) const
+{
+    return std::string(StringView(handle));
+}
 
 } // namespace vesk

@@ -53,7 +53,8 @@ public:
     {
         if (handle < 0 || handle >= capacity_)
             throw RunTimeError(E25);
-        return (*chunks_[static_cast<std::size_t>(handle / kChunkSize)])[static_cast<std::size_t>(handle % kChunkSize)]
+        return (*chunks_[static_cast<std::size_t>(handle / kChunkSize)])[static_cast<std::size_t>(handle %
+                                                                                                  kChunkSize)]
             .get();
     }
     // The bytes [offset, offset + count) of a live block; E25 for anything else.

@@ -27,9 +27,15 @@ Process::Process(VirtualMachine& vm, Script& script, bool isThreaded)
     }
 }
 
-Process::~Process() { Join(); }
+Process::~Process()
+{
+    Join();
+}
 
-Stack& Process::ActiveStack() { return ownStack_ ? *ownStack_ : vm_->SharedStack(); }
+Stack& Process::ActiveStack()
+{
+    return ownStack_ ? *ownStack_ : vm_->SharedStack();
+}
 
 void Process::Join()
 {
@@ -70,10 +76,9 @@ void Process::Execute(std::int32_t address, bool keepEntry)
 
 void Process::TraceInstruction(const Instruction& in, std::int32_t at) const
 {
-    GetConsoleStream()->WriteLine(platform::Format("--> #%04ld %-15s\t\t%15ld\t%15ld", static_cast<long>(at),
-                                                   GetMnemonic(in.opcode),
-                                                   static_cast<long>(static_cast<std::int32_t>(in.operand)),
-                                                   static_cast<long>(in.type)));
+    GetConsoleStream()->WriteLine(platform::Format(
+        "--> #%04ld %-15s\t\t%15ld\t%15ld", static_cast<long>(at), GetMnemonic(in.opcode),
+        static_cast<long>(static_cast<std::int32_t>(in.operand)), static_cast<long>(in.type)));
 }
 
 } // namespace vesk

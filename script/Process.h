@@ -104,7 +104,7 @@ private:
     std::unique_ptr<Stack> ownStack_;
     RunBudget ownBudget_; // a threaded process's runs are bounded on their own
     std::thread thread_;
-    int activeRuns_ = 0;       // runs of this process in progress (nested runs count each)
+    int activeRuns_ = 0;         // runs of this process in progress (nested runs count each)
     bool pendingUnload_ = false; // unload asked for while running: done when the last run ends
 };
 

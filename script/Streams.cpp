@@ -12,7 +12,10 @@ namespace {
 FileStream* gFiles = nullptr;
 ConsoleStream* gConsole = nullptr;
 
-std::FILE* AsFile(FileStream::Handle h) { return static_cast<std::FILE*>(h); }
+std::FILE* AsFile(FileStream::Handle h)
+{
+    return static_cast<std::FILE*>(h);
+}
 
 } // namespace
 
@@ -101,8 +104,14 @@ ConsoleStream* GetConsoleStream()
     return gConsole;
 }
 
-void SetConsoleStream(ConsoleStream* console) { gConsole = console; }
-void SetFileStream(FileStream* files) { gFiles = files; }
+void SetConsoleStream(ConsoleStream* console)
+{
+    gConsole = console;
+}
+void SetFileStream(FileStream* files)
+{
+    gFiles = files;
+}
 
 void ResetStreams()
 {

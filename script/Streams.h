@@ -16,11 +16,11 @@ public:
     using Handle = void*;
     enum Mode : int
     {
-        kRead = 0,        // rb
-        kWrite = 1,       // wb: new or truncated
-        kAppend = 2,      // ab
-        kReadWrite = 3,   // w+b: new or truncated
-        kReadAppend = 4,  // a+b
+        kRead = 0,       // rb
+        kWrite = 1,      // wb: new or truncated
+        kAppend = 2,     // ab
+        kReadWrite = 3,  // w+b: new or truncated
+        kReadAppend = 4, // a+b
     };
 
     virtual ~FileStream() = default;

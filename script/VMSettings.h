@@ -11,21 +11,21 @@ namespace vesk {
 struct VMSettings
 {
     std::uint8_t reserved0 = 0;
-    std::int32_t globalStackReserve = 1000;  // entries reserved in the shared stack
-    std::int32_t processStackReserve = 200;  // entries reserved in a threaded process's own stack
-    std::int32_t globalBlockSize = 1000;     // bytes of the global block (handle 0)
-    std::int32_t processBlockSize = 1000;    // bytes of each loaded process's block
+    std::int32_t globalStackReserve = 1000; // entries reserved in the shared stack
+    std::int32_t processStackReserve = 200; // entries reserved in a threaded process's own stack
+    std::int32_t globalBlockSize = 1000;    // bytes of the global block (handle 0)
+    std::int32_t processBlockSize = 1000;   // bytes of each loaded process's block
     std::uint8_t reserved5[3] = {1, 0, 0};
-    std::uint8_t strictDirectives = 0;       // non-zero: validate every directive line before applying it
+    std::uint8_t strictDirectives = 0; // non-zero: validate every directive line before applying it
     std::uint8_t reserved6a = 1;
-    std::uint8_t keepReferencedBlocks = 0;   // non-zero: freeing a block that still has references is a no-op
+    std::uint8_t keepReferencedBlocks = 0; // non-zero: freeing a block that still has references is a no-op
     std::uint8_t reserved6b[2] = {1, 1};
-    std::uint8_t registerStandardAPIs = 1;   // non-zero: register LangAPI and AuxAPI when the VM is built
+    std::uint8_t registerStandardAPIs = 1; // non-zero: register LangAPI and AuxAPI when the VM is built
     std::int32_t reserved8 = 5000;
-    std::int32_t processTableCapacity = 30;  // initial capacity of the process table, not a limit
-    std::uint8_t reportOnly = 0;             // non-zero: engine errors become console lines (the game sets 1)
-    std::int32_t traceFlags = 0;             // TraceBit values
-    std::int32_t threadPriority = -1;        // priority of a threaded process (below normal)
+    std::int32_t processTableCapacity = 30; // initial capacity of the process table, not a limit
+    std::uint8_t reportOnly = 0;            // non-zero: engine errors become console lines (the game sets 1)
+    std::int32_t traceFlags = 0;            // TraceBit values
+    std::int32_t threadPriority = -1;       // priority of a threaded process (below normal)
 
     // Bounds of one run: a host's Run or CallFunction together with every run nested in it. A
     // run past either ends with RunTimeError E36, so that a runaway script cannot hang its host.

@@ -8,21 +8,25 @@ namespace vesk {
 
 namespace {
 
-const char* const kAssemblyNames[kTypeCount] = {"INT", "W8",  "W16",   "W32",  "UINT", "LNG", "ULNG", "FLT",
-                                                "DBL", "BYTE", "UBYTE", "CHAR", "STR",  "BOOL", "REF", "NA"};
-const char* const kSourceNames[kTypeCount] = {"int",   "_w8",  "_w16", "_w32",   "int",  "long",   "long", "float",
-                                              "double", "byte", "byte", "char", "string", "bool", "object", "void"};
+const char* const kAssemblyNames[kTypeCount] = {"INT", "W8",   "W16",   "W32",  "UINT", "LNG",  "ULNG", "FLT",
+                                                "DBL", "BYTE", "UBYTE", "CHAR", "STR",  "BOOL", "REF",  "NA"};
+const char* const kSourceNames[kTypeCount] = {"int",    "_w8",   "_w16",   "_w32", "int",  "long",
+                                              "long",   "float", "double", "byte", "byte", "char",
+                                              "string", "bool",  "object", "void"};
 
 const char* const kMnemonics[] = {
-    "push_stack", "pop_stack",    "get_stack",  "put_stack",     "set_stack",   "clear_stack", "add_stack",
-    "call",       "virtual_call", "external_call", "return",     "goto",        "if_goto",     "ifn_goto",
-    "add",        "subtract",     "multiply",   "divide",        "modulus",     "greater_than", "greater_equal",
-    "equal",      "not_equal",    "less_than",  "less_equal",    "or",          "and",         "xor",
-    "not",        "resize",       "alloc",      "free",          "set_ref",     "push_ref",    "pop_ref",
-    "clear_add",  "inc_add",      "dec_add",    "dout",          "sleep"};
+    "push_stack", "pop_stack",    "get_stack",     "put_stack",  "set_stack", "clear_stack",  "add_stack",
+    "call",       "virtual_call", "external_call", "return",     "goto",      "if_goto",      "ifn_goto",
+    "add",        "subtract",     "multiply",      "divide",     "modulus",   "greater_than", "greater_equal",
+    "equal",      "not_equal",    "less_than",     "less_equal", "or",        "and",          "xor",
+    "not",        "resize",       "alloc",         "free",       "set_ref",   "push_ref",     "pop_ref",
+    "clear_add",  "inc_add",      "dec_add",       "dout",       "sleep"};
 static_assert(sizeof(kMnemonics) / sizeof(kMnemonics[0]) == 40);
 
-bool InTable(ValueType t) { return TagToInt(t) >= 0 && TagToInt(t) < kTypeCount; }
+bool InTable(ValueType t)
+{
+    return TagToInt(t) >= 0 && TagToInt(t) < kTypeCount;
+}
 
 // Whether text is, ignoring case, a prefix of word (the empty text is a prefix of every word).
 bool IsPrefixNoCase(std::string_view text, std::string_view word)
@@ -49,7 +53,10 @@ int LookupTypeTag(std::string_view assemblyName)
     return -1;
 }
 
-const char* GetTypeTagName(ValueType tag) { return InTable(tag) ? kAssemblyNames[TagToInt(tag)] : "NA"; }
+const char* GetTypeTagName(ValueType tag)
+{
+    return InTable(tag) ? kAssemblyNames[TagToInt(tag)] : "NA";
+}
 
 bool LookupSourceType(std::string_view sourceName, ValueType& out)
 {
@@ -62,9 +69,15 @@ bool LookupSourceType(std::string_view sourceName, ValueType& out)
     return false;
 }
 
-const char* GetSourceTypeName(ValueType tag) { return InTable(tag) ? kSourceNames[TagToInt(tag)] : "void"; }
+const char* GetSourceTypeName(ValueType tag)
+{
+    return InTable(tag) ? kSourceNames[TagToInt(tag)] : "void";
+}
 
-const char* GetMnemonic(std::int32_t opcode) { return opcode >= 0 && opcode < 40 ? kMnemonics[opcode] : ""; }
+const char* GetMnemonic(std::int32_t opcode)
+{
+    return opcode >= 0 && opcode < 40 ? kMnemonics[opcode] : "";
+}
 
 ValueType GuessLiteralType(std::string_view text)
 {
@@ -103,24 +116,32 @@ ValueType GuessLiteralType(std::string_view text)
 
 Word ConvertValue(Word value, ValueType from, ValueType to)
 {
-    const std::int32_t n = IsFloatTag(from) ? FloatToInt(WordToFloat(value)) : static_cast<std::int32_t>(value);
+    const std::int32_t n =
+        IsFloatTag(from) ? FloatToInt(WordToFloat(value)) : static_cast<std::int32_t>(value);
     const Word w = static_cast<Word>(n);
     switch (to) {
     case ValueType::INT:
     case ValueType::W32:
-    case ValueType::LNG: return w;
+    case ValueType::LNG:
+        return w;
     case ValueType::W8:
     case ValueType::BYTE:
-    case ValueType::CHAR: return w & 0xFFu;
-    case ValueType::UBYTE: return n < 1 ? 0u : (w & 0xFFu);
+    case ValueType::CHAR:
+        return w & 0xFFu;
+    case ValueType::UBYTE:
+        return n < 1 ? 0u : (w & 0xFFu);
     case ValueType::UINT:
     case ValueType::ULNG:
     case ValueType::STR:
-    case ValueType::REF: return n > 0 ? w : 0u;
-    case ValueType::BOOL: return n != 0 ? 1u : 0u;
+    case ValueType::REF:
+        return n > 0 ? w : 0u;
+    case ValueType::BOOL:
+        return n != 0 ? 1u : 0u;
     case ValueType::FLT:
-    case ValueType::DBL: return IsFloatTag(from) ? value : FloatToWord(static_cast<float>(n));
-    default: return value; // W16, NA and numbers outside the table
+    case ValueType::DBL:
+        return IsFloatTag(from) ? value : FloatToWord(static_cast<float>(n));
+    default:
+        return value; // W16, NA and numbers outside the table
     }
 }
 
@@ -135,8 +156,8 @@ std::string FormatFixed(float value, int decimals)
 {
     // to_chars never consults the locale, unlike printf's "%f".
     char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed,
-                                 decimals);
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed, decimals);
     if (r.ec != std::errc())
         return "0";
     return std::string(buf, r.ptr);
@@ -146,8 +167,12 @@ void FormatValue(std::string& buffer, Word value, ValueType tag)
 {
     switch (tag) {
     case ValueType::FLT:
-    case ValueType::DBL: buffer += FormatFixed(WordToFloat(value), 6); break;
-    case ValueType::BOOL: buffer += value != 0 ? "true" : "false"; break;
+    case ValueType::DBL:
+        buffer += FormatFixed(WordToFloat(value), 6);
+        break;
+    case ValueType::BOOL:
+        buffer += value != 0 ? "true" : "false";
+        break;
     case ValueType::REF: {
         char buf[16];
         std::snprintf(buf, sizeof buf, "0x%04x", static_cast<unsigned>(value));
@@ -158,7 +183,9 @@ void FormatValue(std::string& buffer, Word value, ValueType tag)
         buffer += '#';
         buffer += FormatInt(static_cast<std::int32_t>(value));
         break;
-    default: buffer += FormatInt(static_cast<std::int32_t>(value)); break;
+    default:
+        buffer += FormatInt(static_cast<std::int32_t>(value));
+        break;
     }
 }
 

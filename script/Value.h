@@ -45,9 +45,18 @@ struct StackEntry
     ValueType type = ValueType::NA;
 };
 
-constexpr ValueType TagFromInt(std::int32_t n) { return static_cast<ValueType>(n); }
-constexpr std::int32_t TagToInt(ValueType t) { return static_cast<std::int32_t>(t); }
-constexpr bool IsFloatTag(ValueType t) { return t == ValueType::FLT || t == ValueType::DBL; }
+constexpr ValueType TagFromInt(std::int32_t n)
+{
+    return static_cast<ValueType>(n);
+}
+constexpr std::int32_t TagToInt(ValueType t)
+{
+    return static_cast<std::int32_t>(t);
+}
+constexpr bool IsFloatTag(ValueType t)
+{
+    return t == ValueType::FLT || t == ValueType::DBL;
+}
 
 // Bytes that move between a memory block and the stack; unknown tags move a whole word.
 inline constexpr std::uint8_t kValueTypeWidths[kTypeCount] = {4, 1, 2, 4, 4, 4, 4, 4, 4, 1, 1, 1, 4, 1, 4, 4};
@@ -70,8 +79,14 @@ const char* GetMnemonic(std::int32_t opcode);
 // Literal kinds of the loader and the compiler: BOOL, FLT, INT or STR.
 ValueType GuessLiteralType(std::string_view text);
 
-inline float WordToFloat(Word w) { return std::bit_cast<float>(w); }
-inline Word FloatToWord(float f) { return std::bit_cast<Word>(f); }
+inline float WordToFloat(Word w)
+{
+    return std::bit_cast<float>(w);
+}
+inline Word FloatToWord(float f)
+{
+    return std::bit_cast<Word>(f);
+}
 
 // Truncation toward zero; NaN and values outside the 32-bit range give INT32_MIN.
 inline std::int32_t FloatToInt(double f)
@@ -93,7 +108,8 @@ inline float ValueAsFloat(Word value, ValueType tag)
 // float exactly (a 32-bit float would round integers above 2^24 and compare them wrong).
 inline double ValueAsDouble(Word value, ValueType tag)
 {
-    return IsFloatTag(tag) ? static_cast<double>(WordToFloat(value)) : static_cast<double>(static_cast<std::int32_t>(value));
+    return IsFloatTag(tag) ? static_cast<double>(WordToFloat(value))
+                           : static_cast<double>(static_cast<std::int32_t>(value));
 }
 template <class Order> inline bool CompareValues(Word a, ValueType tagA, Word b, ValueType tagB, Order order)
 {

@@ -16,7 +16,10 @@ namespace vesk {
 namespace {
 
 // Reservations come from settings and scripts: they are hints, so they are capped.
-std::int32_t CappedReserve(std::int32_t wanted, std::int32_t cap) { return std::clamp(wanted, 0, cap); }
+std::int32_t CappedReserve(std::int32_t wanted, std::int32_t cap)
+{
+    return std::clamp(wanted, 0, cap);
+}
 
 } // namespace
 
@@ -125,7 +128,8 @@ void VirtualMachine::ApplySwitches()
 
 RunBudget VirtualMachine::FreshBudget() const
 {
-    return {std::max<std::int64_t>(settings_.runStepLimit, 0), std::max<std::int64_t>(settings_.runSleepLimitMs, 0)};
+    return {std::max<std::int64_t>(settings_.runStepLimit, 0),
+            std::max<std::int64_t>(settings_.runSleepLimitMs, 0)};
 }
 
 void VirtualMachine::Configure(const VMSettings& settings)
@@ -142,7 +146,8 @@ void VirtualMachine::RegisterAPI(std::unique_ptr<APICall> call)
         throw VMExcep(E33);
     const std::string& name = call->GetName();
     if (apiDictionary_.Lookup(name))
-        GetConsoleStream()->WriteLine(platform::Format("--> warning: host call '%s' registered twice\n", name.c_str()));
+        GetConsoleStream()->WriteLine(
+            platform::Format("--> warning: host call '%s' registered twice\n", name.c_str()));
     apiDictionary_.Insert(name, call.get());
     apiList_.push_back(call.get());
     ownedCalls_.push_back(std::move(call));
@@ -172,7 +177,8 @@ Process* VirtualMachine::GetProcess(const Script& script) const
 void VirtualMachine::Trace(const char* what, const Process& process) const
 {
     if (GetTraceBits() & kTraceProcess) {
-        GetConsoleStream()->WriteLine(platform::Format("%sProcess#%d ('%s')", what, process.GetScript().processIndex,
+        GetConsoleStream()->WriteLine(platform::Format("%sProcess#%d ('%s')", what,
+                                                       process.GetScript().processIndex,
                                                        process.GetScript().sourceName.c_str()));
     }
 }

@@ -30,7 +30,10 @@ Activity::Activity() : PersistState(kSlots)
     AddProperty(u"LearnLevel", learnLevel);
 }
 
-std::int32_t Activity::BindScriptEvents() { return BindEvents(kActivityEvents); }
+std::int32_t Activity::BindScriptEvents()
+{
+    return BindEvents(kActivityEvents);
+}
 
 bool Activity::IsVisible(EventRunner& events)
 {
@@ -39,7 +42,10 @@ bool Activity::IsVisible(EventRunner& events)
     return events.RunActivityEvent(*this, kActVisible) != 0;
 }
 
-bool Activity::IsEnabled(EventRunner& events) { return events.RunActivityEvent(*this, kActEnable) != 0; }
+bool Activity::IsEnabled(EventRunner& events)
+{
+    return events.RunActivityEvent(*this, kActEnable) != 0;
+}
 
 Reply* Activity::ChooseReply()
 {

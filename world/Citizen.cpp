@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::array<const char*, 7> kCitizenTypeEvents = {"contact", "idle",  "emote", "change",
+constexpr std::array<const char*, 7> kCitizenTypeEvents = {"contact", "idle", "emote", "change",
                                                            "alert",   "init", "dead"};
 
 float ChangeAxis(float axis, float change, float rate)
@@ -33,7 +33,10 @@ CitizenType::CitizenType() : PersistState(kSlots)
     AddProperty(u"ActiveCitType", activeCitType);
 }
 
-std::int32_t CitizenType::BindScriptEvents() { return BindEvents(kCitizenTypeEvents); }
+std::int32_t CitizenType::BindScriptEvents()
+{
+    return BindEvents(kCitizenTypeEvents);
+}
 
 int ObjectPicture::Get()
 {
@@ -125,7 +128,8 @@ void Citizen::SetPicturePath(std::u16string_view largePath)
         return;
     }
     const std::size_t slash = largePath.rfind(u'\\');
-    const std::u16string_view fileName = slash == std::u16string_view::npos ? largePath : largePath.substr(slash + 1);
+    const std::u16string_view fileName =
+        slash == std::u16string_view::npos ? largePath : largePath.substr(slash + 1);
     small_ = ObjectPicture{-1, u"GameData\\AvatarSmall\\" + std::u16string(fileName)};
 }
 
@@ -175,9 +179,18 @@ void Citizen::SetRating(std::int32_t index, float value)
     *ratings[index] = std::clamp(value, 0.0f, 5.0f);
 }
 
-void Citizen::ChangeSynergy(float change) { synergy = ChangeAxis(synergy, change, synergyRate); }
-void Citizen::ChangeTrust(float change) { trust = ChangeAxis(trust, change, trustRate); }
-void Citizen::ChangeSense(float change) { sense = ChangeAxis(sense, change, senseRate); }
+void Citizen::ChangeSynergy(float change)
+{
+    synergy = ChangeAxis(synergy, change, synergyRate);
+}
+void Citizen::ChangeTrust(float change)
+{
+    trust = ChangeAxis(trust, change, trustRate);
+}
+void Citizen::ChangeSense(float change)
+{
+    sense = ChangeAxis(sense, change, senseRate);
+}
 
 int Citizen::MoodLevel() const
 {
@@ -213,8 +226,14 @@ int Citizen::LevelTitleId() const
     return 240;
 }
 
-const std::u16string& Citizen::MoodWord() const { return StringTable::Instance().Get(MoodWordId()); }
-const std::u16string& Citizen::LevelTitle() const { return StringTable::Instance().Get(LevelTitleId()); }
+const std::u16string& Citizen::MoodWord() const
+{
+    return StringTable::Instance().Get(MoodWordId());
+}
+const std::u16string& Citizen::LevelTitle() const
+{
+    return StringTable::Instance().Get(LevelTitleId());
+}
 
 bool Citizen::AddExperience(float gain)
 {

@@ -5,8 +5,8 @@
 
 #include "core/Exception.h"
 #include "core/RecordFile.h"
-#include "core/Trace.h"
 #include "core/StringTable.h"
+#include "core/Trace.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "script/Exceptions.h"
@@ -114,7 +114,10 @@ EventEngine::~EventEngine()
         gInstance = nullptr;
 }
 
-EventEngine* EventEngine::Instance() { return gInstance; }
+EventEngine* EventEngine::Instance()
+{
+    return gInstance;
+}
 
 void EventEngine::SetBinder(std::unique_ptr<ScriptBinder> binder)
 {
@@ -122,7 +125,10 @@ void EventEngine::SetBinder(std::unique_ptr<ScriptBinder> binder)
         binder_ = std::move(binder);
 }
 
-void EventEngine::SetTraceWord(std::int32_t bits) { vesk::SetTraceBits(bits); }
+void EventEngine::SetTraceWord(std::int32_t bits)
+{
+    vesk::SetTraceBits(bits);
+}
 
 // ---------------------------------------------------------------------------------------------
 // New game
@@ -314,7 +320,10 @@ void EventEngine::CallEvent(StateObject& object, int event)
     }
 }
 
-void EventEngine::RunEvent(StateObject& object, int event) { CallEvent(object, event); }
+void EventEngine::RunEvent(StateObject& object, int event)
+{
+    CallEvent(object, event);
+}
 
 void EventEngine::RunCitizenEvent(CitizenType& type, int event)
 {
@@ -400,7 +409,10 @@ bool EventEngine::RunActivityByName(std::u16string_view path, GameItem* item)
     return true;
 }
 
-void EventEngine::ContactCitizen(Citizen& citizen) { RunCitizenEvent(citizen, kCitContact); }
+void EventEngine::ContactCitizen(Citizen& citizen)
+{
+    RunCitizenEvent(citizen, kCitContact);
+}
 
 void EventEngine::TestQuest(Quest& quest)
 {
@@ -458,7 +470,8 @@ void EventEngine::RemoveActInstance(std::int32_t id)
         removedInstances_.push_back(id);
         return;
     }
-    auto it = std::find_if(instances_.begin(), instances_.end(), [&](const auto& i) { return i->Id() == id; });
+    auto it =
+        std::find_if(instances_.begin(), instances_.end(), [&](const auto& i) { return i->Id() == id; });
     if (it == instances_.end())
         return;
     std::unique_ptr<PersistState> doomed = std::move(*it);
@@ -481,7 +494,8 @@ ActInstance* EventEngine::FindActInstanceOf(const PersistState* object) const
     if (!object)
         return nullptr;
     for (const auto& instance : instances_) {
-        if (std::find(removedInstances_.begin(), removedInstances_.end(), instance->Id()) != removedInstances_.end())
+        if (std::find(removedInstances_.begin(), removedInstances_.end(), instance->Id()) !=
+            removedInstances_.end())
             continue;
         if (instance->HasActor(object))
             return instance.get();

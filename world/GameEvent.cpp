@@ -22,7 +22,10 @@ std::int32_t Increment(std::int32_t value)
 
 GameEvent::GameEvent() : PersistState(0) {}
 
-std::int32_t GameEvent::BindScriptEvents() { return BindEvents(kGameEventEvents); }
+std::int32_t GameEvent::BindScriptEvents()
+{
+    return BindEvents(kGameEventEvents);
+}
 
 bool PendingEvent::Tick(EventRunner& events)
 {

@@ -10,7 +10,10 @@ namespace {
 
 constexpr std::array<const char*, 3> kItemEvents = {"buy", "sell", "use"};
 
-std::u16string ReadText(kfile::FileLoader& file) { return StringTable::Instance().Get(file.ReadInt()); }
+std::u16string ReadText(kfile::FileLoader& file)
+{
+    return StringTable::Instance().Get(file.ReadInt());
+}
 
 } // namespace
 
@@ -28,7 +31,10 @@ GameItem::GameItem() : PersistState(kSlots)
     AddProperty(u"MinorType", minorType);
 }
 
-std::int32_t GameItem::BindScriptEvents() { return BindEvents(kItemEvents); }
+std::int32_t GameItem::BindScriptEvents()
+{
+    return BindEvents(kItemEvents);
+}
 
 int GameItem::GetPicture(int which)
 {
@@ -54,7 +60,10 @@ void GameItem::LoadItemRecord(kfile::FileLoader& file, ScriptBinder& scripts)
     LoadScript(scripts, file.ReadString());
 }
 
-void GameItem::LoadFromScenario(kfile::FileLoader& file, ScriptBinder& scripts) { LoadItemRecord(file, scripts); }
+void GameItem::LoadFromScenario(kfile::FileLoader& file, ScriptBinder& scripts)
+{
+    LoadItemRecord(file, scripts);
+}
 
 Business::Business()
 {

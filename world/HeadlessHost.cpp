@@ -13,7 +13,8 @@
 #include "world/SaveHeader.h"
 
 HeadlessHost::HeadlessHost(std::ostream& out, std::ostream& err)
-    : out_(out), err_(err), war_(std::make_unique<GangWar>()), policy_(std::make_unique<SimpleGangWarPolicy>())
+    : out_(out), err_(err), war_(std::make_unique<GangWar>()),
+      policy_(std::make_unique<SimpleGangWarPolicy>())
 {
 }
 
@@ -32,7 +33,10 @@ void HeadlessHost::GameReplaced()
     war_->SetWorld(engine_);
 }
 
-void HeadlessHost::ConsoleLine(std::string_view text) { err_ << "console: " << text << '\n'; }
+void HeadlessHost::ConsoleLine(std::string_view text)
+{
+    err_ << "console: " << text << '\n';
+}
 
 int HeadlessHost::OpenGangWar()
 {
@@ -45,7 +49,10 @@ int HeadlessHost::OpenGangWar()
     return result;
 }
 
-void HeadlessHost::ShowEndOfGame(int code) { out_ << "End of the game: " << EndOfGameWords(code) << '\n'; }
+void HeadlessHost::ShowEndOfGame(int code)
+{
+    out_ << "End of the game: " << EndOfGameWords(code) << '\n';
+}
 
 const char* GangWarResultWords(std::int32_t result)
 {
@@ -99,7 +106,10 @@ std::string Count(long long n, const char* one, const char* many)
 }
 
 // Rows of a group that only talk (a back row, a reply row, a close row) are not orders.
-bool IsTalkRow(const Activity& activity) { return activity.kind >= 3 && activity.kind <= 5; }
+bool IsTalkRow(const Activity& activity)
+{
+    return activity.kind >= 3 && activity.kind <= 5;
+}
 
 // The first visible and enabled activity of the group, looking one sub-group deep.
 Activity* FirstPlayable(EventEngine& engine, ActivityGroup& group, int depth)
@@ -149,15 +159,15 @@ std::string HeadlessHost::Digest()
     const std::size_t articles = news.Items().size();
     news.TakeItems();
     const std::int32_t difficulty = engine_->Difficulty();
-    return platform::Format("Day %d: $%d cash, %d of %d Korv points, wealth %d, %d bonus points; a gang of %d; "
-                            "%s, %s, %s, %s; police suspicion %d of %d",
-                            engine_->Day() - 1, human.moneyScore, human.korvScore, human.korvMax,
-                            human.wealthScore, human.bonusScore, gang,
-                            Count(engine_->PendingCount(), "event waiting", "events waiting").c_str(),
-                            Count(engine_->ActInstanceCount(), "task running", "tasks running").c_str(),
-                            Count(engine_->Contacts().Count(), "contact", "contacts").c_str(),
-                            Count(static_cast<long long>(articles), "news item", "news items").c_str(),
-                            human.GetInt(kSuspicionSlot), SuspicionLimit(difficulty));
+    return platform::Format(
+        "Day %d: $%d cash, %d of %d Korv points, wealth %d, %d bonus points; a gang of %d; "
+        "%s, %s, %s, %s; police suspicion %d of %d",
+        engine_->Day() - 1, human.moneyScore, human.korvScore, human.korvMax, human.wealthScore,
+        human.bonusScore, gang, Count(engine_->PendingCount(), "event waiting", "events waiting").c_str(),
+        Count(engine_->ActInstanceCount(), "task running", "tasks running").c_str(),
+        Count(engine_->Contacts().Count(), "contact", "contacts").c_str(),
+        Count(static_cast<long long>(articles), "news item", "news items").c_str(),
+        human.GetInt(kSuspicionSlot), SuspicionLimit(difficulty));
 }
 
 std::int32_t RunHeadlessGame(const HeadlessOptions& options, std::ostream& out, std::ostream& err)
@@ -174,13 +184,15 @@ std::int32_t RunHeadlessGame(const HeadlessOptions& options, std::ostream& out, 
     settings.difficulty = options.difficulty;
     engine.NewGame(options.scenario, settings);
     out << platform::Format("New game for %s on %s difficulty: %d citizens of %d kinds",
-                            platform::Utf16ToUtf8(settings.playerName).c_str(), DifficultyWord(settings.difficulty),
-                            engine.Citizens().CitizenCount(), engine.Citizens().TypeCount())
+                            platform::Utf16ToUtf8(settings.playerName).c_str(),
+                            DifficultyWord(settings.difficulty), engine.Citizens().CitizenCount(),
+                            engine.Citizens().TypeCount())
         << '\n';
     if (options.loadName) {
         engine.LoadGame(*options.loadName);
-        out << platform::Format("Loaded \"%s\": day %d, %s difficulty", platform::Utf16ToUtf8(*options.loadName).c_str(),
-                                engine.Day(), DifficultyWord(engine.Difficulty()))
+        out << platform::Format("Loaded \"%s\": day %d, %s difficulty",
+                                platform::Utf16ToUtf8(*options.loadName).c_str(), engine.Day(),
+                                DifficultyWord(engine.Difficulty()))
             << '\n';
     }
 
@@ -205,7 +217,10 @@ std::int32_t RunHeadlessGame(const HeadlessOptions& options, std::ostream& out, 
     return result;
 }
 
-std::filesystem::path SavedGamePath(std::u16string_view name) { return GetDataPath(SaveFileName(name)); }
+std::filesystem::path SavedGamePath(std::u16string_view name)
+{
+    return GetDataPath(SaveFileName(name));
+}
 
 bool SavedGameExists(std::u16string_view name)
 {

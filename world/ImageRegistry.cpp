@@ -5,6 +5,12 @@ namespace {
 ImageRegistry* gRegistry = nullptr;
 }
 
-ImageRegistry* ImageRegistry::Installed() { return gRegistry; }
+ImageRegistry* ImageRegistry::Installed()
+{
+    return gRegistry;
+}
 
-void ImageRegistry::Install(ImageRegistry* registry) { gRegistry = registry; }
+void ImageRegistry::Install(ImageRegistry* registry)
+{
+    gRegistry = registry;
+}

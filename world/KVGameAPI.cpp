@@ -35,7 +35,10 @@ void ConsoleLine(std::string_view text)
         console->WriteLine(text);
 }
 
-std::string ToCodePage(std::u16string_view text) { return platform::Utf16ToCodePage(text); }
+std::string ToCodePage(std::u16string_view text)
+{
+    return platform::Utf16ToCodePage(text);
+}
 
 bool EqualsIgnoringCase(std::u16string_view a, std::string_view b)
 {
@@ -45,7 +48,7 @@ bool EqualsIgnoringCase(std::u16string_view a, std::string_view b)
 // The script page identifiers (compared exactly) and what each opens or closes.
 enum class PageCall
 {
-    Host,       // the host opens or closes the page of that identifier
+    Host, // the host opens or closes the page of that identifier
     GangWarRequest,
     GangWarClose,
 };
@@ -63,7 +66,7 @@ constexpr std::array<PageId, 10> kShowPages{{
     {u"buzz_info", PageCall::Host},
     {u"cit_info", PageCall::Host},
     {u"task_list", PageCall::Host},
-    {u"act_panel", PageCall::Host}, // laid over the screen
+    {u"act_panel", PageCall::Host},  // laid over the screen
     {u"quest_list", PageCall::Host}, // shown modally at the next frame
     {u"card_game", PageCall::Host},
     {u"gangwar", PageCall::GangWarRequest}, // opens at the engine's next request check
@@ -92,7 +95,8 @@ template <std::size_t N> const PageId* FindPage(const std::array<PageId, N>& tab
 [[noreturn]] void ThrowInvalidPage(std::u16string_view id)
 {
     throw Exception(u"Invalid page identifier", u"KVGameAPI",
-                    FormatParams("Page identifier: \"%s\"", platform::Utf16ToUtf8(id).c_str()), __LINE__, "game");
+                    FormatParams("Page identifier: \"%s\"", platform::Utf16ToUtf8(id).c_str()), __LINE__,
+                    "game");
 }
 
 // The end-of-game codes by the names scripts give them; any other name is 0.
@@ -104,8 +108,8 @@ std::int32_t EndOfGameFromName(std::u16string_view name)
         std::int32_t code;
     };
     static constexpr Entry kCodes[] = {
-        {u"WIN_KILL_KORVANE", kWinKillKorvane}, {u"WIN_BUY_BUSINESS", kWinBuyBusiness},
-        {u"WIN_MAX_WEALTH", kWinMaxWealth},     {u"LOSE_DEAD", kLoseDead},
+        {u"WIN_KILL_KORVANE", kWinKillKorvane},       {u"WIN_BUY_BUSINESS", kWinBuyBusiness},
+        {u"WIN_MAX_WEALTH", kWinMaxWealth},           {u"LOSE_DEAD", kLoseDead},
         {u"LOSE_POLICE_CAPTURE", kLosePoliceCapture},
     };
     for (const Entry& e : kCodes)
@@ -138,7 +142,10 @@ const InventoryEntry* FindEntry(const Player& player, const GameItem* item)
 }
 
 // Text of a game object's key for matching: an empty wanted key matches everything.
-bool KeyMatches(std::u16string_view wanted, std::u16string_view actual) { return wanted.empty() || wanted == actual; }
+bool KeyMatches(std::u16string_view wanted, std::u16string_view actual)
+{
+    return wanted.empty() || wanted == actual;
+}
 
 } // namespace
 
@@ -204,37 +211,36 @@ void GameAPI::ReturnId(APIContext& c, const PersistState* object)
 
 // --- The calls ------------------------------------------------------------------------------------
 
-#define KV_GAME_API(Name)                                                                                  \
-    class Name final : public GameAPI                                                                      \
-    {                                                                                                      \
-    public:                                                                                                \
-        using GameAPI::GameAPI;                                                                            \
-        void Call(APIContext& c) override;                                                                 \
-                                                                                                           \
-    protected:                                                                                             \
-        const char* ClassName() const override { return "KVGameAPI::" #Name; }                            \
+#define KV_GAME_API(Name)                                                                                    \
+    class Name final : public GameAPI                                                                        \
+    {                                                                                                        \
+    public:                                                                                                  \
+        using GameAPI::GameAPI;                                                                              \
+        void Call(APIContext& c) override;                                                                   \
+                                                                                                             \
+    protected:                                                                                               \
+        const char* ClassName() const override { return "KVGameAPI::" #Name; }                               \
     };
 
 // The list in registration order: compiled scripts import the calls by name, but the order is the
 // one the game has always registered them in.
-#define KV_GAME_API_LIST(X)                                                                                \
-    X(DOut) X(ToInt) X(ToFlt) X(IsSuccess) X(Random) X(GetStr)                                             \
-    X(SetState) X(GetState) X(CreateArray) X(SetGlobalState) X(GetGlobalState) X(GetProperty)             \
-    X(SetProperty) X(Return) X(Reply) X(GetTurn)                                                           \
-    X(ShowUI) X(UpdateUI) X(HideUI) X(SetTTCaption) X(SetDirectoryFilter) X(AddDirectory)                  \
-    X(ClearDirectory)                                                                                      \
-    X(GetCurCitizen) X(GetAdvisor) X(BeginCitizen) X(NextCitizen) X(GetCitizen) X(GetCitType)              \
-    X(GetActivity) X(GetCurActivity) X(GetActivityType) X(JoinActivity) X(RemoveActor) X(GetActor)         \
-    X(AddActivityParam) X(GetActivityParam) X(GetTableItem) X(GetTableItemCount)                           \
-    X(AddReplyParam) X(ModulateMood) X(SetMood) X(ChangeCitType) X(ChangeCitCategory)                      \
-    X(GetPlayer) X(AddItemToInv) X(GetItemFromInv) X(IterateInvItem) X(RemoveItemFromInv) X(GetItem)       \
-    X(GetWealthItem) X(IterateItem)                                                                        \
-    X(GoToParent) X(CreateNewEvent) X(AddEventParam) X(GetEventParam) X(GetBusiness) X(GetBuzzType)        \
-    X(AddContact) X(ShowInvItem) X(ClearInvItems) X(RemoveContact) X(AddCitExp) X(SelectCitizen)           \
-    X(CountCitizen) X(SelectItem) X(AddNewspaper)                                                          \
-    X(GWSetInfo) X(GWGetInfo) X(GWEnableSwitch) X(GWPrintLog) X(GWGetAttacker) X(GWAddToQueue)             \
-    X(GWGetFromQueue) X(GWMoveAttacker) X(GWDecreaseHealth) X(GWSetState) X(GWEndGangWar)                  \
-    X(GetDifficulty) X(GetCurItem) X(EndGame) X(KillCitizen) X(GetGameInfo)
+// clang-format off
+#define KV_GAME_API_LIST(X)                                                                                    \
+    X(DOut) X(ToInt) X(ToFlt) X(IsSuccess) X(Random) X(GetStr) X(SetState) X(GetState)                         \
+    X(CreateArray) X(SetGlobalState) X(GetGlobalState) X(GetProperty) X(SetProperty) X(Return)                 \
+    X(Reply) X(GetTurn) X(ShowUI) X(UpdateUI) X(HideUI) X(SetTTCaption) X(SetDirectoryFilter)                  \
+    X(AddDirectory) X(ClearDirectory) X(GetCurCitizen) X(GetAdvisor) X(BeginCitizen) X(NextCitizen)            \
+    X(GetCitizen) X(GetCitType) X(GetActivity) X(GetCurActivity) X(GetActivityType) X(JoinActivity)            \
+    X(RemoveActor) X(GetActor) X(AddActivityParam) X(GetActivityParam) X(GetTableItem)                         \
+    X(GetTableItemCount) X(AddReplyParam) X(ModulateMood) X(SetMood) X(ChangeCitType)                          \
+    X(ChangeCitCategory) X(GetPlayer) X(AddItemToInv) X(GetItemFromInv) X(IterateInvItem)                      \
+    X(RemoveItemFromInv) X(GetItem) X(GetWealthItem) X(IterateItem) X(GoToParent) X(CreateNewEvent)            \
+    X(AddEventParam) X(GetEventParam) X(GetBusiness) X(GetBuzzType) X(AddContact) X(ShowInvItem)               \
+    X(ClearInvItems) X(RemoveContact) X(AddCitExp) X(SelectCitizen) X(CountCitizen) X(SelectItem)              \
+    X(AddNewspaper) X(GWSetInfo) X(GWGetInfo) X(GWEnableSwitch) X(GWPrintLog) X(GWGetAttacker)                 \
+    X(GWAddToQueue) X(GWGetFromQueue) X(GWMoveAttacker) X(GWDecreaseHealth) X(GWSetState)                      \
+    X(GWEndGangWar) X(GetDifficulty) X(GetCurItem) X(EndGame) X(KillCitizen) X(GetGameInfo)
+// clang-format on
 
 KV_GAME_API_LIST(KV_GAME_API)
 
@@ -246,9 +252,15 @@ void DOut::Call(APIContext& c)
         ConsoleLine(c.GetArgString(0));
 }
 
-void ToInt::Call(APIContext& c) { c.ReturnInt(vesk::FloatToInt(FloatArg(c, 0))); }
+void ToInt::Call(APIContext& c)
+{
+    c.ReturnInt(vesk::FloatToInt(FloatArg(c, 0)));
+}
 
-void ToFlt::Call(APIContext& c) { c.ReturnFloat(static_cast<float>(IntArg(c, 0))); }
+void ToFlt::Call(APIContext& c)
+{
+    c.ReturnFloat(static_cast<float>(IntArg(c, 0)));
+}
 
 void IsSuccess::Call(APIContext& c)
 {
@@ -259,9 +271,15 @@ void IsSuccess::Call(APIContext& c)
     c.ReturnBool(RandomRange(0, chance) < boost);
 }
 
-void Random::Call(APIContext& c) { c.ReturnInt(RandomRange(IntArg(c, 0), IntArg(c, 1))); }
+void Random::Call(APIContext& c)
+{
+    c.ReturnInt(RandomRange(IntArg(c, 0), IntArg(c, 1)));
+}
 
-void GetStr::Call(APIContext& c) { c.ReturnStringW(StringTable::Instance().Get(IntArg(c, 0))); }
+void GetStr::Call(APIContext& c)
+{
+    c.ReturnStringW(StringTable::Instance().Get(IntArg(c, 0)));
+}
 
 // --- Slots, properties and results ---
 
@@ -278,15 +296,23 @@ void GetState::Call(APIContext& c)
         return;
     const std::int32_t slot = IntArg(c, 1);
     switch (object->GetType(slot)) {
-    case kSlotInt: c.ReturnInt(object->GetInt(slot)); break;
-    case kSlotFloat: c.ReturnFloat(object->GetFloat(slot)); break;
+    case kSlotInt:
+        c.ReturnInt(object->GetInt(slot));
+        break;
+    case kSlotFloat:
+        c.ReturnFloat(object->GetFloat(slot));
+        break;
     case kSlotText: {
         const std::u16string* text = object->GetString(slot);
         c.ReturnStringW(text ? std::u16string_view(*text) : std::u16string_view());
         break;
     }
-    case kSlotRef: c.ReturnUInt(static_cast<std::uint32_t>(object->GetRef(slot))); break;
-    default: c.ReturnInt(0); break;
+    case kSlotRef:
+        c.ReturnUInt(static_cast<std::uint32_t>(object->GetRef(slot)));
+        break;
+    default:
+        c.ReturnInt(0);
+        break;
     }
 }
 
@@ -307,21 +333,29 @@ void CreateArray::Call(APIContext& c)
     array.release(); // the slot owns it now and deletes it through the state manager
 }
 
-void SetGlobalState::Call(APIContext& c) { StoreSlot(Engine(), IntArg(c, 0), c, 1); }
+void SetGlobalState::Call(APIContext& c)
+{
+    StoreSlot(Engine(), IntArg(c, 0), c, 1);
+}
 
 void GetGlobalState::Call(APIContext& c)
 {
     EventEngine& engine = Engine();
     const std::int32_t slot = IntArg(c, 0);
     switch (engine.GetType(slot)) {
-    case kSlotInt: c.ReturnInt(engine.GetInt(slot)); break;
-    case kSlotFloat: c.ReturnFloat(engine.GetFloat(slot)); break;
+    case kSlotInt:
+        c.ReturnInt(engine.GetInt(slot));
+        break;
+    case kSlotFloat:
+        c.ReturnFloat(engine.GetFloat(slot));
+        break;
     case kSlotText: {
         const std::u16string* text = engine.GetString(slot);
         c.ReturnStringW(text ? std::u16string_view(*text) : std::u16string_view());
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -332,11 +366,21 @@ void GetProperty::Call(APIContext& c)
         return;
     const std::u16string name = TextArg(c, 1);
     switch (object->GetPropertyType(name)) {
-    case kPropInt: c.ReturnInt(object->GetPropertyInt(name)); break;
-    case kPropFloat: c.ReturnFloat(object->GetPropertyFloat(name)); break;
-    case kPropText: c.ReturnStringW(object->GetPropertyString(name)); break;
-    case kPropBool: c.ReturnBool(object->GetPropertyInt(name) != 0); break;
-    case kPropRef: c.ReturnUInt(static_cast<std::uint32_t>(object->GetPropertyInt(name))); break;
+    case kPropInt:
+        c.ReturnInt(object->GetPropertyInt(name));
+        break;
+    case kPropFloat:
+        c.ReturnFloat(object->GetPropertyFloat(name));
+        break;
+    case kPropText:
+        c.ReturnStringW(object->GetPropertyString(name));
+        break;
+    case kPropBool:
+        c.ReturnBool(object->GetPropertyInt(name) != 0);
+        break;
+    case kPropRef:
+        c.ReturnUInt(static_cast<std::uint32_t>(object->GetPropertyInt(name)));
+        break;
     }
 }
 
@@ -347,15 +391,28 @@ void SetProperty::Call(APIContext& c)
         return;
     const std::u16string name = TextArg(c, 1);
     switch (object->GetPropertyType(name)) {
-    case kPropFloat: object->SetPropertyFloat(name, FloatArg(c, 2)); break;
-    case kPropText: object->SetPropertyString(name, TextArg(c, 2)); break;
-    case kPropBool: object->SetPropertyBool(name, BoolArg(c, 2)); break;
-    case kPropRef: object->SetPropertyRef(name, IntArg(c, 2)); break;
-    default: object->SetPropertyInt(name, IntArg(c, 2)); break;
+    case kPropFloat:
+        object->SetPropertyFloat(name, FloatArg(c, 2));
+        break;
+    case kPropText:
+        object->SetPropertyString(name, TextArg(c, 2));
+        break;
+    case kPropBool:
+        object->SetPropertyBool(name, BoolArg(c, 2));
+        break;
+    case kPropRef:
+        object->SetPropertyRef(name, IntArg(c, 2));
+        break;
+    default:
+        object->SetPropertyInt(name, IntArg(c, 2));
+        break;
     }
 }
 
-void Return::Call(APIContext& c) { Engine().SetInt(EventEngine::kResultSlot, BoolArg(c, 0) ? 1 : 0); }
+void Return::Call(APIContext& c)
+{
+    Engine().SetInt(EventEngine::kResultSlot, BoolArg(c, 0) ? 1 : 0);
+}
 
 void Reply::Call(APIContext& c)
 {
@@ -363,7 +420,10 @@ void Reply::Call(APIContext& c)
     Engine().SetCurrentReply(name.empty() ? nullptr : Engine().Scenario().FindReply(name));
 }
 
-void GetTurn::Call(APIContext& c) { c.ReturnInt(Engine().Day()); }
+void GetTurn::Call(APIContext& c)
+{
+    c.ReturnInt(Engine().Day());
+}
 
 // --- Pages ---
 
@@ -381,7 +441,10 @@ void ShowUI::Call(APIContext& c)
         ThrowInvalidPage(id);
 }
 
-void UpdateUI::Call(APIContext&) { Engine().Host().RefreshShown(); }
+void UpdateUI::Call(APIContext&)
+{
+    Engine().Host().RefreshShown();
+}
 
 void HideUI::Call(APIContext& c)
 {
@@ -406,7 +469,10 @@ void SetTTCaption::Call(APIContext& c)
         table.SetCaption(TextArg(c, 1), OptionalTextArg(c, 2));
 }
 
-void SetDirectoryFilter::Call(APIContext& c) { Engine().Host().SetDirectoryFilter(TextArg(c, 0), BoolArg(c, 1)); }
+void SetDirectoryFilter::Call(APIContext& c)
+{
+    Engine().Host().SetDirectoryFilter(TextArg(c, 0), BoolArg(c, 1));
+}
 
 void AddDirectory::Call(APIContext& c)
 {
@@ -414,11 +480,17 @@ void AddDirectory::Call(APIContext& c)
         Engine().Host().AddToDirectory(*citizen);
 }
 
-void ClearDirectory::Call(APIContext&) { Engine().Host().ClearDirectory(); }
+void ClearDirectory::Call(APIContext&)
+{
+    Engine().Host().ClearDirectory();
+}
 
 // --- Citizens ---
 
-void GetCurCitizen::Call(APIContext& c) { ReturnId(c, Engine().CurrentCitizen()); }
+void GetCurCitizen::Call(APIContext& c)
+{
+    ReturnId(c, Engine().CurrentCitizen());
+}
 
 void GetAdvisor::Call(APIContext& c)
 {
@@ -435,9 +507,15 @@ void BeginCitizen::Call(APIContext& c)
     citizens.Begin(BoolArg(c, 1));
 }
 
-void NextCitizen::Call(APIContext& c) { ReturnId(c, Engine().Citizens().Next(BoolArg(c, 0))); }
+void NextCitizen::Call(APIContext& c)
+{
+    ReturnId(c, Engine().Citizens().Next(BoolArg(c, 0)));
+}
 
-void GetCitizen::Call(APIContext& c) { ReturnId(c, Engine().Citizens().FindCitizen(TextArg(c, 0))); }
+void GetCitizen::Call(APIContext& c)
+{
+    ReturnId(c, Engine().Citizens().FindCitizen(TextArg(c, 0)));
+}
 
 void GetCitType::Call(APIContext& c)
 {
@@ -454,7 +532,10 @@ void GetActivity::Call(APIContext& c)
     ReturnId(c, object ? Engine().FindActInstanceOf(object) : nullptr);
 }
 
-void GetCurActivity::Call(APIContext& c) { ReturnId(c, Engine().CurrentActInstance()); }
+void GetCurActivity::Call(APIContext& c)
+{
+    ReturnId(c, Engine().CurrentActInstance());
+}
 
 void GetActivityType::Call(APIContext& c)
 {
@@ -489,7 +570,10 @@ void GetActor::Call(APIContext& c)
     ReturnId(c, instance && inside ? instance->Actor(slot) : nullptr);
 }
 
-void AddActivityParam::Call(APIContext& c) { Engine().AddActivityParam(IntArg(c, 0), IntArg(c, 1)); }
+void AddActivityParam::Call(APIContext& c)
+{
+    Engine().AddActivityParam(IntArg(c, 0), IntArg(c, 1));
+}
 
 void GetActivityParam::Call(APIContext& c)
 {
@@ -507,8 +591,8 @@ bool TableArgsValid(const char* call, std::int32_t table, std::int32_t index)
 {
     if (table >= 0 && table < TransTable::kTableCount && index >= 0)
         return true;
-    ConsoleLine(platform::Format("%s: table %d, index %d refused (tables 0 and 1, indexes from 0)", call, table,
-                                 index));
+    ConsoleLine(platform::Format("%s: table %d, index %d refused (tables 0 and 1, indexes from 0)", call,
+                                 table, index));
     return false;
 }
 
@@ -568,10 +652,17 @@ void SetMood::Call(APIContext& c)
         return;
     const float value = FloatArg(c, 2);
     switch (IntArg(c, 1)) {
-    case 0: citizen->synergy = value; break;
-    case 1: citizen->trust = value; break;
-    case 2: citizen->sense = value; break;
-    default: break;
+    case 0:
+        citizen->synergy = value;
+        break;
+    case 1:
+        citizen->trust = value;
+        break;
+    case 2:
+        citizen->sense = value;
+        break;
+    default:
+        break;
     }
 }
 
@@ -650,7 +741,10 @@ void RemoveItemFromInv::Call(APIContext& c)
         player->AddToInventory(item, static_cast<std::int32_t>(left - entry->count));
 }
 
-void GetItem::Call(APIContext& c) { ReturnId(c, Engine().Items().FindItem(TextArg(c, 0))); }
+void GetItem::Call(APIContext& c)
+{
+    ReturnId(c, Engine().Items().FindItem(TextArg(c, 0)));
+}
 
 void GetWealthItem::Call(APIContext& c)
 {
@@ -673,15 +767,22 @@ void IterateItem::Call(APIContext& c)
 {
     const auto& items = Engine().Items().items;
     const std::int32_t n = IntArg(c, 0);
-    ReturnId(c, n >= 0 && static_cast<std::size_t>(n) < items.size() ? items[static_cast<std::size_t>(n)].get()
-                                                                      : nullptr);
+    ReturnId(c, n >= 0 && static_cast<std::size_t>(n) < items.size()
+                    ? items[static_cast<std::size_t>(n)].get()
+                    : nullptr);
 }
 
 // --- Talk screen, events, businesses, contacts and the newspaper ---
 
-void GoToParent::Call(APIContext&) { Engine().Host().GoToParent(); }
+void GoToParent::Call(APIContext&)
+{
+    Engine().Host().GoToParent();
+}
 
-void CreateNewEvent::Call(APIContext& c) { Engine().QueueEvent(TextArg(c, 0)); }
+void CreateNewEvent::Call(APIContext& c)
+{
+    Engine().QueueEvent(TextArg(c, 0));
+}
 
 void AddEventParam::Call(APIContext& c)
 {
@@ -725,7 +826,10 @@ void ShowInvItem::Call(APIContext& c)
         Engine().Host().ShowInventoryItem(*item, IntArg(c, 1));
 }
 
-void ClearInvItems::Call(APIContext&) { Engine().Host().ClearInventoryItems(); }
+void ClearInvItems::Call(APIContext&)
+{
+    Engine().Host().ClearInventoryItems();
+}
 
 void RemoveContact::Call(APIContext& c)
 {
@@ -816,7 +920,10 @@ void AddNewspaper::Call(APIContext& c)
 
 namespace {
 
-GangWar* War(const EventEngine& engine) { return engine.Host().GetGangWar(); }
+GangWar* War(const EventEngine& engine)
+{
+    return engine.Host().GetGangWar();
+}
 
 } // namespace
 
@@ -907,9 +1014,15 @@ void GWEndGangWar::Call(APIContext& c)
 
 // --- Game ---
 
-void GetDifficulty::Call(APIContext& c) { c.ReturnInt(Engine().Difficulty()); }
+void GetDifficulty::Call(APIContext& c)
+{
+    c.ReturnInt(Engine().Difficulty());
+}
 
-void GetCurItem::Call(APIContext& c) { ReturnId(c, Engine().CurrentItem()); }
+void GetCurItem::Call(APIContext& c)
+{
+    ReturnId(c, Engine().CurrentItem());
+}
 
 void EndGame::Call(APIContext& c)
 {

@@ -13,7 +13,10 @@ PersistState::~PersistState()
         manager->Forget(*this);
 }
 
-std::int32_t PersistState::IdOf(const PersistState* object) { return object && object->id_ > 0 ? object->id_ : 0; }
+std::int32_t PersistState::IdOf(const PersistState* object)
+{
+    return object && object->id_ > 0 ? object->id_ : 0;
+}
 
 void PersistState::Save(kfile::FileWriter& file) const
 {
@@ -49,6 +52,7 @@ void ObjectRefBase::SetObject(PersistState* object)
         KORV_THROW(u"Reference property given an object of another kind", u"StateObject",
                    FormatParams("Object ID: %d", PersistState::IdOf(object)));
     if (PersistState::IdOf(object) == 0)
-        KORV_THROW(u"Reference to an object that the State Manager does not hold", u"StateObject", std::nullopt);
+        KORV_THROW(u"Reference to an object that the State Manager does not hold", u"StateObject",
+                   std::nullopt);
     id_ = object->Id();
 }

@@ -100,7 +100,8 @@ void Player::AddToInventory(GameItem* item, std::int32_t count)
         entry->item.Set(item);
     }
     const std::int64_t sum = static_cast<std::int64_t>(entry->count) + count;
-    entry->count = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, std::numeric_limits<std::int32_t>::max()));
+    entry->count =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 void Player::RemoveFromInventory(const GameItem* item)
@@ -116,7 +117,8 @@ const InventoryEntry* Player::InventoryAt(std::int32_t i) const
     return i >= 0 && i < InventoryCount() ? &inventory_[i] : nullptr;
 }
 
-Citizen& Player::CreateBoss(std::u16string_view name, int largePicture, int smallPicture, CitizenList& citizens)
+Citizen& Player::CreateBoss(std::u16string_view name, int largePicture, int smallPicture,
+                            CitizenList& citizens)
 {
     playerName = std::u16string(name);
     auto boss = std::make_unique<Citizen>();
@@ -170,7 +172,8 @@ void Player::Load(kfile::FileLoader& file)
     }
 }
 
-Player& PlayerList::AddHuman(std::u16string_view name, int largePicture, int smallPicture, CitizenList& citizens)
+Player& PlayerList::AddHuman(std::u16string_view name, int largePicture, int smallPicture,
+                             CitizenList& citizens)
 {
     human_ = std::make_unique<Player>(u"you");
     if (StateManager* manager = StateManager::Instance())

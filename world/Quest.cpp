@@ -21,7 +21,10 @@ Quest::Quest() : PersistState(kSlots)
     AddProperty(u"Completed", completed);
 }
 
-std::int32_t Quest::BindScriptEvents() { return BindEvents(kQuestEvents); }
+std::int32_t Quest::BindScriptEvents()
+{
+    return BindEvents(kQuestEvents);
+}
 
 Quest& QuestChains::Add(std::int32_t chain, std::unique_ptr<Quest> quest)
 {
@@ -37,7 +40,8 @@ Quest* QuestChains::Current() const
         return nullptr;
     const auto& list = chains_[current_];
     const std::int32_t position = positions_[current_];
-    return position >= 0 && position < static_cast<std::int32_t>(list.size()) ? list[position].get() : nullptr;
+    return position >= 0 && position < static_cast<std::int32_t>(list.size()) ? list[position].get()
+                                                                              : nullptr;
 }
 
 Quest* QuestChains::NextOpen(std::int32_t chain, EventRunner& events)

@@ -111,10 +111,14 @@ void Reply::Choose()
 
 MessageText* Reply::GetChosen()
 {
-    return chosen_ >= 0 && chosen_ < static_cast<std::int32_t>(variants.size()) ? &variants[chosen_] : nullptr;
+    return chosen_ >= 0 && chosen_ < static_cast<std::int32_t>(variants.size()) ? &variants[chosen_]
+                                                                                : nullptr;
 }
 
-const MessageText* Reply::GetChosen() const { return const_cast<Reply*>(this)->GetChosen(); }
+const MessageText* Reply::GetChosen() const
+{
+    return const_cast<Reply*>(this)->GetChosen();
+}
 
 std::u16string Reply::Format()
 {

@@ -130,9 +130,15 @@ std::u16string SaveFileName(std::u16string_view name)
 // ---------------------------------------------------------------------------------------------
 // Header
 
-void SaveHeader::SetClock(std::function<SystemTime()> clock) { Clock() = std::move(clock); }
+void SaveHeader::SetClock(std::function<SystemTime()> clock)
+{
+    Clock() = std::move(clock);
+}
 
-SystemTime SaveHeader::Now() { return Clock() ? Clock()() : LocalNow(); }
+SystemTime SaveHeader::Now()
+{
+    return Clock() ? Clock()() : LocalNow();
+}
 
 void SaveHeader::Fill(EventEngine& engine)
 {
@@ -151,8 +157,8 @@ void SaveHeader::Write(kfile::FileWriter& file) const
     file.WriteString(playerName);
     file.WriteString(avatarPicture);
     file.WriteInt(day);
-    for (std::uint16_t value : {time.year, time.month, time.day, time.dayOfWeek, time.hour, time.minute, time.second,
-                                time.millisecond})
+    for (std::uint16_t value : {time.year, time.month, time.day, time.dayOfWeek, time.hour, time.minute,
+                                time.second, time.millisecond})
         file.WriteInt(value);
 }
 
@@ -161,8 +167,8 @@ void SaveHeader::Read(kfile::FileLoader& file)
     playerName = ReadCut(file);
     avatarPicture = ReadCut(file);
     day = file.ReadInt();
-    for (std::uint16_t* value : {&time.year, &time.month, &time.day, &time.dayOfWeek, &time.hour, &time.minute,
-                                 &time.second, &time.millisecond})
+    for (std::uint16_t* value : {&time.year, &time.month, &time.day, &time.dayOfWeek, &time.hour,
+                                 &time.minute, &time.second, &time.millisecond})
         *value = static_cast<std::uint16_t>(file.ReadInt());
 }
 

@@ -15,13 +15,22 @@
 namespace {
 
 // The smallest size of a record of n fields, for the count checks.
-constexpr std::uint32_t Fields(std::uint32_t n) { return n * world::kIntFieldBytes; }
+constexpr std::uint32_t Fields(std::uint32_t n)
+{
+    return n * world::kIntFieldBytes;
+}
 
 // A screen text stored by its number in the string table.
-std::u16string ReadTextId(kfile::FileLoader& file) { return StringTable::Instance().Get(file.ReadInt()); }
+std::u16string ReadTextId(kfile::FileLoader& file)
+{
+    return StringTable::Instance().Get(file.ReadInt());
+}
 
 // Flags that the scenario stores inverted: 0 means true.
-bool ReadInvertedFlag(kfile::FileLoader& file) { return file.ReadInt() == 0; }
+bool ReadInvertedFlag(kfile::FileLoader& file)
+{
+    return file.ReadInt() == 0;
+}
 
 // Objects enter the state manager as they are created, in file order.
 template <class T> std::unique_ptr<T> MakeRegistered()
@@ -31,7 +40,6 @@ template <class T> std::unique_ptr<T> MakeRegistered()
         states->Register(*object);
     return object;
 }
-
 
 } // namespace
 
@@ -225,4 +233,3 @@ void QuestChains::RegisterAll(StateManager& states)
         for (auto& quest : chain)
             states.Register(*quest);
 }
-

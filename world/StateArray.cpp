@@ -102,7 +102,10 @@ const std::u16string* StateArray::GetString(std::int32_t i) const
     return cell ? std::get_if<std::u16string>(&*cell) : nullptr;
 }
 
-std::int32_t StateArray::GetRef(std::int32_t i) const { return GetInt(i); }
+std::int32_t StateArray::GetRef(std::int32_t i) const
+{
+    return GetInt(i);
+}
 
 void StateArray::SetString(std::int32_t i, std::optional<std::u16string_view> text)
 {
@@ -166,7 +169,8 @@ void StateArray::Save(kfile::FileWriter& file) const
             break;
         case kSlotRef: {
             const std::int32_t id = std::get<std::int32_t>(*cell);
-            const PersistState* object = StateManager::Instance() ? StateManager::Instance()->Find(id) : nullptr;
+            const PersistState* object =
+                StateManager::Instance() ? StateManager::Instance()->Find(id) : nullptr;
             if (object) {
                 file.WriteInt(object->Count());
                 object->Save(file);

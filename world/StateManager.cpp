@@ -28,7 +28,10 @@ StateManager::~StateManager()
         gInstance = nullptr;
 }
 
-StateManager* StateManager::Instance() { return gInstance; }
+StateManager* StateManager::Instance()
+{
+    return gInstance;
+}
 
 std::int32_t StateManager::NewId()
 {
@@ -107,7 +110,8 @@ void StateManager::Grow(std::int32_t k)
 {
     if (k <= 0)
         return;
-    const std::int64_t size = std::min<std::int64_t>(static_cast<std::int64_t>(table_.size()) + k, kMaxCapacity);
+    const std::int64_t size =
+        std::min<std::int64_t>(static_cast<std::int64_t>(table_.size()) + k, kMaxCapacity);
     table_.resize(static_cast<std::size_t>(size), nullptr);
 }
 

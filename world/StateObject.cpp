@@ -74,11 +74,26 @@ void StateObject::Insert(std::u16string_view name, void* member, PropertyType ty
     balanced_ = false;
 }
 
-void StateObject::AddProperty(std::u16string_view name, std::int32_t& member) { Insert(name, &member, kPropInt); }
-void StateObject::AddProperty(std::u16string_view name, float& member) { Insert(name, &member, kPropFloat); }
-void StateObject::AddProperty(std::u16string_view name, std::u16string& member) { Insert(name, &member, kPropText); }
-void StateObject::AddProperty(std::u16string_view name, bool& member) { Insert(name, &member, kPropBool); }
-void StateObject::AddProperty(std::u16string_view name, ObjectRefBase& member) { Insert(name, &member, kPropRef); }
+void StateObject::AddProperty(std::u16string_view name, std::int32_t& member)
+{
+    Insert(name, &member, kPropInt);
+}
+void StateObject::AddProperty(std::u16string_view name, float& member)
+{
+    Insert(name, &member, kPropFloat);
+}
+void StateObject::AddProperty(std::u16string_view name, std::u16string& member)
+{
+    Insert(name, &member, kPropText);
+}
+void StateObject::AddProperty(std::u16string_view name, bool& member)
+{
+    Insert(name, &member, kPropBool);
+}
+void StateObject::AddProperty(std::u16string_view name, ObjectRefBase& member)
+{
+    Insert(name, &member, kPropRef);
+}
 
 void StateObject::Prepare() const
 {
@@ -101,7 +116,10 @@ tagProperty StateObject::FindProperty(std::u16string_view name) const
     return *found;
 }
 
-bool StateObject::HasProperty(std::u16string_view name) const { return properties_.Lookup(name) != nullptr; }
+bool StateObject::HasProperty(std::u16string_view name) const
+{
+    return properties_.Lookup(name) != nullptr;
+}
 
 void StateObject::StoreInt(const tagProperty& p, std::int32_t value)
 {
@@ -149,9 +167,15 @@ void StateObject::StoreRef(const tagProperty& p, std::int32_t id)
     static_cast<ObjectRefBase*>(p.member)->SetObject(object);
 }
 
-void StateObject::SetPropertyInt(std::u16string_view name, std::int32_t value) { StoreInt(FindProperty(name), value); }
+void StateObject::SetPropertyInt(std::u16string_view name, std::int32_t value)
+{
+    StoreInt(FindProperty(name), value);
+}
 
-void StateObject::SetPropertyFloat(std::u16string_view name, float value) { StoreFloat(FindProperty(name), value); }
+void StateObject::SetPropertyFloat(std::u16string_view name, float value)
+{
+    StoreFloat(FindProperty(name), value);
+}
 
 void StateObject::SetPropertyString(std::u16string_view name, std::u16string_view value)
 {
@@ -160,9 +184,15 @@ void StateObject::SetPropertyString(std::u16string_view name, std::u16string_vie
         *static_cast<std::u16string*>(p.member) = std::u16string(value);
 }
 
-void StateObject::SetPropertyBool(std::u16string_view name, bool value) { SetPropertyInt(name, value ? 1 : 0); }
+void StateObject::SetPropertyBool(std::u16string_view name, bool value)
+{
+    SetPropertyInt(name, value ? 1 : 0);
+}
 
-void StateObject::SetPropertyRef(std::u16string_view name, std::int32_t id) { StoreRef(FindProperty(name), id); }
+void StateObject::SetPropertyRef(std::u16string_view name, std::int32_t id)
+{
+    StoreRef(FindProperty(name), id);
+}
 
 std::int32_t StateObject::GetPropertyInt(std::u16string_view name) const
 {

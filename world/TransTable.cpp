@@ -44,7 +44,8 @@ void TransTable::AddCount(std::vector<TransEntry>& table, std::u16string_view ke
     for (TransEntry& entry : table) {
         if (entry.key == key) {
             const std::int64_t sum = std::int64_t{entry.count} + count;
-            entry.count = static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
+            entry.count = static_cast<std::int32_t>(
+                std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
             return;
         }
     }

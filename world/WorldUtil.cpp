@@ -24,9 +24,15 @@ bool EqualsNoCase(std::u16string_view a, std::u16string_view b)
     return true;
 }
 
-std::string ToCodePage(std::u16string_view text) { return platform::Utf16ToCodePage(text); }
+std::string ToCodePage(std::u16string_view text)
+{
+    return platform::Utf16ToCodePage(text);
+}
 
-std::string ToUtf8(std::u16string_view text) { return platform::Utf16ToUtf8(text); }
+std::string ToUtf8(std::u16string_view text)
+{
+    return platform::Utf16ToUtf8(text);
+}
 
 void ThrowBadField(std::u16string_view sourceClass)
 {

@@ -89,14 +89,20 @@ void CityFrame(bool shadows)
     EndFrame();
 }
 
-void CityWithShadows() { CityFrame(true); }
+void CityWithShadows()
+{
+    CityFrame(true);
+}
 void CityWithOneShadowPass()
 {
     city->renderer->SetShadowPasses(1);
     CityFrame(true);
     city->renderer->SetShadowPasses(6);
 }
-void CityWithoutShadows() { CityFrame(false); }
+void CityWithoutShadows()
+{
+    CityFrame(false);
+}
 
 // Queueing alone: the scene's walk of the tree and the renderer's buckets, no drawing.
 void QueueOnly()
@@ -113,10 +119,22 @@ template <void (*Frame)()> void Run(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_EmptyFrame(benchmark::State& state) { Run<EmptyFrame>(state); }
-void BM_CityShadowsOn(benchmark::State& state) { Run<CityWithShadows>(state); }
-void BM_CityShadowsOff(benchmark::State& state) { Run<CityWithoutShadows>(state); }
-void BM_QueueOnly(benchmark::State& state) { Run<QueueOnly>(state); }
+void BM_EmptyFrame(benchmark::State& state)
+{
+    Run<EmptyFrame>(state);
+}
+void BM_CityShadowsOn(benchmark::State& state)
+{
+    Run<CityWithShadows>(state);
+}
+void BM_CityShadowsOff(benchmark::State& state)
+{
+    Run<CityWithoutShadows>(state);
+}
+void BM_QueueOnly(benchmark::State& state)
+{
+    Run<QueueOnly>(state);
+}
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityShadowsOn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityShadowsOff)->Unit(benchmark::kMillisecond);
@@ -168,7 +186,8 @@ int main(int argc, char** argv)
     std::printf("\nmedian of %d interleaved frames at 1024 x 768, %zu commands a frame:\n", kRounds,
                 c.renderer->GetLastCommandCount());
     std::printf("empty frame         %8.3f ms\n", e);
-    std::printf("city, shadows off   %8.3f ms  %7.1f fps  (the city's own cost %6.3f ms)\n", n, 1000.0 / n, n - e);
+    std::printf("city, shadows off   %8.3f ms  %7.1f fps  (the city's own cost %6.3f ms)\n", n, 1000.0 / n,
+                n - e);
     std::printf("city, shadows on    %8.3f ms  %7.1f fps  (6 shadow passes %6.3f ms, %6.3f ms each)\n", s,
                 1000.0 / s, s - n, (s - n) / 6.0);
     std::printf("city, one shadow pass %6.3f ms  %7.1f fps\n", s1, 1000.0 / s1);

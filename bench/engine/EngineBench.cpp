@@ -67,8 +67,8 @@ private:
 // Writes the scenario of n citizens once per size; gives its base name.
 std::u16string Scenario(int citizens)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("korv_bench_engine_" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("korv_bench_engine_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path base = folder / ("City" + std::to_string(citizens));
     if (!std::filesystem::exists(base.string() + ".city")) {
@@ -85,10 +85,11 @@ std::u16string Scenario(int citizens)
         json events = json::array();
         for (int i = 0; i < citizens / 20; ++i)
             events.push_back({{"name", "e" + std::to_string(i)}, {"script", "s"}, {"mode", 3}});
-        json act = {{"activityGroups", groups},
-                    {"citizenTypes", types},
-                    {"events", events},
-                    {"replies", json::array({{{"name", "Done"}, {"variants", json::array({{{"text", "done"}}})}}})}};
+        json act = {
+            {"activityGroups", groups},
+            {"citizenTypes", types},
+            {"events", events},
+            {"replies", json::array({{{"name", "Done"}, {"variants", json::array({{{"text", "done"}}})}}})}};
         json people = json::array();
         for (int i = 0; i < citizens; ++i)
             people.push_back({{"CitName", "c" + std::to_string(i)},
@@ -134,17 +135,22 @@ void BM_EndTurn(benchmark::State& state)
         game.engine->EndTurn();
     // Seconds per citizen and turn (printed with its prefix: "2u" is 2 microseconds); the time
     // column is the time per turn.
-    state.counters["per_citizen"] = benchmark::Counter(static_cast<double>(citizens),
-                                                       benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["per_citizen"] =
+        benchmark::Counter(static_cast<double>(citizens),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetComplexityN(citizens);
 }
-BENCHMARK(BM_EndTurn)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_EndTurn)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
 
 void SaveDir()
 {
-    const std::filesystem::path saves = std::filesystem::temp_directory_path() /
-                                        ("korv_bench_engine_saves_" + std::to_string(::getpid()));
+    const std::filesystem::path saves =
+        std::filesystem::temp_directory_path() / ("korv_bench_engine_saves_" + std::to_string(::getpid()));
     std::filesystem::create_directories(saves);
     ::setenv("KORV_SAVE_DIR", saves.c_str(), 1);
 }

@@ -22,7 +22,8 @@ namespace {
 constexpr int kPictures = 10000;
 constexpr int kTextLines = 1000;
 constexpr int kPageRows = 16;
-const char16_t* const kLine = u"Day 12: ~c255x200x64xRico~c pays ~s1.2x$1,250~s to the ~tpolice~t. ~g0x'menu\\icon_money.pic' ok";
+const char16_t* const kLine =
+    u"Day 12: ~c255x200x64xRico~c pays ~s1.2x$1,250~s to the ~tpolice~t. ~g0x'menu\\icon_money.pic' ok";
 
 struct Scene
 {
@@ -100,10 +101,22 @@ template <void (*Frame)()> void Run(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_EmptyFrame(benchmark::State& state) { Run<EmptyFrame>(state); }
-void BM_10000Pictures(benchmark::State& state) { Run<PictureFrame>(state); }
-void BM_1000TextLines(benchmark::State& state) { Run<TextFrame>(state); }
-void BM_DirectoryPage(benchmark::State& state) { Run<PageFrame>(state); }
+void BM_EmptyFrame(benchmark::State& state)
+{
+    Run<EmptyFrame>(state);
+}
+void BM_10000Pictures(benchmark::State& state)
+{
+    Run<PictureFrame>(state);
+}
+void BM_1000TextLines(benchmark::State& state)
+{
+    Run<TextFrame>(state);
+}
+void BM_DirectoryPage(benchmark::State& state)
+{
+    Run<PageFrame>(state);
+}
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_10000Pictures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_1000TextLines)->Unit(benchmark::kMillisecond);
@@ -114,7 +127,8 @@ double MillisecondsPerFrame(void (*frame)(), int frames)
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i)
         frame();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+           frames;
 }
 
 // FNV-1a over the back buffer: depends on every pixel, so on every draw of the frame.
@@ -165,12 +179,15 @@ bool Compare(const char* name, void (*frame)(), int frames, int rounds)
     const Figures a = Summarise(off), b = Summarise(on);
     std::printf("%-16s unbatched min %8.3f median %8.3f ms | batched min %8.3f median %8.3f ms | "
                 "%5.2fx (medians)  picture %016llx %s\n",
-                name, a.min, a.median, b.min, b.median, a.median / b.median, static_cast<unsigned long long>(hashOn),
-                hashOn == hashOff ? "same" : "DIFFERENT");
+                name, a.min, a.median, b.min, b.median, a.median / b.median,
+                static_cast<unsigned long long>(hashOn), hashOn == hashOff ? "same" : "DIFFERENT");
     return hashOn == hashOff;
 }
 
-int Load(const char16_t* path) { return scene->engine->LoadImage(path, true); }
+int Load(const char16_t* path)
+{
+    return scene->engine->LoadImage(path, true);
+}
 
 } // namespace
 
@@ -206,8 +223,9 @@ int main(int argc, char** argv)
                                u"menu\\kv_icon.pic"};
     for (int i = 0; i < 4; ++i)
         s.icons[i] = Load(icons[i]);
-    const char16_t* views[] = {u"menu\\ViewDirectory.pic", u"menu\\ViewContactList.pic", u"menu\\ViewInventory.pic",
-                               u"menu\\ViewTaskList.pic",  u"menu\\ViewNewspaper.pic",   u"menu\\ViewPlayer.pic"};
+    const char16_t* views[] = {u"menu\\ViewDirectory.pic", u"menu\\ViewContactList.pic",
+                               u"menu\\ViewInventory.pic", u"menu\\ViewTaskList.pic",
+                               u"menu\\ViewNewspaper.pic", u"menu\\ViewPlayer.pic"};
     for (int i = 0; i < 6; ++i)
         s.views[i] = Load(views[i]);
 

@@ -34,7 +34,10 @@ constexpr int kFramesPerRound = 40;
 
 Korv* app = nullptr;
 
-graphic::Engine& Engine() { return *graphic::Engine::Instance(); }
+graphic::Engine& Engine()
+{
+    return *graphic::Engine::Instance();
+}
 
 // What the program does once per frame in game mode.
 void WholeFrame()
@@ -61,8 +64,14 @@ template <void (*Frame)()> void Run(benchmark::State& state)
         Frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-void BM_WholeInGameFrame(benchmark::State& state) { Run<WholeFrame>(state); }
-void BM_CityMapAlone(benchmark::State& state) { Run<CityAlone>(state); }
+void BM_WholeInGameFrame(benchmark::State& state)
+{
+    Run<WholeFrame>(state);
+}
+void BM_CityMapAlone(benchmark::State& state)
+{
+    Run<CityAlone>(state);
+}
 BENCHMARK(BM_WholeInGameFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityMapAlone)->Unit(benchmark::kMillisecond);
 
@@ -71,7 +80,8 @@ double MillisecondsPerFrame(void (*frame)(), int frames)
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i)
         frame();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+           frames;
 }
 
 double Median(std::vector<double> values)
@@ -134,7 +144,8 @@ int RunBench()
         city.push_back(MillisecondsPerFrame(CityAlone, kFramesPerRound));
     }
     const double w = Median(whole), c = Median(city);
-    std::printf("\nmedian of %d interleaved rounds of %d frames, 1024 x 768, shadows on\n", kRounds, kFramesPerRound);
+    std::printf("\nmedian of %d interleaved rounds of %d frames, 1024 x 768, shadows on\n", kRounds,
+                kFramesPerRound);
     std::printf("whole in-game frame  %8.3f ms  %7.1f fps\n", w, 1000.0 / w);
     std::printf("city map alone       %8.3f ms  %7.1f fps\n", c, 1000.0 / c);
     std::printf("the frame's pages    %8.3f ms\n", w - c);

@@ -44,9 +44,15 @@ void ExitAtOnce(int code)
 
 } // namespace
 
-std::string VersionBanner() { return platform::Utf16ToCodePage(LoadResourceString(kResWindowTitle)); }
+std::string VersionBanner()
+{
+    return platform::Utf16ToCodePage(LoadResourceString(kResWindowTitle));
+}
 
-Console::Console() : exit_(ExitAtOnce) { instance = this; }
+Console::Console() : exit_(ExitAtOnce)
+{
+    instance = this;
+}
 
 Console::~Console()
 {
@@ -54,7 +60,10 @@ Console::~Console()
         instance = nullptr;
 }
 
-Console* Console::Instance() { return instance; }
+Console* Console::Instance()
+{
+    return instance;
+}
 
 void Console::Init(std::u16string_view picture, int height)
 {

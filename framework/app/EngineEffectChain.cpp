@@ -10,6 +10,12 @@ void EngineEffectChain::AppendEffect(int effect)
         post->AddPostEffect(effect);
 }
 
-void EngineEffectChain::SetEnabled(bool enabled) { engine_.SetPostChainOn(enabled); }
+void EngineEffectChain::SetEnabled(bool enabled)
+{
+    engine_.SetPostChainOn(enabled);
+}
 
-bool EngineEffectChain::IsEnabled() const { return engine_.PostChainOn(); }
+bool EngineEffectChain::IsEnabled() const
+{
+    return engine_.PostChainOn();
+}

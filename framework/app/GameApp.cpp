@@ -8,7 +8,10 @@ GameApp* instance = nullptr;
 int mode = kModeNone;
 } // namespace
 
-GameApp::GameApp() { instance = this; }
+GameApp::GameApp()
+{
+    instance = this;
+}
 
 GameApp::~GameApp()
 {
@@ -16,8 +19,14 @@ GameApp::~GameApp()
         instance = nullptr;
 }
 
-GameApp* GameApp::Instance() { return instance; }
-int GameApp::GetMode() { return mode; }
+GameApp* GameApp::Instance()
+{
+    return instance;
+}
+int GameApp::GetMode()
+{
+    return mode;
+}
 void GameApp::SetMode(int newMode)
 {
     if (newMode != mode)

@@ -23,14 +23,22 @@ struct StoredField
 std::vector<StoredField> StoredFields(GameSettings& s)
 {
     return {
-        {"MusicVolumn", &s.musicVolume},     {"SoundVolumn", &s.soundVolume},
-        {"MusicOn", &s.musicOn},             {"SoundOn", &s.soundOn},
-        {"Autosaved", &s.autosave},          {"FirstRun", &s.firstRun},
-        {"TextureDetail", &s.textureDetail}, {"WorldDetail", &s.worldDetail},
-        {"ShadowDetail", &s.shadowDetail},   {"PlayerName", &s.playerName},
-        {"VSynch", &s.postProcessing},       {"Video", &s.videos},
-        {"Language", &s.language},           {"FourC1", &s.storedNumbers[0]},
-        {"FourC2", &s.storedNumbers[1]},     {"FourC3", &s.storedNumbers[2]},
+        {"MusicVolumn", &s.musicVolume},
+        {"SoundVolumn", &s.soundVolume},
+        {"MusicOn", &s.musicOn},
+        {"SoundOn", &s.soundOn},
+        {"Autosaved", &s.autosave},
+        {"FirstRun", &s.firstRun},
+        {"TextureDetail", &s.textureDetail},
+        {"WorldDetail", &s.worldDetail},
+        {"ShadowDetail", &s.shadowDetail},
+        {"PlayerName", &s.playerName},
+        {"VSynch", &s.postProcessing},
+        {"Video", &s.videos},
+        {"Language", &s.language},
+        {"FourC1", &s.storedNumbers[0]},
+        {"FourC2", &s.storedNumbers[1]},
+        {"FourC3", &s.storedNumbers[2]},
         {"FourC4", &s.storedNumbers[3]},
     };
 }
@@ -56,7 +64,8 @@ void WriteField(platform::SettingsKey& key, const StoredField& stored)
     else if (auto* flag = std::get_if<bool*>(&stored.field))
         key.SetDword(stored.name, **flag ? 1 : 0);
     else
-        key.SetString(stored.name, std::get<std::u16string*>(stored.field)->substr(0, GameSettings::kTextCapacity));
+        key.SetString(stored.name,
+                      std::get<std::u16string*>(stored.field)->substr(0, GameSettings::kTextCapacity));
 }
 
 } // namespace

@@ -81,7 +81,10 @@ Korv::Korv(KorvOptions options) : options_(std::move(options))
     frameTimer_.SetInterval(0);
 }
 
-Korv::~Korv() { Shutdown(); }
+Korv::~Korv()
+{
+    Shutdown();
+}
 
 int Korv::Main(std::string_view)
 {
@@ -184,8 +187,8 @@ void Korv::LoadFonts()
         int size;
     };
     static constexpr FontFile kFonts[] = {
-        {"hard", 12},   {"hard", 12},   {"normal", 10},    {"Writing", 10},
-        {"Clock", 10},  {"stroke", 12}, {"NPHeading", 14}, {"NPColumnHeading", 12},
+        {"hard", 12},  {"hard", 12},   {"normal", 10},    {"Writing", 10},
+        {"Clock", 10}, {"stroke", 12}, {"NPHeading", 14}, {"NPColumnHeading", 12},
     };
     const std::string language = platform::Utf16ToUtf8(std::u16string_view(settings_->language).substr(0, 3));
     for (const FontFile& font : kFonts) {

@@ -36,12 +36,18 @@ void PlaceholderGamePages::LeaveGame()
 }
 
 // No 2D particles exist yet: the frame skips them.
-std::unique_ptr<ParticleSystems> AppScreenFactory::CreateParticles() { return nullptr; }
+std::unique_ptr<ParticleSystems> AppScreenFactory::CreateParticles()
+{
+    return nullptr;
+}
 std::unique_ptr<LoadingDisplay> AppScreenFactory::CreateLoadingScreen()
 {
     return std::make_unique<PlaceholderLoadingScreen>();
 }
-std::unique_ptr<MainMenuFrontEnd> AppScreenFactory::CreateMainMenu() { return std::make_unique<PlaceholderMainMenu>(); }
+std::unique_ptr<MainMenuFrontEnd> AppScreenFactory::CreateMainMenu()
+{
+    return std::make_unique<PlaceholderMainMenu>();
+}
 std::unique_ptr<GamePageManager> AppScreenFactory::CreateGamePages()
 {
     return std::make_unique<PlaceholderGamePages>();

@@ -99,7 +99,10 @@ Engine::~Engine()
         instance = nullptr;
 }
 
-Engine* Engine::Instance() { return instance; }
+Engine* Engine::Instance()
+{
+    return instance;
+}
 
 void Engine::CreateDevice(gfx::Window* window, bool fullScreen)
 {
@@ -150,7 +153,10 @@ void Engine::SetPostChainOn(bool on)
         post_->chainOn = on;
 }
 
-bool Engine::PostChainOn() const { return post_ && post_->chainOn; }
+bool Engine::PostChainOn() const
+{
+    return post_ && post_->chainOn;
+}
 
 void Engine::ReleaseDeviceObjects()
 {
@@ -331,9 +337,8 @@ void Engine::CreateTextureFor(ImageRecord& image)
 {
     if (!device_)
         return;
-    const auto picture =
-        gfx::LoadPicture(platform::ResolvePath(std::u16string_view(image.path)), maxTextureWidth_,
-                         maxTextureHeight_);
+    const auto picture = gfx::LoadPicture(platform::ResolvePath(std::u16string_view(image.path)),
+                                          maxTextureWidth_, maxTextureHeight_);
     if (!picture)
         ThrowUnreadablePicture(image.path);
     image.texture = device_->CreateTexture(picture->pixelWidth, picture->pixelHeight, picture->pixels);
@@ -455,7 +460,10 @@ void Engine::DrawImageEx(int id, const Rect& dst, const Rect& src, std::uint32_t
 
 namespace {
 
-std::uint32_t AlphaColour(int alpha) { return std::uint32_t(alpha & 0xFF) << 24 | 0xFFFFFF; }
+std::uint32_t AlphaColour(int alpha)
+{
+    return std::uint32_t(alpha & 0xFF) << 24 | 0xFFFFFF;
+}
 
 int Truncate(float v)
 {
@@ -468,7 +476,8 @@ Rect At(Point pos, int width, int height)
 {
     const int x = Truncate(pos.x);
     const int y = Truncate(pos.y);
-    return Rect{x, y, ClampToInt(std::int64_t(x) + std::abs(width)), ClampToInt(std::int64_t(y) + std::abs(height))};
+    return Rect{x, y, ClampToInt(std::int64_t(x) + std::abs(width)),
+                ClampToInt(std::int64_t(y) + std::abs(height))};
 }
 
 } // namespace
@@ -491,7 +500,7 @@ void Engine::DrawImageRect(int id, const Rect& dst, int alpha)
 }
 
 void Engine::DrawImageRegion(int id, const Rect& dst, int srcLeft, int srcTop, int srcRight, int srcBottom,
-                           int alpha)
+                             int alpha)
 {
     DrawImageEx(id, dst, Rect{srcLeft, srcTop, srcRight, srcBottom}, AlphaColour(alpha));
 }
@@ -502,7 +511,7 @@ void Engine::DrawImageRegionAt(int id, Point pos, const Rect& src, int alpha)
 }
 
 void Engine::DrawImageRegionAtColor(int id, Point pos, int srcLeft, int srcTop, int srcRight, int srcBottom,
-                                  std::uint32_t argb)
+                                    std::uint32_t argb)
 {
     const int width = ClampToInt(std::int64_t(srcRight) - srcLeft);
     const int height = ClampToInt(std::int64_t(srcBottom) - srcTop);
@@ -575,9 +584,10 @@ void Engine::DrawCursor()
         return;
     const CursorRecord& cursor = *cursors_[static_cast<std::size_t>(currentCursor_)];
     const gfx::MousePosition mouse = gfx::CursorPosition();
-    DrawImageAt(cursor.image,
-                Point{static_cast<float>(mouse.x - cursor.hotspotX), static_cast<float>(mouse.y - cursor.hotspotY)},
-                255);
+    DrawImageAt(
+        cursor.image,
+        Point{static_cast<float>(mouse.x - cursor.hotspotX), static_cast<float>(mouse.y - cursor.hotspotY)},
+        255);
 }
 
 // ---- statistics and screenshots

@@ -30,9 +30,9 @@ constexpr std::size_t kMaxPath = 260;
 struct ImageRecord
 {
     std::unique_ptr<platform::gfx::Texture> texture; // null while not loaded; always null when shared
-    int width = 0, height = 0;                        // of the picture file
+    int width = 0, height = 0;                       // of the picture file
     std::u16string path;
-    int textureWidth = 0, textureHeight = 0;          // of the texture, smaller when clamped
+    int textureWidth = 0, textureHeight = 0; // of the texture, smaller when clamped
     bool mirrorX = false, mirrorY = false;
     // A mirrored copy draws with its source's texture. It never holds that texture itself, so
     // unloading or deleting the source cannot leave it pointing at a released one: it asks the
@@ -95,10 +95,10 @@ public:
     void DrawImageAt(int id, Point pos, int alpha);
     void DrawImageRect(int id, const Rect& dst, int alpha);
     void DrawImageRegion(int id, const Rect& dst, int srcLeft, int srcTop, int srcRight, int srcBottom,
-                       int alpha);
+                         int alpha);
     void DrawImageRegionAt(int id, Point pos, const Rect& src, int alpha);
     void DrawImageRegionAtColor(int id, Point pos, int srcLeft, int srcTop, int srcRight, int srcBottom,
-                              std::uint32_t argb);
+                                std::uint32_t argb);
 
     // Fonts: a name ending in "font" is a bitmap font file, anything else a system face.
     int LoadFont(std::u16string_view nameOrFace, int size, int flags);

@@ -5,7 +5,10 @@
 
 namespace graphic {
 
-int EngineImageRegistry::LoadImage(std::u16string_view path) { return engine_.LoadImage(path, false); }
+int EngineImageRegistry::LoadImage(std::u16string_view path)
+{
+    return engine_.LoadImage(path, false);
+}
 
 std::u16string EngineImageRegistry::ImagePath(int id) const
 {

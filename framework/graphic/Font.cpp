@@ -52,9 +52,15 @@ int Trunc(double v)
     return static_cast<int>(v);
 }
 
-int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
+int ClampToInt(std::int64_t v)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
 
-bool ContainsEng(std::u16string_view name) { return name.find(u"eng") != std::u16string_view::npos; }
+bool ContainsEng(std::u16string_view name)
+{
+    return name.find(u"eng") != std::u16string_view::npos;
+}
 
 // Without the application's character set (tools, tests), glyphs follow the character codes.
 int GlyphOf(char16_t c, bool forceAscii)
@@ -62,7 +68,10 @@ int GlyphOf(char16_t c, bool forceAscii)
     return CharSet::Exists() ? CharSet::Instance().GlyphIndex(c, forceAscii) : static_cast<int>(c) - 33;
 }
 
-char16_t At(std::u16string_view text, std::size_t i) { return i < text.size() ? text[i] : u'\0'; }
+char16_t At(std::u16string_view text, std::size_t i)
+{
+    return i < text.size() ? text[i] : u'\0';
+}
 
 } // namespace
 
@@ -179,9 +188,15 @@ float ToFloat(std::u16string_view text)
     return static_cast<float>(std::strtod(ascii.c_str(), nullptr));
 }
 
-int ReadInt(std::u16string_view text, std::size_t& pos) { return ToInt(ReadArg(text, pos)); }
+int ReadInt(std::u16string_view text, std::size_t& pos)
+{
+    return ToInt(ReadArg(text, pos));
+}
 
-float ReadFloat(std::u16string_view text, std::size_t& pos) { return ToFloat(ReadArg(text, pos)); }
+float ReadFloat(std::u16string_view text, std::size_t& pos)
+{
+    return ToFloat(ReadArg(text, pos));
+}
 
 std::u16string ReadQuoted(std::u16string_view text, std::size_t& pos)
 {
@@ -218,8 +233,9 @@ bool ParseFontFile(std::span<const std::uint8_t> bytes, FontFileHeader& header)
     if (bytes.size() < kFontFileSize)
         return false;
     const void* end = std::memchr(bytes.data(), 0, kFontTextureNameSize);
-    const std::size_t length = end ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - bytes.data())
-                                   : kFontTextureNameSize;
+    const std::size_t length =
+        end ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - bytes.data())
+            : kFontTextureNameSize;
     header.textureName.assign(reinterpret_cast<const char*>(bytes.data()), length);
     for (std::size_t g = 0; g <= kGlyphCount; ++g) {
         const std::uint8_t* p = bytes.data() + kFontTextureNameSize + 4 * g;
@@ -229,7 +245,10 @@ bool ParseFontFile(std::span<const std::uint8_t> bytes, FontFileHeader& header)
     return true;
 }
 
-FontGraphInfo::FontGraphInfo() { pictures_.fill(kNoPicture); }
+FontGraphInfo::FontGraphInfo()
+{
+    pictures_.fill(kNoPicture);
+}
 
 void FontGraphInfo::Load(platform::gfx::Device* device, std::u16string_view path, int size, int flags)
 {
@@ -242,10 +261,14 @@ void FontGraphInfo::Load(platform::gfx::Device* device, std::u16string_view path
                    u"graphic::FontGraphInfo",
                    FormatParams("Filename: \"%s\" (a font file holds %zu bytes)",
                                 platform::Utf16ToUtf8(path).c_str(), kFontFileSize));
-    texture_ = Engine::Instance()->LoadImage(u"Font\\" + platform::CodePageToUtf16(header_.textureName), true);
+    texture_ =
+        Engine::Instance()->LoadImage(u"Font\\" + platform::CodePageToUtf16(header_.textureName), true);
 }
 
-bool FontGraphInfo::IsEnglish() const { return ContainsEng(fileName_); }
+bool FontGraphInfo::IsEnglish() const
+{
+    return ContainsEng(fileName_);
+}
 
 int FontGraphInfo::TextureHeight() const
 {
@@ -426,11 +449,13 @@ void FontGraphInfo::DrawEx(std::u16string_view text, Point pos, std::uint32_t ar
                 const int x0 = Trunc(x);
                 const int y0 = Trunc(y);
                 const std::int64_t span = std::llabs(std::int64_t(right) - left);
-                const int x1 = ClampToInt(x0 + std::int64_t(Trunc(static_cast<double>(span) * effectiveScale)));
-                const int y1 = ClampToInt(y0 + std::int64_t(Trunc(static_cast<double>(textureHeight) * effectiveScale)));
+                const int x1 =
+                    ClampToInt(x0 + std::int64_t(Trunc(static_cast<double>(span) * effectiveScale)));
+                const int y1 =
+                    ClampToInt(y0 + std::int64_t(Trunc(static_cast<double>(textureHeight) * effectiveScale)));
                 if (!measureOnly)
-                    engine.DrawImageEx(font->Texture(), Rect{x0, y0, x1, y1}, Rect{left, 0, right, textureHeight},
-                                       colourOn ? markupColour : argb);
+                    engine.DrawImageEx(font->Texture(), Rect{x0, y0, x1, y1},
+                                       Rect{left, 0, right, textureHeight}, colourOn ? markupColour : argb);
                 x += static_cast<float>(std::int64_t(x1) - x0);
             }
         }

@@ -30,8 +30,8 @@ GlyphAtlasFont::~GlyphAtlasFont() = default;
 
 bool GlyphAtlasFont::Paint(int textureWidth, int pixelHeight, std::vector<std::uint32_t>* pixels)
 {
-    const auto rasterizer =
-        gfx::GlyphRasterizer::Open(gfx::FindFaceFile(platform::Utf16ToUtf8(face_), bold_, italic_), pixelHeight);
+    const auto rasterizer = gfx::GlyphRasterizer::Open(
+        gfx::FindFaceFile(platform::Utf16ToUtf8(face_), bold_, italic_), pixelHeight);
     if (!rasterizer)
         return false;
     const int lineHeight = rasterizer->LineHeight();
@@ -85,7 +85,8 @@ bool GlyphAtlasFont::Create(gfx::Device* device)
     if (!gfx::GlyphRasterizer::Open(gfx::FindFaceFile(platform::Utf16ToUtf8(face_), bold_, italic_), 1))
         return false;
     for (int attempt = 0; attempt < 64; ++attempt) {
-        const int pixelHeight = std::max(1, static_cast<int>(std::lround(size_ * kScreenDpi * textScale_ / 72.0)));
+        const int pixelHeight =
+            std::max(1, static_cast<int>(std::lround(size_ * kScreenDpi * textScale_ / 72.0)));
         if (Paint(textureWidth_, pixelHeight, nullptr)) {
             std::vector<std::uint32_t> pixels;
             Paint(textureWidth_, pixelHeight, &pixels);
@@ -136,7 +137,8 @@ void GlyphAtlasFont::DrawText(float x, float y, std::uint32_t argb, std::u16stri
     }
     const float left = x;
     device_->SetTexture(0, texture_.get());
-    const auto filter = static_cast<std::uint32_t>((flags & kFiltered) ? gfx::Filter::Linear : gfx::Filter::Point);
+    const auto filter =
+        static_cast<std::uint32_t>((flags & kFiltered) ? gfx::Filter::Linear : gfx::Filter::Point);
     device_->SetSamplerState(0, gfx::SamplerState::MinFilter, filter);
     device_->SetSamplerState(0, gfx::SamplerState::MagFilter, filter);
 
@@ -162,8 +164,9 @@ void GlyphAtlasFont::DrawText(float x, float y, std::uint32_t argb, std::u16stri
         const float x0 = x - 0.5f, y0 = y - 0.5f;
         const float x1 = x0 + g.width, y1 = y0 + glyphHeight_;
         const gfx::ScreenVertex quad[6] = {
-            {x0, y0, 0, 1, argb, g.u0, g.v0}, {x1, y0, 0, 1, argb, g.u1, g.v0}, {x0, y1, 0, 1, argb, g.u0, g.v1},
-            {x1, y0, 0, 1, argb, g.u1, g.v0}, {x1, y1, 0, 1, argb, g.u1, g.v1}, {x0, y1, 0, 1, argb, g.u0, g.v1},
+            {x0, y0, 0, 1, argb, g.u0, g.v0}, {x1, y0, 0, 1, argb, g.u1, g.v0},
+            {x0, y1, 0, 1, argb, g.u0, g.v1}, {x1, y0, 0, 1, argb, g.u1, g.v0},
+            {x1, y1, 0, 1, argb, g.u1, g.v1}, {x0, y1, 0, 1, argb, g.u0, g.v1},
         };
         vertices.insert(vertices.end(), quad, quad + 6);
         if (vertices.size() >= kVerticesPerFlush)
@@ -172,8 +175,10 @@ void GlyphAtlasFont::DrawText(float x, float y, std::uint32_t argb, std::u16stri
     }
     flush();
     // The 2D drawing states take linear filtering.
-    device_->SetSamplerState(0, gfx::SamplerState::MinFilter, static_cast<std::uint32_t>(gfx::Filter::Linear));
-    device_->SetSamplerState(0, gfx::SamplerState::MagFilter, static_cast<std::uint32_t>(gfx::Filter::Linear));
+    device_->SetSamplerState(0, gfx::SamplerState::MinFilter,
+                             static_cast<std::uint32_t>(gfx::Filter::Linear));
+    device_->SetSamplerState(0, gfx::SamplerState::MagFilter,
+                             static_cast<std::uint32_t>(gfx::Filter::Linear));
     if (Engine* engine = Engine::Instance())
         engine->ForgetCurrentTexture();
 }

@@ -88,7 +88,8 @@ void Particles2D::Draw(int x, int y)
             const int top = it->frame * frameHeight_;
             const Point at{static_cast<float>(x) + it->x - static_cast<float>(frameWidth_ / 2),
                            static_cast<float>(y) + it->y - static_cast<float>(frameHeight_ / 2)};
-            engine->DrawImageRegionAt(image_, at, Rect{0, top, frameWidth_, top + frameHeight_}, std::max(alpha, 0));
+            engine->DrawImageRegionAt(image_, at, Rect{0, top, frameWidth_, top + frameHeight_},
+                                      std::max(alpha, 0));
         }
         if (alpha <= 0) {
             it = particles_.erase(it);
@@ -99,7 +100,10 @@ void Particles2D::Draw(int x, int y)
     }
 }
 
-Particles2DManager::Particles2DManager() { instance = this; }
+Particles2DManager::Particles2DManager()
+{
+    instance = this;
+}
 
 Particles2DManager::~Particles2DManager()
 {
@@ -107,7 +111,10 @@ Particles2DManager::~Particles2DManager()
         instance = nullptr;
 }
 
-Particles2DManager* Particles2DManager::Instance() { return instance; }
+Particles2DManager* Particles2DManager::Instance()
+{
+    return instance;
+}
 
 int Particles2DManager::AddEmitter(int maximum, int burst, int image, bool started)
 {
@@ -156,7 +163,10 @@ void Particles2DManager::UpdateAll()
     }
 }
 
-void Particles2DManager::DeleteAll() { emitters_.clear(); }
+void Particles2DManager::DeleteAll()
+{
+    emitters_.clear();
+}
 
 void Particles2DManager::Clear()
 {

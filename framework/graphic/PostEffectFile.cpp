@@ -75,8 +75,8 @@ private:
     [[noreturn]] void Fail(const std::string& why) const
     {
         KORV_THROW(u"Post-processing effect file is invalid.", kSourceClass,
-                   FormatParams("File: \"%.*s\" line %d: %s", int(fileName_.size()), fileName_.data(), lineNumber_,
-                                why.c_str()));
+                   FormatParams("File: \"%.*s\" line %d: %s", int(fileName_.size()), fileName_.data(),
+                                lineNumber_, why.c_str()));
     }
 
     bool NextLine()

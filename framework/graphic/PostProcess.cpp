@@ -12,11 +12,11 @@ namespace graphic {
 namespace gfx = platform::gfx;
 
 const std::array<const char*, kPostEffectCount> kPostEffectFiles = {
-    "PP_ColorMonochrome.fx",  "PP_ColorInverse.fx",     "PP_ColorGBlurH.fx",       "PP_ColorGBlurV.fx",
-    "PP_ColorBloomH.fx",      "PP_ColorBloomV.fx",      "PP_ColorBrightPass.fx",   "PP_ColorToneMap.fx",
-    "PP_ColorEdgeDetect.fx",  "PP_ColorDownFilter4.fx", "PP_ColorUpFilter4.fx",    "PP_ColorDownFilter2.fx",
-    "PP_ColorUpFilter2.fx",   "PP_ColorCombine.fx",     "PP_ColorCombine4.fx",     "PP_NormalEdgeDetect.fx",
-    "PP_DofCombine.fx",       "PP_NormalMap.fx",        "PP_PositionMap.fx",       "PP_ColorScreen.fx"};
+    "PP_ColorMonochrome.fx", "PP_ColorInverse.fx",     "PP_ColorGBlurH.fx",     "PP_ColorGBlurV.fx",
+    "PP_ColorBloomH.fx",     "PP_ColorBloomV.fx",      "PP_ColorBrightPass.fx", "PP_ColorToneMap.fx",
+    "PP_ColorEdgeDetect.fx", "PP_ColorDownFilter4.fx", "PP_ColorUpFilter4.fx",  "PP_ColorDownFilter2.fx",
+    "PP_ColorUpFilter2.fx",  "PP_ColorCombine.fx",     "PP_ColorCombine4.fx",   "PP_NormalEdgeDetect.fx",
+    "PP_DofCombine.fx",      "PP_NormalMap.fx",        "PP_PositionMap.fx",     "PP_ColorScreen.fx"};
 
 namespace {
 
@@ -90,7 +90,8 @@ void PostProcess::LoadPostEffect(int id)
         auto program = device_.CreatePostProgram(BuildPassShader(*technique, pass), &why);
         if (!program)
             KORV_THROW(u"Post-processing pass does not compile.", u"graphic::PostProcess",
-                       FormatParams("Filename: \"%s\" pass \"%s\": %s", path.c_str(), pass.name.c_str(), why.c_str()));
+                       FormatParams("Filename: \"%s\" pass \"%s\": %s", path.c_str(), pass.name.c_str(),
+                                    why.c_str()));
         for (int i = 0; i < kPostOutputs; ++i)
             record.writes[std::size_t(i)] = record.writes[std::size_t(i)] || pass.writes[std::size_t(i)];
         record.passes.push_back(PostEffectPass{std::move(program), pass.scaleX, pass.scaleY});
@@ -125,7 +126,8 @@ void PostProcess::CreatePostTargets()
     if (!shaders_ || targetsReady_)
         return;
     for (int slot = 0; slot < kPostChains; ++slot) {
-        sceneTextures_[std::size_t(slot)] = device_.CreateRenderTarget(gfx::kBackBufferWidth, gfx::kBackBufferHeight);
+        sceneTextures_[std::size_t(slot)] =
+            device_.CreateRenderTarget(gfx::kBackBufferWidth, gfx::kBackBufferHeight);
         for (auto& texture : chains_[std::size_t(slot)].textures)
             texture = device_.CreateRenderTarget(gfx::kBackBufferWidth, gfx::kBackBufferHeight);
         if (!sceneTextures_[std::size_t(slot)] || !chains_[std::size_t(slot)].textures[0] ||
@@ -230,8 +232,9 @@ void PostProcess::DrawResult(gfx::Texture* result)
     const float right = float(gfx::kBackBufferWidth) - 0.5f, bottom = float(gfx::kBackBufferHeight) - 0.5f;
     const std::uint32_t white = 0xFFFFFFFF;
     const gfx::ScreenVertex quad[6] = {
-        {-0.5f, -0.5f, 0, 1, white, 0, 0}, {right, -0.5f, 0, 1, white, 1, 0}, {-0.5f, bottom, 0, 1, white, 0, 1},
-        {right, -0.5f, 0, 1, white, 1, 0}, {right, bottom, 0, 1, white, 1, 1}, {-0.5f, bottom, 0, 1, white, 0, 1}};
+        {-0.5f, -0.5f, 0, 1, white, 0, 0},  {right, -0.5f, 0, 1, white, 1, 0},
+        {-0.5f, bottom, 0, 1, white, 0, 1}, {right, -0.5f, 0, 1, white, 1, 0},
+        {right, bottom, 0, 1, white, 1, 1}, {-0.5f, bottom, 0, 1, white, 0, 1}};
     device_.SetTexture(0, result);
     for (int stage = 1; stage <= 3; ++stage)
         device_.SetTexture(stage, nullptr);
@@ -291,7 +294,8 @@ void PostProcess::ApplyPostEffect(const PostEffect& record, const PostEffectEntr
             gfx::Texture* source = nullptr;
             if (i < kPostChains) {
                 const PostTargetChain& chain = chains_[i];
-                source = chain.firstRender ? sceneTextures_[i].get() : chain.textures[std::size_t(1 - chain.next)].get();
+                source = chain.firstRender ? sceneTextures_[i].get()
+                                           : chain.textures[std::size_t(1 - chain.next)].get();
             }
             textures[i] = {kPostTextureNames[i], source};
             textures[i + 4] = {kPostTextureNames[i + 4], i < kPostChains ? sceneTextures_[i].get() : nullptr};

@@ -57,7 +57,9 @@ void Label::SetHoverColor(bool enabled, std::uint32_t argb)
 std::u16string Label::Wrapped(const std::u16string& text) const
 {
     const int style = static_cast<int>(style_);
-    auto width = [&](std::u16string_view piece) { return ui::MeasureText(font_, piece, style, plain_).width; };
+    auto width = [&](std::u16string_view piece) {
+        return ui::MeasureText(font_, piece, style, plain_).width;
+    };
     const float offset = std::isfinite(textOffsetX) ? textOffsetX : 0.0f;
     const long long limit = static_cast<long long>(right_ - left_) - 2 * static_cast<long long>(offset);
     const int spaceWidth = width(u" ");
@@ -110,7 +112,8 @@ void Label::Layout()
     iconExtra_ = 0;
     if (!wrap_) {
         laidOut_ = *text_;
-        right_ = ui::SaturatingAdd(left_, ui::MeasureText(font_, laidOut_, static_cast<int>(style_), plain_).width);
+        right_ = ui::SaturatingAdd(left_,
+                                   ui::MeasureText(font_, laidOut_, static_cast<int>(style_), plain_).width);
     } else {
         laidOut_ = Wrapped(*text_);
     }

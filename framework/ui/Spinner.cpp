@@ -100,7 +100,8 @@ void Spinner::Draw(int panelX, int panelY, int fade)
         return Rect{r.left + panelX, r.top + panelY, r.right + panelX, r.bottom + panelY};
     };
     ui::DrawImageRegion(image_, moved(FirstArrowRect()), ArrowSource(Arrow::First, firstFrame_), 255 - fade);
-    ui::DrawImageRegion(image_, moved(SecondArrowRect()), ArrowSource(Arrow::Second, secondFrame_), 255 - fade);
+    ui::DrawImageRegion(image_, moved(SecondArrowRect()), ArrowSource(Arrow::Second, secondFrame_),
+                        255 - fade);
 }
 
 void Spinner::Step(int direction)

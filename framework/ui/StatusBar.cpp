@@ -85,5 +85,5 @@ void StatusBar::Draw(int panelX, int panelY, int fade)
         tint |= Channel(v) << (8 * (3 - c));
     }
     ui::DrawImageRegionTinted(image_, Rect{dst.left, dst.top, dst.left + fillWidth, dst.bottom},
-                            Rect{0, height, fillWidth, 2 * height}, tint);
+                              Rect{0, height, fillWidth, 2 * height}, tint);
 }

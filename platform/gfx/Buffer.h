@@ -20,8 +20,8 @@ enum class BufferUsage
 
 enum LockFlags : std::uint32_t
 {
-    kLockReadOnly = 0x10,   // the caller only reads: Unlock hands nothing to the device
-    kLockDiscard = 0x2000,  // the caller rewrites the whole locked range; old contents may go
+    kLockReadOnly = 0x10,  // the caller only reads: Unlock hands nothing to the device
+    kLockDiscard = 0x2000, // the caller rewrites the whole locked range; old contents may go
 };
 
 class Buffer
@@ -44,8 +44,7 @@ public:
 
     // Locks, copies the data to offset and unlocks; false (nothing written) when it does not fit.
     bool Write(std::size_t offset, std::span<const std::byte> data);
-    template <typename T, std::size_t N>
-    bool WriteItems(std::size_t offset, std::span<T, N> items)
+    template <typename T, std::size_t N> bool WriteItems(std::size_t offset, std::span<T, N> items)
     {
         return Write(offset, std::as_bytes(items));
     }
@@ -86,7 +85,10 @@ enum class IndexFormat
 class IndexBuffer : public Buffer
 {
 public:
-    IndexBuffer(std::size_t bytes, IndexFormat format, BufferUsage usage) : Buffer(bytes, usage), format_(format) {}
+    IndexBuffer(std::size_t bytes, IndexFormat format, BufferUsage usage)
+        : Buffer(bytes, usage), format_(format)
+    {
+    }
     IndexFormat Format() const { return format_; }
     std::size_t IndexSize() const { return format_ == IndexFormat::Index16 ? 2 : 4; }
     std::size_t Count() const { return Size() / IndexSize(); }

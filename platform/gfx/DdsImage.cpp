@@ -16,7 +16,7 @@ constexpr std::size_t kDataStart = kMagicSize + kHeaderSize;
 // Header flags, pixel-format flags and caps the reader looks at.
 constexpr std::uint32_t kFlagPitch = 0x8;
 constexpr std::uint32_t kFlagDepth = 0x800000;
-constexpr std::uint32_t kPixelAlpha = 0x1;       // the alpha mask is valid
+constexpr std::uint32_t kPixelAlpha = 0x1; // the alpha mask is valid
 constexpr std::uint32_t kPixelFourCC = 0x4;
 constexpr std::uint32_t kPixelRgb = 0x40;
 constexpr std::uint32_t kPixelLuminance = 0x20000;
@@ -25,8 +25,8 @@ constexpr std::uint32_t kCaps2Volume = 0x200000;
 
 constexpr std::uint32_t FourCC(char a, char b, char c, char d)
 {
-    return std::uint32_t(std::uint8_t(a)) | std::uint32_t(std::uint8_t(b)) << 8 | std::uint32_t(std::uint8_t(c)) << 16 |
-           std::uint32_t(std::uint8_t(d)) << 24;
+    return std::uint32_t(std::uint8_t(a)) | std::uint32_t(std::uint8_t(b)) << 8 |
+           std::uint32_t(std::uint8_t(c)) << 16 | std::uint32_t(std::uint8_t(d)) << 24;
 }
 
 std::uint32_t ReadU32(std::span<const std::uint8_t> bytes, std::size_t at)
@@ -116,7 +116,8 @@ bool ReadPixelFormat(std::span<const std::uint8_t> bytes, Layout& layout, std::s
 }
 
 // `bytes` holds at least the header; the file is fileSize bytes long.
-bool ReadLayout(std::span<const std::uint8_t> bytes, std::uint64_t fileSize, Layout& layout, std::string* error)
+bool ReadLayout(std::span<const std::uint8_t> bytes, std::uint64_t fileSize, Layout& layout,
+                std::string* error)
 {
     if (!IsDds(bytes))
         return Fail(error, "not a DDS file");
@@ -127,7 +128,8 @@ bool ReadLayout(std::span<const std::uint8_t> bytes, std::uint64_t fileSize, Lay
     const std::uint32_t depth = ReadU32(bytes, kMagicSize + 20);
     const std::uint32_t mips = ReadU32(bytes, kMagicSize + 24);
     const std::uint32_t caps2 = ReadU32(bytes, kMagicSize + 108);
-    if (width == 0 || height == 0 || width > std::uint32_t(kMaxDdsSide) || height > std::uint32_t(kMaxDdsSide))
+    if (width == 0 || height == 0 || width > std::uint32_t(kMaxDdsSide) ||
+        height > std::uint32_t(kMaxDdsSide))
         return Fail(error, "the size is empty or too large");
     if ((caps2 & (kCaps2CubeMap | kCaps2Volume)) || ((flags & kFlagDepth) && depth > 1))
         return Fail(error, "cube maps and volume textures are not read");
@@ -185,7 +187,8 @@ void DecodeMasks(const Layout& layout, const std::uint8_t* data, DdsLevel& level
             const std::uint32_t g = layout.luminance ? r : Channel(pixel, layout.masks[1]);
             const std::uint32_t b = layout.luminance ? r : Channel(pixel, layout.masks[2]);
             const std::uint32_t a = layout.masks[3] ? Channel(pixel, layout.masks[3]) : 255;
-            level.pixels[std::size_t(y) * std::size_t(level.width) + std::size_t(x)] = a << 24 | r << 16 | g << 8 | b;
+            level.pixels[std::size_t(y) * std::size_t(level.width) + std::size_t(x)] =
+                a << 24 | r << 16 | g << 8 | b;
         }
     }
 }
@@ -210,7 +213,8 @@ std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t wa, std::uint3
 // The sixteen colours of a colour block; `threeColour` allows the mode with transparent black.
 void ColourBlock(const std::uint8_t* block, bool threeColour, std::uint32_t out[16])
 {
-    const std::uint16_t c0 = std::uint16_t(block[0] | block[1] << 8), c1 = std::uint16_t(block[2] | block[3] << 8);
+    const std::uint16_t c0 = std::uint16_t(block[0] | block[1] << 8),
+                        c1 = std::uint16_t(block[2] | block[3] << 8);
     std::uint32_t palette[4] = {Expand565(c0), Expand565(c1), 0, 0};
     if (c0 > c1 || !threeColour) {
         palette[2] = Mix(palette[0], palette[1], 2, 1);
@@ -259,7 +263,8 @@ void DecodeBlocks(const Layout& layout, const std::uint8_t* data, DdsLevel& leve
     std::uint32_t texels[16];
     for (int by = 0; by < blocksY; ++by)
         for (int bx = 0; bx < blocksX; ++bx) {
-            const std::uint8_t* block = data + (std::size_t(by) * std::size_t(blocksX) + std::size_t(bx)) * blockBytes;
+            const std::uint8_t* block =
+                data + (std::size_t(by) * std::size_t(blocksX) + std::size_t(bx)) * blockBytes;
             if (layout.encoding == Encoding::Dxt1) {
                 ColourBlock(block, true, texels);
             } else {
@@ -290,7 +295,8 @@ std::optional<DdsInfo> ReadDdsInfo(std::span<const std::uint8_t> bytes, std::str
     return ReadDdsInfo(bytes, bytes.size(), error);
 }
 
-std::optional<DdsInfo> ReadDdsInfo(std::span<const std::uint8_t> header, std::uint64_t fileSize, std::string* error)
+std::optional<DdsInfo> ReadDdsInfo(std::span<const std::uint8_t> header, std::uint64_t fileSize,
+                                   std::string* error)
 {
     Layout layout;
     if (!ReadLayout(header, fileSize, layout, error))

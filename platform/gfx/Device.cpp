@@ -10,9 +10,12 @@ std::size_t VerticesOfPrimitives(PrimitiveType type, int primitiveCount)
         return 0;
     const auto count = static_cast<std::size_t>(primitiveCount);
     switch (type) {
-    case PrimitiveType::TriangleList: return count * 3;
-    case PrimitiveType::TriangleStrip: return count + 2;
-    case PrimitiveType::LineList: return count * 2;
+    case PrimitiveType::TriangleList:
+        return count * 3;
+    case PrimitiveType::TriangleStrip:
+        return count + 2;
+    case PrimitiveType::LineList:
+        return count * 2;
     }
     return 0;
 }
@@ -26,34 +29,44 @@ std::uint32_t DefaultRenderState(RenderState state)
     case RenderState::Lighting:
     case RenderState::ColorVertex:
         return 1;
-    case RenderState::ZFunc: return value(Compare::LessEqual);
-    case RenderState::SrcBlend: return value(Blend::One);
-    case RenderState::DestBlend: return value(Blend::Zero);
+    case RenderState::ZFunc:
+        return value(Compare::LessEqual);
+    case RenderState::SrcBlend:
+        return value(Blend::One);
+    case RenderState::DestBlend:
+        return value(Blend::Zero);
     case RenderState::AlphaFunc:
     case RenderState::StencilFunc:
         return value(Compare::Always);
-    case RenderState::CullMode: return value(Cull::Ccw);
+    case RenderState::CullMode:
+        return value(Cull::Ccw);
     case RenderState::StencilMask:
     case RenderState::StencilWriteMask:
         return 0xFFFFFFFFu;
-    case RenderState::ColorWriteEnable: return kColourWriteAll;
-    case RenderState::DiffuseMaterialSource: return value(MaterialSource::Colour1);
-    case RenderState::SpecularMaterialSource: return value(MaterialSource::Colour2);
+    case RenderState::ColorWriteEnable:
+        return kColourWriteAll;
+    case RenderState::DiffuseMaterialSource:
+        return value(MaterialSource::Colour1);
+    case RenderState::SpecularMaterialSource:
+        return value(MaterialSource::Colour2);
     case RenderState::FogEnd:
     case RenderState::FogDensity:
         return FloatBits(1.0f);
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
-std::unique_ptr<VertexBuffer> Device::CreateVertexBuffer(std::size_t bytes, std::uint32_t fvf, BufferUsage usage)
+std::unique_ptr<VertexBuffer> Device::CreateVertexBuffer(std::size_t bytes, std::uint32_t fvf,
+                                                         BufferUsage usage)
 {
     if (bytes == 0)
         return nullptr;
     return std::make_unique<DeviceBuffer<VertexBuffer>>(*this, bytes, fvf, usage);
 }
 
-std::unique_ptr<IndexBuffer> Device::CreateIndexBuffer(std::size_t bytes, IndexFormat format, BufferUsage usage)
+std::unique_ptr<IndexBuffer> Device::CreateIndexBuffer(std::size_t bytes, IndexFormat format,
+                                                       BufferUsage usage)
 {
     if (bytes == 0)
         return nullptr;
@@ -122,7 +135,8 @@ void Device::LightEnable(int index, bool enable)
 
 bool Device::IsLightEnabled(int index) const
 {
-    return index >= 0 && static_cast<std::size_t>(index) < lightsEnabled_.size() && lightsEnabled_[std::size_t(index)];
+    return index >= 0 && static_cast<std::size_t>(index) < lightsEnabled_.size() &&
+           lightsEnabled_[std::size_t(index)];
 }
 
 std::vector<int> Device::ActiveLights() const

@@ -87,7 +87,6 @@ enum class RenderState
 // The value every state has before it is first set: Direct3D's defaults.
 std::uint32_t DefaultRenderState(RenderState state);
 
-
 enum class Compare : std::uint32_t
 {
     Never,
@@ -181,7 +180,7 @@ struct Caps
     int maxTextureWidth = 2048;
     int maxTextureHeight = 2048;
     // What the 3D engine asks of the device, in Direct3D's terms.
-    bool hardware = true;                                                        // a HAL device
+    bool hardware = true;                                                             // a HAL device
     std::uint32_t deviceCaps = kDevCapsHwTransformAndLight | kDevCapsHwRasterization; // DeviceCapsBits
     std::uint32_t vertexShaderVersion = VertexShaderVersion(3, 0);
     std::uint32_t pixelShaderVersion = PixelShaderVersion(3, 0);
@@ -324,7 +323,8 @@ public:
     }
     // Compiles and links a GLSL 3.30 fragment shader whose inputs are "in vec2 TEXCOORD0" and
     // "in vec2 TEXCOORD1"; null with the compiler's message in error when it fails.
-    virtual std::unique_ptr<PostProgram> CreatePostProgram(const std::string& fragmentSource, std::string* error)
+    virtual std::unique_ptr<PostProgram> CreatePostProgram(const std::string& fragmentSource,
+                                                           std::string* error)
     {
         (void)fragmentSource;
         if (error)
@@ -358,7 +358,8 @@ public:
 
     virtual std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::size_t bytes, std::uint32_t fvf,
                                                              BufferUsage usage);
-    virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::size_t bytes, IndexFormat format, BufferUsage usage);
+    virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::size_t bytes, IndexFormat format,
+                                                           BufferUsage usage);
 
     virtual void SetTransform(TransformState state, const Matrix& matrix);
     const Matrix& GetTransform(TransformState state) const;
@@ -394,8 +395,8 @@ public:
     // Draws with the indices startIndex.. of the index buffer; each index i names vertex
     // baseVertexIndex + i of stream 0, and every one lies in minVertexIndex ..
     // minVertexIndex + numVertices - 1 (relative to the base).
-    virtual void DrawIndexedPrimitive(PrimitiveType type, int baseVertexIndex, int minVertexIndex, int numVertices,
-                                      int startIndex, int primitiveCount)
+    virtual void DrawIndexedPrimitive(PrimitiveType type, int baseVertexIndex, int minVertexIndex,
+                                      int numVertices, int startIndex, int primitiveCount)
     {
         (void)type, (void)baseVertexIndex, (void)minVertexIndex, (void)numVertices, (void)startIndex,
             (void)primitiveCount;
@@ -440,8 +441,8 @@ protected:
 private:
     Matrix transforms_[static_cast<int>(TransformState::Count)];
     Material material_;
-    std::vector<Light> lights_;          // grown to the highest index set
-    std::vector<bool> lightsEnabled_;    // as long as lights_
+    std::vector<Light> lights_;       // grown to the highest index set
+    std::vector<bool> lightsEnabled_; // as long as lights_
     std::uint32_t fvf_ = 0;
     VertexBuffer* stream_ = nullptr;
     std::uint32_t streamOffset_ = 0, streamStride_ = 0;
@@ -454,12 +455,12 @@ private:
 
 // A buffer that tells the device that made it when it goes, so that the device never draws from
 // a freed buffer.
-template <typename BufferType>
-class DeviceBuffer : public BufferType
+template <typename BufferType> class DeviceBuffer : public BufferType
 {
 public:
     template <typename... Args>
-    explicit DeviceBuffer(Device& device, Args&&... args) : BufferType(std::forward<Args>(args)...), device_(&device)
+    explicit DeviceBuffer(Device& device, Args&&... args)
+        : BufferType(std::forward<Args>(args)...), device_(&device)
     {
     }
     ~DeviceBuffer() override { device_->ForgetBuffer(this); }

@@ -113,34 +113,40 @@ GLenum GlCompare(std::uint32_t value)
 
 GLenum GlBlend(std::uint32_t value)
 {
-    static const GLenum table[] = {GL_ZERO,      GL_ONE,                 GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
-                                   GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR};
+    static const GLenum table[] = {GL_ZERO,      GL_ONE,
+                                   GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                   GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
+                                   GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR};
     return value < 8 ? table[value] : GL_ONE;
 }
 
 GLenum GlPrimitive(PrimitiveType type)
 {
     switch (type) {
-    case PrimitiveType::TriangleList: return GL_TRIANGLES;
-    case PrimitiveType::TriangleStrip: return GL_TRIANGLE_STRIP;
-    case PrimitiveType::LineList: return GL_LINES;
+    case PrimitiveType::TriangleList:
+        return GL_TRIANGLES;
+    case PrimitiveType::TriangleStrip:
+        return GL_TRIANGLE_STRIP;
+    case PrimitiveType::LineList:
+        return GL_LINES;
     }
     return GL_TRIANGLES;
 }
 
 GLenum GlStencilOp(std::uint32_t value)
 {
-    static const GLenum table[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    static const GLenum table[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
+                                   GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
     return value < 8 ? table[value] : GL_KEEP;
 }
 
 // A buffer in GL memory with the CPU copy every buffer keeps; written ranges go up at Unlock.
-template <typename BufferType>
-class GlBuffer : public DeviceBuffer<BufferType>
+template <typename BufferType> class GlBuffer : public DeviceBuffer<BufferType>
 {
 public:
     template <typename... Args>
-    explicit GlBuffer(Device& device, Args&&... args) : DeviceBuffer<BufferType>(device, std::forward<Args>(args)...)
+    explicit GlBuffer(Device& device, Args&&... args)
+        : DeviceBuffer<BufferType>(device, std::forward<Args>(args)...)
     {
         glGenBuffers(1, &name);
         glBindBuffer(GL_COPY_WRITE_BUFFER, name);
@@ -158,14 +164,18 @@ protected:
             // A whole rewrite gets fresh storage, so nothing waits for draws still reading the old.
             glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(size), this->Bytes().data(), GlUsage());
         } else {
-            glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(offset), GLsizeiptr(size), this->Bytes().data() + offset);
+            glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(offset), GLsizeiptr(size),
+                            this->Bytes().data() + offset);
         }
         AfterChange();
     }
     virtual void AfterChange() {}
 
 private:
-    GLenum GlUsage() const { return this->Usage() == BufferUsage::Dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW; }
+    GLenum GlUsage() const
+    {
+        return this->Usage() == BufferUsage::Dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    }
 };
 
 using GlVertexBuffer = GlBuffer<VertexBuffer>;
@@ -235,8 +245,8 @@ class GlTexture : public Texture
 public:
     GlTexture(int width, int height, GLuint name, std::uint64_t* allocated, GLuint* bound, TargetOwner* owner,
               bool renderTarget)
-        : Texture(width, height), name(name), targetOwner(renderTarget ? owner : nullptr), allocated_(allocated),
-          bound_(bound), owner_(owner)
+        : Texture(width, height), name(name), targetOwner(renderTarget ? owner : nullptr),
+          allocated_(allocated), bound_(bound), owner_(owner)
     {
         *allocated_ += Bytes();
     }
@@ -301,7 +311,8 @@ public:
     {
         return allocated_ >= kTextureMemoryBudget ? 0 : kTextureMemoryBudget - allocated_;
     }
-    std::unique_ptr<Texture> CreateTexture(int width, int height, std::span<const std::uint32_t> pixels) override;
+    std::unique_ptr<Texture> CreateTexture(int width, int height,
+                                           std::span<const std::uint32_t> pixels) override;
     bool UpdateTexture(Texture& texture, std::span<const std::uint32_t> pixels) override;
     void SetRenderState(RenderState state, std::uint32_t value) override;
     void SetSamplerState(int sampler, SamplerState state, std::uint32_t value) override;
@@ -312,7 +323,8 @@ public:
     void Clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil) override;
     void BeginScene() override {}
     void EndScene() override {}
-    void DrawScreenPrimitive(PrimitiveType type, int primitiveCount, std::span<const ScreenVertex> vertices) override;
+    void DrawScreenPrimitive(PrimitiveType type, int primitiveCount,
+                             std::span<const ScreenVertex> vertices) override;
     std::vector<std::uint32_t> ReadBackBuffer() override;
     void WaitIdle() override
     {
@@ -329,14 +341,17 @@ public:
     std::unique_ptr<Texture> CreateRenderTarget(int width, int height) override;
     void SetRenderTarget(int index, Texture* target) override;
     Texture* GetRenderTarget(int index) const override;
-    std::unique_ptr<PostProgram> CreatePostProgram(const std::string& fragmentSource, std::string* error) override;
+    std::unique_ptr<PostProgram> CreatePostProgram(const std::string& fragmentSource,
+                                                   std::string* error) override;
     void DrawPostPass(PostProgram& program, std::span<const PostTextureBinding> textures,
                       std::span<const PostConstant> constants, PrimitiveType type, int primitiveCount,
                       std::span<const PostVertex> vertices) override;
     std::vector<std::uint32_t> ReadRenderTarget(Texture* target) override;
 
-    std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::size_t bytes, std::uint32_t fvf, BufferUsage usage) override;
-    std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::size_t bytes, IndexFormat format, BufferUsage usage) override;
+    std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::size_t bytes, std::uint32_t fvf,
+                                                     BufferUsage usage) override;
+    std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::size_t bytes, IndexFormat format,
+                                                   BufferUsage usage) override;
     void DrawPrimitive(PrimitiveType type, int startVertex, int primitiveCount) override;
     void DrawIndexedPrimitive(PrimitiveType type, int baseVertexIndex, int minVertexIndex, int numVertices,
                               int startIndex, int primitiveCount) override;
@@ -629,7 +644,8 @@ void GlDevice::BindTargets()
         for (int i = 0; i < kMaxRenderTargets; ++i) {
             const GLuint name = targets_[i] ? targets_[i]->name : 0;
             glFramebufferTexture2D(GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + i), GL_TEXTURE_2D, name, 0);
-            buffers[i] = name && i < postCaps_.simultaneousTargets ? GLenum(GL_COLOR_ATTACHMENT0 + i) : GL_NONE;
+            buffers[i] =
+                name && i < postCaps_.simultaneousTargets ? GLenum(GL_COLOR_ATTACHMENT0 + i) : GL_NONE;
         }
         glDrawBuffers(postCaps_.simultaneousTargets, buffers);
     }
@@ -637,7 +653,8 @@ void GlDevice::BindTargets()
     ApplyScissor();
 }
 
-std::unique_ptr<PostProgram> GlDevice::CreatePostProgram(const std::string& fragmentSource, std::string* error)
+std::unique_ptr<PostProgram> GlDevice::CreatePostProgram(const std::string& fragmentSource,
+                                                         std::string* error)
 {
     const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource.c_str(), error);
     if (!fs)
@@ -695,10 +712,18 @@ void GlDevice::DrawPostPass(PostProgram& program, std::span<const PostTextureBin
             continue;
         const float* v = constant.value.data();
         switch (constant.size) {
-        case 1: glUniform1fv(location, 1, v); break;
-        case 2: glUniform2fv(location, 1, v); break;
-        case 3: glUniform3fv(location, 1, v); break;
-        default: glUniform4fv(location, 1, v); break;
+        case 1:
+            glUniform1fv(location, 1, v);
+            break;
+        case 2:
+            glUniform2fv(location, 1, v);
+            break;
+        case 3:
+            glUniform3fv(location, 1, v);
+            break;
+        default:
+            glUniform4fv(location, 1, v);
+            break;
         }
     }
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), blend = glIsEnabled(GL_BLEND),
@@ -829,8 +854,9 @@ void GlDevice::SetRenderState(RenderState state, std::uint32_t value)
         ApplyStencil();
         break;
     case RenderState::ColorWriteEnable:
-        glColorMask(value & kColourWriteRed ? GL_TRUE : GL_FALSE, value & kColourWriteGreen ? GL_TRUE : GL_FALSE,
-                    value & kColourWriteBlue ? GL_TRUE : GL_FALSE, value & kColourWriteAlpha ? GL_TRUE : GL_FALSE);
+        glColorMask(
+            value & kColourWriteRed ? GL_TRUE : GL_FALSE, value & kColourWriteGreen ? GL_TRUE : GL_FALSE,
+            value & kColourWriteBlue ? GL_TRUE : GL_FALSE, value & kColourWriteAlpha ? GL_TRUE : GL_FALSE);
         break;
     default:
         break; // read by the programs at their next draw
@@ -957,7 +983,8 @@ void GlDevice::Clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint
     glStencilMask(static_cast<GLuint>(stencilMask));
 }
 
-void GlDevice::DrawScreenPrimitive(PrimitiveType type, int primitiveCount, std::span<const ScreenVertex> vertices)
+void GlDevice::DrawScreenPrimitive(PrimitiveType type, int primitiveCount,
+                                   std::span<const ScreenVertex> vertices)
 {
     if (primitiveCount <= 0)
         return;
@@ -965,7 +992,8 @@ void GlDevice::DrawScreenPrimitive(PrimitiveType type, int primitiveCount, std::
     if (vertices.size() < needed)
         return;
     // A strip of n vertices becomes n - 2 listed triangles: three vertices per primitive.
-    const std::size_t listed = type == PrimitiveType::TriangleStrip ? std::size_t(primitiveCount) * 3 : needed;
+    const std::size_t listed =
+        type == PrimitiveType::TriangleStrip ? std::size_t(primitiveCount) * 3 : needed;
     if (static_cast<GLsizeiptr>(std::max(needed, listed) * sizeof(ScreenVertex)) > kStreamBytes)
         return;
     if (type == PrimitiveType::LineList || !batching_) {
@@ -1019,14 +1047,16 @@ void GlDevice::FlushBatch(PrimitiveType type)
 
 // ---- The 3D pipeline ----
 
-std::unique_ptr<VertexBuffer> GlDevice::CreateVertexBuffer(std::size_t bytes, std::uint32_t fvf, BufferUsage usage)
+std::unique_ptr<VertexBuffer> GlDevice::CreateVertexBuffer(std::size_t bytes, std::uint32_t fvf,
+                                                           BufferUsage usage)
 {
     if (bytes == 0 || bytes > std::size_t(std::numeric_limits<GLsizeiptr>::max()))
         return nullptr;
     return std::make_unique<GlVertexBuffer>(*this, bytes, fvf, usage);
 }
 
-std::unique_ptr<IndexBuffer> GlDevice::CreateIndexBuffer(std::size_t bytes, IndexFormat format, BufferUsage usage)
+std::unique_ptr<IndexBuffer> GlDevice::CreateIndexBuffer(std::size_t bytes, IndexFormat format,
+                                                         BufferUsage usage)
 {
     if (bytes == 0 || bytes > std::size_t(std::numeric_limits<GLsizeiptr>::max()))
         return nullptr;
@@ -1105,7 +1135,8 @@ void GlDevice::End3D()
 namespace {
 
 // Vertices a stream can give from `offset` with the stride; 0 when not even one fits.
-std::size_t VerticesInStream(std::size_t bytes, std::size_t offset, std::uint32_t stride, std::uint32_t vertexSize)
+std::size_t VerticesInStream(std::size_t bytes, std::size_t offset, std::uint32_t stride,
+                             std::uint32_t vertexSize)
 {
     if (stride == 0 || vertexSize == 0 || offset > bytes || bytes - offset < vertexSize)
         return 0;
@@ -1122,7 +1153,8 @@ void GlDevice::DrawPrimitive(PrimitiveType type, int startVertex, int primitiveC
     const std::size_t needed = VerticesOfPrimitives(type, primitiveCount);
     if (!stream || needed == 0 || startVertex < 0 || size == 0 || GetStreamStride() < size)
         return;
-    const std::size_t available = VerticesInStream(stream->Size(), GetStreamOffset(), GetStreamStride(), size);
+    const std::size_t available =
+        VerticesInStream(stream->Size(), GetStreamOffset(), GetStreamStride(), size);
     if (std::size_t(startVertex) + needed > available)
         return;
     if (Begin3D(stream->name, GetStreamOffset(), GetStreamStride()))
@@ -1130,8 +1162,8 @@ void GlDevice::DrawPrimitive(PrimitiveType type, int startVertex, int primitiveC
     End3D();
 }
 
-void GlDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertexIndex, int minVertexIndex, int numVertices,
-                                    int startIndex, int primitiveCount)
+void GlDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertexIndex, int minVertexIndex,
+                                    int numVertices, int startIndex, int primitiveCount)
 {
     FlushBatch();
     (void)minVertexIndex, (void)numVertices; // hints; the indices themselves are checked
@@ -1143,19 +1175,21 @@ void GlDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertexIndex, int
         return;
     if (std::size_t(startIndex) + needed > indices->Count())
         return;
-    const std::size_t available = VerticesInStream(stream->Size(), GetStreamOffset(), GetStreamStride(), size);
+    const std::size_t available =
+        VerticesInStream(stream->Size(), GetStreamOffset(), GetStreamStride(), size);
     std::uint32_t low = 0, high = 0;
     if (!indices->Bounds(std::size_t(startIndex), needed, low, high))
         return;
     // Every vertex the indices name must lie in the stream: GL does not check.
-    if (std::int64_t(low) + baseVertexIndex < 0 || std::int64_t(high) + baseVertexIndex >= std::int64_t(available))
+    if (std::int64_t(low) + baseVertexIndex < 0 ||
+        std::int64_t(high) + baseVertexIndex >= std::int64_t(available))
         return;
     if (Begin3D(stream->name, GetStreamOffset(), GetStreamStride())) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->name);
         const bool shortIndices = indices->Format() == IndexFormat::Index16;
-        glDrawElementsBaseVertex(GlPrimitive(type), GLsizei(needed), shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                                 reinterpret_cast<const void*>(std::size_t(startIndex) * indices->IndexSize()),
-                                 baseVertexIndex);
+        glDrawElementsBaseVertex(
+            GlPrimitive(type), GLsizei(needed), shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(std::size_t(startIndex) * indices->IndexSize()), baseVertexIndex);
     }
     End3D();
 }
@@ -1167,7 +1201,8 @@ void GlDevice::DrawPrimitiveUP(PrimitiveType type, int primitiveCount, std::span
     Device::SetStreamSource(nullptr, 0, 0);
     const std::uint32_t size = FvfVertexSize(GetFVF());
     const std::size_t needed = VerticesOfPrimitives(type, primitiveCount);
-    if (needed == 0 || size == 0 || stride < size || VerticesInStream(vertices.size(), 0, stride, size) < needed)
+    if (needed == 0 || size == 0 || stride < size ||
+        VerticesInStream(vertices.size(), 0, stride, size) < needed)
         return;
     const GLsizeiptr bytes = GLsizeiptr((needed - 1) * stride + size);
     if (bytes > kStreamBytes)
@@ -1190,7 +1225,8 @@ std::vector<std::uint32_t> GlDevice::ReadBackBuffer()
     FlushBatch();
     std::vector<std::uint32_t> rows(std::size_t(kBackBufferWidth) * kBackBufferHeight);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glReadPixels(0, 0, kBackBufferWidth, kBackBufferHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+    glReadPixels(0, 0, kBackBufferWidth, kBackBufferHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                 rows.data());
     // GL gives the bottom row first.
     std::vector<std::uint32_t> pixels(rows.size());
     for (int y = 0; y < kBackBufferHeight; ++y)

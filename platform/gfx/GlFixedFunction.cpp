@@ -212,8 +212,8 @@ void Colour(GLint location, const ColourValue& c)
 
 ColourValue FromArgb(std::uint32_t argb)
 {
-    return {float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f, float(argb & 0xFF) / 255.0f,
-            float(argb >> 24) / 255.0f};
+    return {float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
+            float(argb & 0xFF) / 255.0f, float(argb >> 24) / 255.0f};
 }
 
 // Where lighting takes a material colour from, once the vertex's own colours are known.
@@ -245,8 +245,7 @@ Vector3 TransformDirection(const Vector3& d, const Matrix& m)
     return length > 0.0f ? Vector3{v.x / length, v.y / length, v.z / length} : v;
 }
 
-template <typename T>
-bool Same(const T& a, const T& b)
+template <typename T> bool Same(const T& a, const T& b)
 {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
@@ -276,7 +275,7 @@ std::array<float, 9> NormalMatrix(const Matrix& m)
         return {};
     const float s = 1.0f / det;
     // The cofactor matrix over the determinant is the inverse transpose.
-    return {(e * i - f * h) * s, -(d * i - f * g) * s, (d * h - e * g) * s,
+    return {(e * i - f * h) * s,  -(d * i - f * g) * s, (d * h - e * g) * s,
             -(b * i - c * h) * s, (a * i - c * g) * s,  -(a * h - b * g) * s,
             (b * f - c * e) * s,  -(a * f - c * d) * s, (a * e - b * d) * s};
 }
@@ -398,9 +397,10 @@ void GlFixedFunction::UploadLighting(const FixedFunctionInputs& in)
     const bool lightsChanged = !lightsUploaded_ || in.lightCount != last_.lightCount ||
                                !Same(in.lights, last_.lights) || !Same(in.view, last_.view);
     if (in.State(RenderState::Lighting) && lightsChanged) {
-        float pos[4 * kMaxActiveLights] = {}, dir[4 * kMaxActiveLights] = {}, diffuse[4 * kMaxActiveLights] = {},
-              specular[4 * kMaxActiveLights] = {}, ambient[4 * kMaxActiveLights] = {},
-              atten[4 * kMaxActiveLights] = {}, spot[4 * kMaxActiveLights] = {};
+        float pos[4 * kMaxActiveLights] = {}, dir[4 * kMaxActiveLights] = {},
+                      diffuse[4 * kMaxActiveLights] = {}, specular[4 * kMaxActiveLights] = {},
+                      ambient[4 * kMaxActiveLights] = {}, atten[4 * kMaxActiveLights] = {},
+                      spot[4 * kMaxActiveLights] = {};
         for (int i = 0; i < in.lightCount; ++i) {
             const Light& light = in.lights[std::size_t(i)];
             const Vector3 p = TransformPoint(light.position, in.view);
@@ -433,10 +433,14 @@ void GlFixedFunction::UploadLighting(const FixedFunctionInputs& in)
     }
     const bool fogOn = in.State(RenderState::FogEnable) != 0;
     const auto mode = static_cast<FogMode>(in.State(RenderState::FogVertexMode));
-    const int fog = !fogOn || mode == FogMode::None ? 0 : mode == FogMode::Exp ? 1 : mode == FogMode::Exp2 ? 2 : 3;
+    const int fog = !fogOn || mode == FogMode::None ? 0
+                    : mode == FogMode::Exp          ? 1
+                    : mode == FogMode::Exp2         ? 2
+                                                    : 3;
     glUniform1i(uFog_, fog);
-    glUniform4f(uFogParams_, BitsToFloat(in.State(RenderState::FogStart)), BitsToFloat(in.State(RenderState::FogEnd)),
-                BitsToFloat(in.State(RenderState::FogDensity)), in.State(RenderState::RangeFogEnable) ? 1.0f : 0.0f);
+    glUniform4f(uFogParams_, BitsToFloat(in.State(RenderState::FogStart)),
+                BitsToFloat(in.State(RenderState::FogEnd)), BitsToFloat(in.State(RenderState::FogDensity)),
+                in.State(RenderState::RangeFogEnable) ? 1.0f : 0.0f);
     Colour(uFogColour_, FromArgb(in.State(RenderState::FogColor)));
 }
 

@@ -11,8 +11,8 @@ namespace platform::gfx {
 
 struct GlyphBitmap
 {
-    int advance = 0;          // pen advance in whole pixels
-    int left = 0, top = 0;    // bitmap origin relative to the pen on the baseline (top is upward)
+    int advance = 0;       // pen advance in whole pixels
+    int left = 0, top = 0; // bitmap origin relative to the pen on the baseline (top is upward)
     int width = 0, height = 0;
     std::vector<std::uint8_t> coverage; // width x height, rows top to bottom
 };

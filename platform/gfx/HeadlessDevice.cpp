@@ -40,7 +40,8 @@ public:
             return Fail(error, "EGL cannot make a context current without a surface");
         if (!eglBindAPI(EGL_OPENGL_API))
             return Fail(error, "EGL offers no desktop OpenGL");
-        const EGLint configAttributes[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+        const EGLint configAttributes[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                                           EGL_NONE};
         EGLConfig config = nullptr;
         EGLint count = 0;
         eglChooseConfig(display_, configAttributes, &config, 1, &count);

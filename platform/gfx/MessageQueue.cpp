@@ -17,7 +17,10 @@ std::deque<Message> queue;
 // Set by the signal handler, taken by PeekMessage: a handler may do no more than this.
 volatile std::sig_atomic_t quitSignalled = 0;
 
-void OnTerminationSignal(int) { quitSignalled = 1; }
+void OnTerminationSignal(int)
+{
+    quitSignalled = 1;
+}
 MousePosition mouse;
 std::uintptr_t buttons = 0;
 
@@ -109,19 +112,29 @@ void Pump()
 
 std::intptr_t PackPoint(int x, int y)
 {
-    return static_cast<std::intptr_t>(std::uint32_t(std::uint16_t(x)) | std::uint32_t(std::uint16_t(y)) << 16);
+    return static_cast<std::intptr_t>(std::uint32_t(std::uint16_t(x)) | std::uint32_t(std::uint16_t(y))
+                                                                            << 16);
 }
 
-int PointX(std::intptr_t lParam) { return static_cast<std::int16_t>(lParam & 0xFFFF); }
+int PointX(std::intptr_t lParam)
+{
+    return static_cast<std::int16_t>(lParam & 0xFFFF);
+}
 
-int PointY(std::intptr_t lParam) { return static_cast<std::int16_t>((lParam >> 16) & 0xFFFF); }
+int PointY(std::intptr_t lParam)
+{
+    return static_cast<std::int16_t>((lParam >> 16) & 0xFFFF);
+}
 
 void PostMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
 {
     Push(message, wParam, lParam);
 }
 
-void PostQuitMessage(int exitCode) { Push(kWmQuit, static_cast<std::uintptr_t>(exitCode), 0); }
+void PostQuitMessage(int exitCode)
+{
+    Push(kWmQuit, static_cast<std::uintptr_t>(exitCode), 0);
+}
 
 void QuitOnTerminationSignals()
 {
@@ -148,11 +161,20 @@ bool PeekMessage(Message& out)
     return true;
 }
 
-void ClearMessages() { queue.clear(); }
+void ClearMessages()
+{
+    queue.clear();
+}
 
-MousePosition CursorPosition() { return mouse; }
+MousePosition CursorPosition()
+{
+    return mouse;
+}
 
-void SetCursorPosition(int x, int y) { mouse = MousePosition{x, y}; }
+void SetCursorPosition(int x, int y)
+{
+    mouse = MousePosition{x, y};
+}
 
 void ShowSystemCursor(bool show)
 {
@@ -192,17 +214,50 @@ int VirtualKeyFromSdlKeycode(std::int32_t keycode)
         int vk;
     };
     static const Pair table[] = {
-        {SDLK_BACKSPACE, kVkBack}, {SDLK_TAB, kVkTab},        {SDLK_RETURN, kVkReturn},   {SDLK_KP_ENTER, kVkReturn},
-        {SDLK_ESCAPE, kVkEscape},  {SDLK_SPACE, kVkSpace},    {SDLK_LSHIFT, kVkShift},    {SDLK_RSHIFT, kVkShift},
-        {SDLK_LCTRL, kVkControl},  {SDLK_RCTRL, kVkControl},  {SDLK_LALT, kVkMenu},       {SDLK_RALT, kVkMenu},
-        {SDLK_PAUSE, 0x13},        {SDLK_CAPSLOCK, 0x14},     {SDLK_PAGEUP, 0x21},        {SDLK_PAGEDOWN, 0x22},
-        {SDLK_END, 0x23},          {SDLK_HOME, 0x24},         {SDLK_LEFT, kVkLeft},       {SDLK_UP, kVkUp},
-        {SDLK_RIGHT, kVkRight},    {SDLK_DOWN, kVkDown},      {SDLK_PRINTSCREEN, 0x2C},   {SDLK_INSERT, 0x2D},
-        {SDLK_DELETE, kVkDelete},  {SDLK_KP_0, 0x60},         {SDLK_KP_MULTIPLY, 0x6A},   {SDLK_KP_PLUS, 0x6B},
-        {SDLK_KP_MINUS, kVkSubtract}, {SDLK_KP_PERIOD, 0x6E}, {SDLK_KP_DIVIDE, 0x6F},     {SDLK_NUMLOCKCLEAR, 0x90},
-        {SDLK_SCROLLLOCK, 0x91},   {SDLK_SEMICOLON, 0xBA},    {SDLK_EQUALS, 0xBB},        {SDLK_COMMA, 0xBC},
-        {SDLK_MINUS, 0xBD},        {SDLK_PERIOD, 0xBE},       {SDLK_SLASH, 0xBF},         {SDLK_BACKQUOTE, 0xC0},
-        {SDLK_LEFTBRACKET, 0xDB},  {SDLK_BACKSLASH, 0xDC},    {SDLK_RIGHTBRACKET, 0xDD},  {SDLK_QUOTE, 0xDE},
+        {SDLK_BACKSPACE, kVkBack},
+        {SDLK_TAB, kVkTab},
+        {SDLK_RETURN, kVkReturn},
+        {SDLK_KP_ENTER, kVkReturn},
+        {SDLK_ESCAPE, kVkEscape},
+        {SDLK_SPACE, kVkSpace},
+        {SDLK_LSHIFT, kVkShift},
+        {SDLK_RSHIFT, kVkShift},
+        {SDLK_LCTRL, kVkControl},
+        {SDLK_RCTRL, kVkControl},
+        {SDLK_LALT, kVkMenu},
+        {SDLK_RALT, kVkMenu},
+        {SDLK_PAUSE, 0x13},
+        {SDLK_CAPSLOCK, 0x14},
+        {SDLK_PAGEUP, 0x21},
+        {SDLK_PAGEDOWN, 0x22},
+        {SDLK_END, 0x23},
+        {SDLK_HOME, 0x24},
+        {SDLK_LEFT, kVkLeft},
+        {SDLK_UP, kVkUp},
+        {SDLK_RIGHT, kVkRight},
+        {SDLK_DOWN, kVkDown},
+        {SDLK_PRINTSCREEN, 0x2C},
+        {SDLK_INSERT, 0x2D},
+        {SDLK_DELETE, kVkDelete},
+        {SDLK_KP_0, 0x60},
+        {SDLK_KP_MULTIPLY, 0x6A},
+        {SDLK_KP_PLUS, 0x6B},
+        {SDLK_KP_MINUS, kVkSubtract},
+        {SDLK_KP_PERIOD, 0x6E},
+        {SDLK_KP_DIVIDE, 0x6F},
+        {SDLK_NUMLOCKCLEAR, 0x90},
+        {SDLK_SCROLLLOCK, 0x91},
+        {SDLK_SEMICOLON, 0xBA},
+        {SDLK_EQUALS, 0xBB},
+        {SDLK_COMMA, 0xBC},
+        {SDLK_MINUS, 0xBD},
+        {SDLK_PERIOD, 0xBE},
+        {SDLK_SLASH, 0xBF},
+        {SDLK_BACKQUOTE, 0xC0},
+        {SDLK_LEFTBRACKET, 0xDB},
+        {SDLK_BACKSLASH, 0xDC},
+        {SDLK_RIGHTBRACKET, 0xDD},
+        {SDLK_QUOTE, 0xDE},
     };
     for (const Pair& pair : table)
         if (pair.sdl == keycode)

@@ -296,8 +296,7 @@ std::optional<Picture> LoadPicture(const std::filesystem::path& path, int maxWid
     return DecodePicture(*bytes, maxWidth, maxHeight);
 }
 
-bool WritePng(const std::filesystem::path& path, int width, int height,
-              std::span<const std::uint32_t> pixels)
+bool WritePng(const std::filesystem::path& path, int width, int height, std::span<const std::uint32_t> pixels)
 {
     if (!SaneSize(width, height) || pixels.size() < std::size_t(width) * height)
         return false;

@@ -41,7 +41,8 @@ std::unique_ptr<Texture> RecordingDevice::CreateTexture(int width, int height,
 bool RecordingDevice::UpdateTexture(Texture& texture, std::span<const std::uint32_t> pixels)
 {
     auto& recorded = static_cast<RecordedTexture&>(texture);
-    if (pixels.size() < static_cast<std::size_t>(texture.Width()) * static_cast<std::size_t>(texture.Height()))
+    if (pixels.size() <
+        static_cast<std::size_t>(texture.Width()) * static_cast<std::size_t>(texture.Height()))
         return false;
     recorded.pixels.assign(pixels.begin(), pixels.end());
     RecordedCall call = Make(RecordedCall::Kind::UpdateTexture);
@@ -107,9 +108,15 @@ void RecordingDevice::Clear(std::uint32_t flags, std::uint32_t argb, float z, st
     calls.push_back(std::move(call));
 }
 
-void RecordingDevice::BeginScene() { calls.push_back(Make(RecordedCall::Kind::BeginScene)); }
+void RecordingDevice::BeginScene()
+{
+    calls.push_back(Make(RecordedCall::Kind::BeginScene));
+}
 
-void RecordingDevice::EndScene() { calls.push_back(Make(RecordedCall::Kind::EndScene)); }
+void RecordingDevice::EndScene()
+{
+    calls.push_back(Make(RecordedCall::Kind::EndScene));
+}
 
 void RecordingDevice::DrawScreenPrimitive(PrimitiveType type, int primitiveCount,
                                           std::span<const ScreenVertex> vertices)
@@ -126,14 +133,19 @@ std::vector<std::uint32_t> RecordingDevice::ReadBackBuffer()
     return std::vector<std::uint32_t>(static_cast<std::size_t>(kBackBufferWidth) * kBackBufferHeight, 0);
 }
 
-void RecordingDevice::PresentFrame() { calls.push_back(Make(RecordedCall::Kind::Present)); }
+void RecordingDevice::PresentFrame()
+{
+    calls.push_back(Make(RecordedCall::Kind::Present));
+}
 
 std::unique_ptr<Texture> RecordingDevice::CreateRenderTarget(int width, int height)
 {
-    if (!postCaps.shaders || width <= 0 || height <= 0 || width > kBackBufferWidth || height > kBackBufferHeight)
+    if (!postCaps.shaders || width <= 0 || height <= 0 || width > kBackBufferWidth ||
+        height > kBackBufferHeight)
         return nullptr;
     auto texture = std::make_unique<RecordedTexture>(
-        width, height, std::vector<std::uint32_t>(std::size_t(width) * std::size_t(height), 0), nextSerial_++);
+        width, height, std::vector<std::uint32_t>(std::size_t(width) * std::size_t(height), 0),
+        nextSerial_++);
     RecordedCall call = Make(RecordedCall::Kind::CreateRenderTarget);
     call.texture = texture.get();
     call.textureSerial = texture->serial;
@@ -167,8 +179,8 @@ std::unique_ptr<PostProgram> RecordingDevice::CreatePostProgram(const std::strin
 {
     RecordedCall call = Make(RecordedCall::Kind::CreatePostProgram);
     call.source = fragmentSource;
-    const bool fails = !postCaps.shaders ||
-                       (!failingProgramText.empty() && fragmentSource.find(failingProgramText) != std::string::npos);
+    const bool fails = !postCaps.shaders || (!failingProgramText.empty() &&
+                                             fragmentSource.find(failingProgramText) != std::string::npos);
     call.program = fails ? 0 : nextProgram_;
     calls.push_back(std::move(call));
     if (fails) {
@@ -227,7 +239,8 @@ std::vector<const RecordedCall*> RecordingDevice::Draws3D() const
 {
     std::vector<const RecordedCall*> out;
     for (const RecordedCall& call : calls)
-        if (call.kind == RecordedCall::Kind::DrawPrimitive || call.kind == RecordedCall::Kind::DrawIndexedPrimitive ||
+        if (call.kind == RecordedCall::Kind::DrawPrimitive ||
+            call.kind == RecordedCall::Kind::DrawIndexedPrimitive ||
             call.kind == RecordedCall::Kind::DrawPrimitiveUP)
             out.push_back(&call);
     return out;
@@ -391,8 +404,8 @@ void RecordingDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertexInd
     calls.push_back(std::move(call));
 }
 
-void RecordingDevice::DrawPrimitiveUP(PrimitiveType type, int primitiveCount, std::span<const std::byte> vertices,
-                                      std::uint32_t stride)
+void RecordingDevice::DrawPrimitiveUP(PrimitiveType type, int primitiveCount,
+                                      std::span<const std::byte> vertices, std::uint32_t stride)
 {
     RecordedCall call = Make(RecordedCall::Kind::DrawPrimitiveUP);
     call.primitive = type;

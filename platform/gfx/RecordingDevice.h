@@ -93,14 +93,14 @@ struct RecordedCall
     };
 
     Kind kind;
-    int stage = 0;              // sampler or texture stage
-    int state = 0;              // the state enum's value
-    std::uint32_t value = 0;    // state value, clear flags
-    std::uint32_t colour = 0;   // clear colour
-    float z = 0.0f;             // clear depth
+    int stage = 0;                    // sampler or texture stage
+    int state = 0;                    // the state enum's value
+    std::uint32_t value = 0;          // state value, clear flags
+    std::uint32_t colour = 0;         // clear colour
+    float z = 0.0f;                   // clear depth
     const Texture* texture = nullptr; // set or created; for a PostPass the render target 0 drawn into
-    int textureSerial = 0;      // of the texture set or created, 0 for none
-    int width = 0, height = 0;  // of a created texture
+    int textureSerial = 0;            // of the texture set or created, 0 for none
+    int width = 0, height = 0;        // of a created texture
     Viewport viewport;
     PrimitiveType primitive = PrimitiveType::TriangleList;
     int primitiveCount = 0;
@@ -161,15 +161,18 @@ public:
     std::unique_ptr<Texture> CreateRenderTarget(int width, int height) override;
     void SetRenderTarget(int index, Texture* target) override;
     Texture* GetRenderTarget(int index) const override;
-    std::unique_ptr<PostProgram> CreatePostProgram(const std::string& fragmentSource, std::string* error) override;
+    std::unique_ptr<PostProgram> CreatePostProgram(const std::string& fragmentSource,
+                                                   std::string* error) override;
     void DrawPostPass(PostProgram& program, std::span<const PostTextureBinding> textures,
                       std::span<const PostConstant> constants, PrimitiveType type, int primitiveCount,
                       std::span<const PostVertex> vertices) override;
     // A render target's recorded pixels (all 0: nothing is drawn).
     std::vector<std::uint32_t> ReadRenderTarget(Texture* target) override;
 
-    std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::size_t bytes, std::uint32_t fvf, BufferUsage usage) override;
-    std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::size_t bytes, IndexFormat format, BufferUsage usage) override;
+    std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::size_t bytes, std::uint32_t fvf,
+                                                     BufferUsage usage) override;
+    std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::size_t bytes, IndexFormat format,
+                                                   BufferUsage usage) override;
     void SetTransform(TransformState state, const Matrix& matrix) override;
     void SetMaterial(const Material& material) override;
     void SetLight(int index, const Light& light) override;

@@ -62,7 +62,10 @@ Window::~Window()
         current = nullptr;
 }
 
-Window* Window::Current() { return current; }
+Window* Window::Current()
+{
+    return current;
+}
 
 std::unique_ptr<Window> Window::CreateSplash(const std::string& title, std::string* error)
 {
@@ -76,9 +79,9 @@ std::unique_ptr<Window> Window::CreateSplash(const std::string& title, std::stri
         area = SDL_Rect{0, 0, kSplashWidth, kSplashHeight};
     std::unique_ptr<Window> window(new Window);
     window->impl_ = std::make_unique<Impl>();
-    window->impl_->window =
-        SDL_CreateWindow(title.c_str(), area.x + (area.w - kSplashWidth) / 2, area.y + (area.h - kSplashHeight) / 2,
-                         kSplashWidth, kSplashHeight, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+    window->impl_->window = SDL_CreateWindow(title.c_str(), area.x + (area.w - kSplashWidth) / 2,
+                                             area.y + (area.h - kSplashHeight) / 2, kSplashWidth,
+                                             kSplashHeight, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
     if (!window->impl_->window) {
         if (error)
             *error = SDL_GetError();
@@ -168,7 +171,10 @@ void Window::SwapBuffers()
         SDL_GL_SwapWindow(impl_->window);
 }
 
-std::uint32_t Window::WindowId() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
+std::uint32_t Window::WindowId() const
+{
+    return impl_->window ? SDL_GetWindowID(impl_->window) : 0;
+}
 
 namespace {
 
@@ -187,7 +193,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Device> CreateWindowDevice(Window& window, bool fullScreen, DeviceError* error, std::string* detail)
+std::unique_ptr<Device> CreateWindowDevice(Window& window, bool fullScreen, DeviceError* error,
+                                           std::string* detail)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GL_LoadLibrary(nullptr) != 0) {
         if (error)

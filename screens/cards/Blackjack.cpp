@@ -11,10 +11,13 @@
 namespace {
 
 constexpr const char* kSuitNames[kSuitCount] = {"Spade", "Diamond", "Heart", "Club"};
-constexpr const char* kRankNames[kRanksPerSuit] = {"Ace",   "Two",   "Three", "Four", "Five",  "Six",  "Seven",
-                                                   "Eight", "Nine",  "Ten",   "Jack", "Queen", "King"};
+constexpr const char* kRankNames[kRanksPerSuit] = {"Ace",   "Two",  "Three", "Four", "Five",  "Six", "Seven",
+                                                   "Eight", "Nine", "Ten",   "Jack", "Queen", "King"};
 
-int CountingValue(int rank) { return rank >= kTen ? kTen : rank; }
+int CountingValue(int rank)
+{
+    return rank >= kTen ? kTen : rank;
+}
 
 } // namespace
 
@@ -305,7 +308,9 @@ void CardGameModel::StepDisplayedMoney()
 {
     const std::int32_t money = Money();
     if (displayedMoney > money)
-        displayedMoney -= std::min<std::int64_t>(kMoneyStep, static_cast<std::int64_t>(displayedMoney) - money);
+        displayedMoney -=
+            std::min<std::int64_t>(kMoneyStep, static_cast<std::int64_t>(displayedMoney) - money);
     else if (displayedMoney < money)
-        displayedMoney += std::min<std::int64_t>(kMoneyStep, static_cast<std::int64_t>(money) - displayedMoney);
+        displayedMoney +=
+            std::min<std::int64_t>(kMoneyStep, static_cast<std::int64_t>(money) - displayedMoney);
 }

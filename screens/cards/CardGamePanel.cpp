@@ -43,9 +43,13 @@ CardGamePanel::CardGamePanel()
 
 CardGamePanel::~CardGamePanel() = default;
 
-CardGamePanel& CardGamePanel::PageOf(const EventArgs& args) { return *reinterpret_cast<CardGamePanel*>(args.param); }
+CardGamePanel& CardGamePanel::PageOf(const EventArgs& args)
+{
+    return *reinterpret_cast<CardGamePanel*>(args.param);
+}
 
-Label* CardGamePanel::LabelButton(std::u16string_view name, int x, int y, std::u16string_view text, Handler handler)
+Label* CardGamePanel::LabelButton(std::u16string_view name, int x, int y, std::u16string_view text,
+                                  Handler handler)
 {
     Label* label = CreateLabel(name, x, y, kLabelButtonWidth, text, false);
     label->SetHoverColor(true, hoverColour);
@@ -108,8 +112,8 @@ void CardGamePanel::Build()
 
     for (Label** label : {&msg_, &wl_}) {
         const bool isMsg = label == &msg_;
-        *label = CreateLabel(isMsg ? u"msg" : u"wl", isMsg ? 290 : 445, isMsg ? 320 : 215, kLabelButtonWidth, u"",
-                             false);
+        *label = CreateLabel(isMsg ? u"msg" : u"wl", isMsg ? 290 : 445, isMsg ? 320 : 215, kLabelButtonWidth,
+                             u"", false);
         (*label)->SetFont(kStrokeFont, style);
         (*label)->SetColor(kWhite);
     }
@@ -180,7 +184,10 @@ void CardGamePanel::EnableChips(bool enable)
             control->Enable(enable);
 }
 
-void CardGamePanel::Say(std::u16string_view sentence) { chat_->SetText(sentence); }
+void CardGamePanel::Say(std::u16string_view sentence)
+{
+    chat_->SetText(sentence);
+}
 
 void CardGamePanel::SetMessages(std::u16string_view msg, std::u16string_view wl)
 {
@@ -296,7 +303,10 @@ void CardGamePanel::OnHit(std::u16string_view, const EventArgs& args)
     }
 }
 
-void CardGamePanel::OnStay(std::u16string_view, const EventArgs& args) { PageOf(args).FinishRound(); }
+void CardGamePanel::OnStay(std::u16string_view, const EventArgs& args)
+{
+    PageOf(args).FinishRound();
+}
 
 void CardGamePanel::OnDouble(std::u16string_view, const EventArgs& args)
 {

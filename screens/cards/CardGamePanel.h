@@ -37,8 +37,8 @@ public:
     static constexpr const char16_t* kVideoFile = u"GameData\\Movie\\CasinoGuy.dat";
     // The pictures the page and its table load at once (the card faces are read at their first draw).
     static constexpr std::array<std::u16string_view, 9> kPictures{
-        u"menu\\CardGameBk.pic",      u"menu\\CardLoadMsg.pic",     u"menu\\chip10.pic",
-        u"menu\\chip25.pic",          u"menu\\chip100.pic",         u"GameData\\Cards\\card.pic",
+        u"menu\\CardGameBk.pic",       u"menu\\CardLoadMsg.pic",      u"menu\\chip10.pic",
+        u"menu\\chip25.pic",           u"menu\\chip100.pic",          u"GameData\\Cards\\card.pic",
         u"GameData\\Cards\\Bet10.pic", u"GameData\\Cards\\Bet25.pic", u"GameData\\Cards\\Bet100.pic",
     };
 

@@ -13,7 +13,10 @@ constexpr int kCardsInFirstRow = 4;
 constexpr int kPeekAlpha = 150;
 constexpr int kChipStep = 5;
 
-graphic::Engine* Gfx() { return graphic::Engine::Instance(); }
+graphic::Engine* Gfx()
+{
+    return graphic::Engine::Instance();
+}
 
 int Load(const char16_t* path)
 {
@@ -182,11 +185,20 @@ bool DealerVideo::Open(std::u16string_view file)
     return true;
 }
 
-bool DealerVideo::IsPlaying() const { return video_->IsLoaded() && !video_->Failed(); }
+bool DealerVideo::IsPlaying() const
+{
+    return video_->IsLoaded() && !video_->Failed();
+}
 
-void DealerVideo::Seek(double seconds) { video_->Seek(seconds); }
+void DealerVideo::Seek(double seconds)
+{
+    video_->Seek(seconds);
+}
 
-void DealerVideo::Stop() { video_->Stop(); }
+void DealerVideo::Stop()
+{
+    video_->Stop();
+}
 
 void DealerVideo::Draw(int panelX, int panelY, int)
 {

@@ -32,13 +32,15 @@ bool Earlier(const SystemTime& a, const SystemTime& b)
     return key(a) < key(b);
 }
 
-char16_t Fold(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; }
+char16_t Fold(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+}
 
 bool EqualNoCase(std::u16string_view a, std::u16string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
-               return Fold(x) == Fold(y);
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char16_t x, char16_t y) { return Fold(x) == Fold(y); });
 }
 
 } // namespace
@@ -73,8 +75,8 @@ void LoadGame::Build()
     hoverColour = 0xFFFFFFFF;
     CreateCmdButton(u"cmdCancel", Manager().ButtonImage(), frontend::Text(50), 240, 610, click, -1)
         ->SetHandler(kEventClick, &MainMenuPage::OnBack, Self());
-    loadButton_ = CreateCmdButton(u"cmdLoad", frontend::LoadPicture(u"menu\\button.pic"), frontend::Text(62), 460,
-                                  610, click, -1);
+    loadButton_ = CreateCmdButton(u"cmdLoad", frontend::LoadPicture(u"menu\\button.pic"), frontend::Text(62),
+                                  460, 610, click, -1);
     loadButton_->SetHandler(kEventClick, &LoadGame::OnLoad, Self());
     ShowSaveInfo(std::nullopt);
 }
@@ -158,9 +160,9 @@ void LoadGame::ShowSaveInfo(std::optional<std::u16string_view> name)
     avatar_->SetImage(avatar);
     name_->SetText(header.playerName);
     turn_->SetText(platform::FillFormat(frontend::Text(58), {header.day}));
-    time_->SetText(platform::FillFormat(frontend::Text(59), {int(header.time.month), int(header.time.day),
-                                                             int(header.time.year), int(header.time.hour),
-                                                             int(header.time.minute)}));
+    time_->SetText(platform::FillFormat(frontend::Text(59),
+                                        {int(header.time.month), int(header.time.day), int(header.time.year),
+                                         int(header.time.hour), int(header.time.minute)}));
 }
 
 void LoadGame::OnSelect(std::u16string_view, const EventArgs& args)
@@ -214,8 +216,8 @@ void SaveGame::Build()
     caption_->SetPos((1024 - caption_->Width()) / 2 - MainMenuManager::kSubPageX, 0);
     CreateLabel(u"load_info", 265, 50, 500, frontend::Text(63), true);
     loadButton_->Show(false);
-    saveButton_ = CreateCmdButton(u"cmdSave", frontend::LoadPicture(u"menu\\button.pic"), frontend::Text(55), 460,
-                                  610, frontend::LoadSound(kPressSound), -1);
+    saveButton_ = CreateCmdButton(u"cmdSave", frontend::LoadPicture(u"menu\\button.pic"), frontend::Text(55),
+                                  460, 610, frontend::LoadSound(kPressSound), -1);
     saveButton_->SetHandler(kEventClick, &SaveGame::OnSave, Self());
     ShowSaveInfo(std::nullopt);
 }

@@ -13,7 +13,8 @@ void LoadingScreen::Build()
         return;
     // The picture is only registered: it is read when the screen is first drawn.
     CreatePanel(u"loading", frontend::LoadPicture(u"menu\\loading1.pic", false), 0, 0);
-    bar_ = CreateStatusBar(u"status", frontend::LoadPicture(u"menu\\load_status.pic"), 400, 260, kMaxProgress);
+    bar_ =
+        CreateStatusBar(u"status", frontend::LoadPicture(u"menu\\load_status.pic"), 400, 260, kMaxProgress);
 }
 
 void LoadingScreen::Open()

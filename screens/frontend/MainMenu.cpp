@@ -38,7 +38,10 @@ int LoadSound(std::u16string_view path)
     return manager ? manager->Load(path, ui::kInterfaceSoundChannel) : -1;
 }
 
-const std::u16string& Text(int id) { return StringTable::Instance().Get(id); }
+const std::u16string& Text(int id)
+{
+    return StringTable::Instance().Get(id);
+}
 
 } // namespace frontend
 
@@ -62,8 +65,14 @@ bool GameRunning()
 
 } // namespace
 
-SmokeCtrl* CurrentSmoke() { return gSmoke; }
-void SetCurrentSmoke(SmokeCtrl* smoke) { gSmoke = smoke; }
+SmokeCtrl* CurrentSmoke()
+{
+    return gSmoke;
+}
+void SetCurrentSmoke(SmokeCtrl* smoke)
+{
+    gSmoke = smoke;
+}
 
 // --- MainMenuPage ------------------------------------------------------------------------------
 
@@ -236,24 +245,51 @@ void CreditCtrl::Draw(int panelX, int panelY, int)
         Restart();
 }
 
-void CreditCtrl::Update() { scroll_ -= speed_; }
+void CreditCtrl::Update()
+{
+    scroll_ -= speed_;
+}
 
-void CreditCtrl::OnMouseDown(int, int, int) { FireEvent(kEventClick, EventArgs{}); }
+void CreditCtrl::OnMouseDown(int, int, int)
+{
+    FireEvent(kEventClick, EventArgs{});
+}
 
 const std::vector<std::u16string_view>& CreditLines()
 {
     static const std::vector<std::u16string_view> lines = {
-        u"#Korvane",          u"*A game of the city's underworld", u"|",
-        u"#Design",           u"*The Korvane team",                u"*Night shift writers",
-        u"|",                 u"#Programming",                     u"*Script engine crew",
-        u"*World and turn crew", u"*Screens crew",                 u"*3D city crew",
-        u"|",                 u"#Pictures",                        u"*Drawn with Cairo",
-        u"*Dark city palette", u"|",                               u"#Sounds",
-        u"*Synthesised in the build", u"|",                        u"#Fonts",
-        u"*DejaVu typefaces", u"|",                                u"#Testing",
-        u"*Everyone who lost a gang war", u"|",                    u"#Thanks",
-        u"*Our families",     u"*The late-night cafe",             u"|",
-        u"Thank you for playing", u"|",
+        u"#Korvane",
+        u"*A game of the city's underworld",
+        u"|",
+        u"#Design",
+        u"*The Korvane team",
+        u"*Night shift writers",
+        u"|",
+        u"#Programming",
+        u"*Script engine crew",
+        u"*World and turn crew",
+        u"*Screens crew",
+        u"*3D city crew",
+        u"|",
+        u"#Pictures",
+        u"*Drawn with Cairo",
+        u"*Dark city palette",
+        u"|",
+        u"#Sounds",
+        u"*Synthesised in the build",
+        u"|",
+        u"#Fonts",
+        u"*DejaVu typefaces",
+        u"|",
+        u"#Testing",
+        u"*Everyone who lost a gang war",
+        u"|",
+        u"#Thanks",
+        u"*Our families",
+        u"*The late-night cafe",
+        u"|",
+        u"Thank you for playing",
+        u"|",
     };
     return lines;
 }
@@ -284,7 +320,7 @@ void MainPage::Build()
         EventHandler handler;
     };
     static constexpr Entry kButtons[] = {
-        {120, 310, &MainPage::OnNewGame}, {195, 316, &MainPage::OnResume}, {270, 311, &MainPage::OnLoad},
+        {120, 310, &MainPage::OnNewGame}, {195, 316, &MainPage::OnResume},  {270, 311, &MainPage::OnLoad},
         {345, 312, &MainPage::OnSave},    {420, 313, &MainPage::OnOptions}, {495, 314, &MainPage::OnCredits},
         {570, 315, &MainPage::OnExit},
     };
@@ -359,7 +395,10 @@ void MainPage::OnCredits(std::u16string_view, const EventArgs& args)
     manager.RaiseMainPage();
 }
 
-void MainPage::OnExit(std::u16string_view, const EventArgs&) { platform::gfx::PostQuitMessage(0); }
+void MainPage::OnExit(std::u16string_view, const EventArgs&)
+{
+    platform::gfx::PostQuitMessage(0);
+}
 
 // --- MainMenuBk --------------------------------------------------------------------------------
 
@@ -386,7 +425,10 @@ MainMenuManager::~MainMenuManager()
         gInstance = nullptr;
 }
 
-MainMenuManager* MainMenuManager::Instance() { return gInstance; }
+MainMenuManager* MainMenuManager::Instance()
+{
+    return gInstance;
+}
 
 MainMenuPage* MainMenuManager::Page(int index) const
 {

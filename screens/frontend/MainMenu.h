@@ -225,6 +225,9 @@ int LoadSound(std::u16string_view path);
 // Text n of the string table.
 const std::u16string& Text(int id);
 // The page that registered itself as the handler's argument.
-template <class T> T* PageOf(const EventArgs& args) { return reinterpret_cast<T*>(args.param); }
+template <class T> T* PageOf(const EventArgs& args)
+{
+    return reinterpret_cast<T*>(args.param);
+}
 
 } // namespace frontend

@@ -4,9 +4,9 @@
 #include "core/Exception.h"
 #include "framework/app/AppScreens.h"
 #include "framework/app/Korv.h"
+#include "screens/frontend/MenuServices.h"
 #include "screens/game/CityMap.h"
 #include "screens/game/GameUIManager.h"
-#include "screens/frontend/MenuServices.h"
 #include "world/EventEngine.h"
 
 namespace {
@@ -41,4 +41,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<MenuServices> MakeApplicationMenuServices() { return std::make_unique<ApplicationMenuServices>(); }
+std::unique_ptr<MenuServices> MakeApplicationMenuServices()
+{
+    return std::make_unique<ApplicationMenuServices>();
+}

@@ -23,4 +23,3 @@ public:
 
 // The services of the application object (Korv): its event engine and its effect chain.
 std::unique_ptr<MenuServices> MakeApplicationMenuServices();
-

@@ -122,8 +122,14 @@ void NewGame1::StepAvatar(int by)
     avatar_->SetImage(CurrentPicture());
 }
 
-void NewGame1::OnAvatarPrev(std::u16string_view, const EventArgs& args) { frontend::PageOf<NewGame1>(args)->StepAvatar(-1); }
-void NewGame1::OnAvatarNext(std::u16string_view, const EventArgs& args) { frontend::PageOf<NewGame1>(args)->StepAvatar(1); }
+void NewGame1::OnAvatarPrev(std::u16string_view, const EventArgs& args)
+{
+    frontend::PageOf<NewGame1>(args)->StepAvatar(-1);
+}
+void NewGame1::OnAvatarNext(std::u16string_view, const EventArgs& args)
+{
+    frontend::PageOf<NewGame1>(args)->StepAvatar(1);
+}
 
 void NewGame1::OnTutorialCheck(std::u16string_view, const EventArgs& args)
 {
@@ -169,8 +175,8 @@ NewGameSettings NewGame1::MakeSettings()
     record.avatarPicture = CurrentPicture();
     record.difficulty = easy_->IsChecked() ? -1 : normal_->IsChecked() ? 0 : 1;
     if (current_ >= 0 && current_ < static_cast<int>(avatarNames_.size()))
-        record.smallAvatarPicture = frontend::LoadPicture(
-            std::u16string(kSmallAvatarFolder) + avatarNames_[static_cast<std::size_t>(current_)]);
+        record.smallAvatarPicture = frontend::LoadPicture(std::u16string(kSmallAvatarFolder) +
+                                                          avatarNames_[static_cast<std::size_t>(current_)]);
     if (const auto* third = Manager().PageAs<NewGame3>(MainMenuManager::kNewGame3)) {
         record.style = third->StyleValue();
         record.intellect = third->IntellectValue();
@@ -229,7 +235,8 @@ void NewGame2::Build()
     // Places a title and its description; returns where the next title stands.
     auto condition = [this](const Condition& c, int y, int width) {
         CreateLabel(c.title, 70, y, 500, frontend::Text(c.titleText), false);
-        Label* description = CreateLabel(c.description, 85, y + 22, width, frontend::Text(c.descriptionText), true);
+        Label* description =
+            CreateLabel(c.description, 85, y + 22, width, frontend::Text(c.descriptionText), true);
         return description->Bottom() + 25;
     };
 
@@ -254,10 +261,10 @@ void NewGame2::Build()
 // --- NewGame3 ----------------------------------------------------------------------------------
 
 const std::array<std::u16string_view, 9> NewGame3::kSkillIcons = {
-    u"GameData\\AvatarSmall\\Haggle.pic",       u"GameData\\AvatarSmall\\Lock_picking.pic",
-    u"GameData\\AvatarSmall\\Driving.pic",      u"GameData\\AvatarSmall\\Hacking.pic",
-    u"GameData\\AvatarSmall\\Pick_Pocket.pic",  u"GameData\\AvatarSmall\\Body_Building.pic",
-    u"GameData\\AvatarSmall\\Sniping.pic",      u"GameData\\AvatarSmall\\Assasin.pic",
+    u"GameData\\AvatarSmall\\Haggle.pic",      u"GameData\\AvatarSmall\\Lock_picking.pic",
+    u"GameData\\AvatarSmall\\Driving.pic",     u"GameData\\AvatarSmall\\Hacking.pic",
+    u"GameData\\AvatarSmall\\Pick_Pocket.pic", u"GameData\\AvatarSmall\\Body_Building.pic",
+    u"GameData\\AvatarSmall\\Sniping.pic",     u"GameData\\AvatarSmall\\Assasin.pic",
     u"GameData\\AvatarSmall\\Spy.pic",
 };
 
@@ -270,8 +277,8 @@ void NewGame3::Build()
     avatar_ = CreatePicture(u"pavt", -1, 700, 70);
 
     // Labels in the given font, optionally in the page's hover colour.
-    auto label = [this](std::u16string_view name, int x, int y, int width, std::u16string_view text, bool wrap,
-                        int labelFont, bool highlighted) {
+    auto label = [this](std::u16string_view name, int x, int y, int width, std::u16string_view text,
+                        bool wrap, int labelFont, bool highlighted) {
         const int keptFont = font;
         const std::uint32_t keptColour = textColour;
         font = labelFont;
@@ -324,8 +331,8 @@ void NewGame3::Build()
     CommandButtonColours(*this);
     back_ = CreateCmdButton(u"cmdBack", Manager().ButtonImage(), frontend::Text(12), 410, 610, click, -1);
     back_->SetHandler(kEventClick, &NewGame1::OnSubPageBack, Self());
-    default_ = CreateCmdButton(u"cmdDefault", frontend::LoadPicture(u"menu\\button.pic"), frontend::Text(35), 70,
-                               610, click, -1);
+    default_ = CreateCmdButton(u"cmdDefault", frontend::LoadPicture(u"menu\\button.pic"), frontend::Text(35),
+                               70, 610, click, -1);
     default_->SetHandler(kEventClick, &NewGame3::OnDefault, Self());
 }
 
@@ -406,4 +413,7 @@ void NewGame3::OnSkillSpin(std::u16string_view name, const EventArgs& args)
     page->ShowSkillIcon(first ? page->firstIcon_ : page->secondIcon_, skill);
 }
 
-void NewGame3::OnDefault(std::u16string_view, const EventArgs& args) { frontend::PageOf<NewGame3>(args)->ResetValues(); }
+void NewGame3::OnDefault(std::u16string_view, const EventArgs& args)
+{
+    frontend::PageOf<NewGame3>(args)->ResetValues();
+}

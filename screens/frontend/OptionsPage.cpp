@@ -110,7 +110,8 @@ void GameOption::Build()
                                            frontend::Text(choices[i].text), i == 0, click);
     };
     CreateLabel(u"texture", 140, 320, 100, frontend::Text(41), false);
-    static constexpr Choice kTexture[] = {{u"tdh", 170, 44}, {u"tdm", 280, 43}, {u"tdl", 390, 42}, {u"tdvl", 500, 45}};
+    static constexpr Choice kTexture[] = {
+        {u"tdh", 170, 44}, {u"tdm", 280, 43}, {u"tdl", 390, 42}, {u"tdvl", 500, 45}};
     group(texture_, kTexture, 350);
     CreateLabel(u"world", 140, 400, 100, frontend::Text(46), false);
     static constexpr Choice kWorld[] = {{u"wdh", 170, 44}, {u"wdm", 330, 42}, {u"wdl", 500, 45}};
@@ -125,8 +126,8 @@ void GameOption::Build()
         ->SetHandler(kEventClick, &MainMenuPage::OnBack, Self());
     CreateCmdButton(u"cmdApply", button, frontend::Text(51), 460, 610, click, -1)
         ->SetHandler(kEventClick, &GameOption::OnApply, Self());
-    CreateCmdButton(u"cmdDefault", frontend::LoadPicture(u"menu\\button.pic"), frontend::Text(35), 70, 610, click,
-                    -1)
+    CreateCmdButton(u"cmdDefault", frontend::LoadPicture(u"menu\\button.pic"), frontend::Text(35), 70, 610,
+                    click, -1)
         ->SetHandler(kEventClick, &GameOption::OnDefault, Self());
 
     // The stored settings reach the controls and the sound at start-up.

@@ -102,7 +102,10 @@ void ActivityPanel::Build()
     ShowScrollButtons();
 }
 
-void ActivityPanel::MoveTo(Spot where) { GetPanel()->SetPos(where.x, where.y); }
+void ActivityPanel::MoveTo(Spot where)
+{
+    GetPanel()->SetPos(where.x, where.y);
+}
 
 void ActivityPanel::ShowScrollButtons()
 {
@@ -331,7 +334,8 @@ void ActivityPanel::OnCancel(std::u16string_view, const EventArgs&)
     if (!pages)
         return;
     pages->SetSelectMode(false);
-    for (int page : {kTalkScreen, kTransTablePage, kActivityPanel, kCitizenDetail, kBusinessDetail, kCitDirectory})
+    for (int page :
+         {kTalkScreen, kTransTablePage, kActivityPanel, kCitizenDetail, kBusinessDetail, kCitDirectory})
         pages->ClosePage(page);
     if (TutorialPage* tutorial = ShownTutorial())
         tutorial->Advance(u"close_ActTab");

@@ -10,8 +10,8 @@
 namespace {
 
 // The line's landmarks, in pixels from the bar's left edge.
-constexpr int kPlayerFront = 106;   // where the player's fighter reaches with its cell's pixel 0
-constexpr int kEnemyFront = 915;    // the same for the enemy, counted from the right
+constexpr int kPlayerFront = 106; // where the player's fighter reaches with its cell's pixel 0
+constexpr int kEnemyFront = 915;  // the same for the enemy, counted from the right
 constexpr int kPlayerFighterX = 96;
 constexpr int kEnemyFighterX = 925;
 constexpr int kMarkerTop = 15;
@@ -140,14 +140,20 @@ void AttackerBar::SetCell(bool playerSide, int cell, int pixel)
     PlaceFighters();
 }
 
-void AttackerBar::SetRange(bool playerSide, int range) { (playerSide ? playerRange_ : enemyRange_) = range; }
+void AttackerBar::SetRange(bool playerSide, int range)
+{
+    (playerSide ? playerRange_ : enemyRange_) = range;
+}
 
 void AttackerBar::SetFlags(bool playerSide, const std::vector<std::int32_t>& flags)
 {
     (playerSide ? playerFlags_ : enemyFlags_) = flags;
 }
 
-void AttackerBar::PlayFighter(bool playerSide, int strip, bool loop) { Fighter(playerSide).Play(strip, loop); }
+void AttackerBar::PlayFighter(bool playerSide, int strip, bool loop)
+{
+    Fighter(playerSide).Play(strip, loop);
+}
 
 void AttackerBar::Update()
 {

@@ -51,7 +51,10 @@ public:
     int Cell(bool playerSide) const { return playerSide ? playerCell_ : enemyCell_; }
     int Pixel(bool playerSide) const { return playerSide ? playerPixel_ : enemyPixel_; }
     int Range(bool playerSide) const { return playerSide ? playerRange_ : enemyRange_; }
-    const std::vector<std::int32_t>& Flags(bool playerSide) const { return playerSide ? playerFlags_ : enemyFlags_; }
+    const std::vector<std::int32_t>& Flags(bool playerSide) const
+    {
+        return playerSide ? playerFlags_ : enemyFlags_;
+    }
     int IconWidth() const { return iconWidth_; }
     int IconHeight() const { return iconHeight_; }
     AnimCtrl& Fighter(bool playerSide) const { return playerSide ? *playerFighter_ : *enemyFighter_; }

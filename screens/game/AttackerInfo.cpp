@@ -43,9 +43,11 @@ void AttackerInfo::BuildSide(int side)
     weapon_->SetTooltip(u"Show the current weapon equiped.");
     shotsLabel_ = CreateLabel(u"shotleft", 0, 0, 100, u"Shot: 0", false);
     damageLabel_ = CreateLabel(u"damage", 0, 0, 100, u"Damage: NA", false);
-    damageLabel_->SetTooltip(u"Show current damage point. Damage is determined by Weapon equiped and gangster's Strength.");
+    damageLabel_->SetTooltip(
+        u"Show current damage point. Damage is determined by Weapon equiped and gangster's Strength.");
     rangeLabel_ = CreateLabel(u"range", 0, 0, 100, u"Range: NA", false);
-    rangeLabel_->SetTooltip(u"Show range for guns. Range determine how far away a gun can shoot. Melee always has range of 2.");
+    rangeLabel_->SetTooltip(
+        u"Show range for guns. Range determine how far away a gun can shoot. Melee always has range of 2.");
     weaponPicture_ = CreatePicture(u"weaponimg", LoadNow(kNoWeaponPicture), 0, 0);
     weaponPicture_->SetTooltip(u"Show the current weapon equiped.");
     Layout();
@@ -56,8 +58,9 @@ void AttackerInfo::Place(Control& control, int x, int y) const
     if (side_ == kMirroredSide) {
         const Size background = ui::ImageSize(background_);
         const char16_t* text = control.GetText();
-        const int width = text && *text ? ui::MeasureText(control.Font(), text, static_cast<int>(control.Style())).width
-                                        : control.Width();
+        const int width = text && *text
+                              ? ui::MeasureText(control.Font(), text, static_cast<int>(control.Style())).width
+                              : control.Width();
         x = background.width - x - width;
     }
     control.SetPos(x, y);
@@ -112,7 +115,8 @@ void AttackerInfo::SetShots(int shots)
 void AttackerInfo::SetDamage(int damage)
 {
     damage_ = std::max(damage, 0);
-    damageLabel_->SetText(damage_ == 0 ? std::u16string(u"Damage: NA") : platform::FormatWide("Damage: %d", damage_));
+    damageLabel_->SetText(damage_ == 0 ? std::u16string(u"Damage: NA")
+                                       : platform::FormatWide("Damage: %d", damage_));
 }
 
 void AttackerInfo::SetRange(int range)

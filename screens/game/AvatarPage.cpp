@@ -53,7 +53,8 @@ bool AvatarPage::ContainsCursor() const
         return false;
     const platform::gfx::MousePosition cursor = platform::gfx::CursorPosition();
     const int left = GetPanel()->Left() + row_->Left(), top = GetPanel()->Top() + row_->Top();
-    return left < cursor.x && cursor.x < left + row_->Width() && top < cursor.y && cursor.y < top + row_->Height();
+    return left < cursor.x && cursor.x < left + row_->Width() && top < cursor.y &&
+           cursor.y < top + row_->Height();
 }
 
 void AvatarPage::OnPick(std::u16string_view, const EventArgs& args)

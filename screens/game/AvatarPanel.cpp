@@ -81,11 +81,11 @@ void AvatarPanel::Draw(int panelX, int panelY, int fade)
         const int cap = std::clamp(capWidth, 0, image.width / 2);
         const int alpha = 255 - fade;
         ui::DrawImageRegion(image_, Rect{all.left, all.top, all.left + cap, all.bottom},
-                          Rect{0, 0, cap, image.height}, alpha);
+                            Rect{0, 0, cap, image.height}, alpha);
         ui::DrawImageRegion(image_, Rect{all.left + cap, all.top, all.right - cap, all.bottom},
-                          Rect{cap, 0, image.width - cap, image.height}, alpha);
+                            Rect{cap, 0, image.width - cap, image.height}, alpha);
         ui::DrawImageRegion(image_, Rect{all.right - cap, all.top, all.right, all.bottom},
-                          Rect{image.width - cap, 0, image.width, image.height}, alpha);
+                            Rect{image.width - cap, 0, image.width, image.height}, alpha);
     }
     const platform::gfx::MousePosition cursor = platform::gfx::CursorPosition();
     const int hovered = hoverPicture >= 0 ? HitTest(cursor.x, cursor.y) : -1;

@@ -23,7 +23,10 @@ constexpr int kWealthFormat = 128;
 constexpr int kNoIncomeText = 120;
 constexpr int kMaxLevel = 5;
 
-const std::u16string& Text(int id) { return StringTable::Instance().Get(id); }
+const std::u16string& Text(int id)
+{
+    return StringTable::Instance().Get(id);
+}
 
 int LoadPictureNow(std::u16string_view path)
 {
@@ -31,7 +34,10 @@ int LoadPictureNow(std::u16string_view path)
     return engine ? engine->LoadImage(path, true) : -1;
 }
 
-std::u16string Number(int format, int value) { return platform::FillFormat(Text(format), {value}); }
+std::u16string Number(int format, int value)
+{
+    return platform::FillFormat(Text(format), {value});
+}
 
 } // namespace
 

@@ -19,9 +19,15 @@ constexpr std::uint32_t kFilterColour = 0xFFDCDCDC;
 constexpr int kCategoryStyle = 2;
 constexpr int kCategoryGap = 10;
 
-const std::u16string& Text(int id) { return StringTable::Instance().Get(id); }
+const std::u16string& Text(int id)
+{
+    return StringTable::Instance().Get(id);
+}
 
-CitDirectory& PageOf(const EventArgs& args) { return *reinterpret_cast<CitDirectory*>(args.param); }
+CitDirectory& PageOf(const EventArgs& args)
+{
+    return *reinterpret_cast<CitDirectory*>(args.param);
+}
 
 } // namespace
 
@@ -81,7 +87,10 @@ void CitDirectory::SetSelectMode(bool on)
         ShowCategories(true);
 }
 
-bool CitDirectory::ShowingCategories() const { return categories_ && categories_->IsVisible(); }
+bool CitDirectory::ShowingCategories() const
+{
+    return categories_ && categories_->IsVisible();
+}
 
 void CitDirectory::ShowCategories(bool categories)
 {
@@ -212,11 +221,23 @@ void CitDirectory::PickRow(int row)
             tutorial->Advance(list_->Name());
 }
 
-void CitDirectory::OnPick(std::u16string_view, const EventArgs& args) { PageOf(args).PickRow(args.value); }
-void CitDirectory::OnFilter(std::u16string_view, const EventArgs& args) { PageOf(args).PickCategory(args.value); }
+void CitDirectory::OnPick(std::u16string_view, const EventArgs& args)
+{
+    PageOf(args).PickRow(args.value);
+}
+void CitDirectory::OnFilter(std::u16string_view, const EventArgs& args)
+{
+    PageOf(args).PickCategory(args.value);
+}
 void CitDirectory::OnBackToCategories(std::u16string_view, const EventArgs& args)
 {
     PageOf(args).ShowCategories(true);
 }
-void CitDirectory::OnNextPage(std::u16string_view, const EventArgs& args) { PageOf(args).NextPage(); }
-void CitDirectory::OnPrevPage(std::u16string_view, const EventArgs& args) { PageOf(args).PrevPage(); }
+void CitDirectory::OnNextPage(std::u16string_view, const EventArgs& args)
+{
+    PageOf(args).NextPage();
+}
+void CitDirectory::OnPrevPage(std::u16string_view, const EventArgs& args)
+{
+    PageOf(args).PrevPage();
+}

@@ -27,7 +27,10 @@ constexpr int kNumberFormat = 127;
 constexpr int kValueCaption = 138;
 constexpr int kNoArmText = 75;
 
-const std::u16string& Text(int id) { return StringTable::Instance().Get(id); }
+const std::u16string& Text(int id)
+{
+    return StringTable::Instance().Get(id);
+}
 
 int LoadPictureNow(std::u16string_view path)
 {
@@ -36,7 +39,10 @@ int LoadPictureNow(std::u16string_view path)
 }
 
 // The mood of -1..1 as 0..100.
-int MoodPercent(float mood) { return static_cast<int>((mood + 1.0f) * 50.0f); }
+int MoodPercent(float mood)
+{
+    return static_cast<int>((mood + 1.0f) * 50.0f);
+}
 
 std::int32_t Partner()
 {
@@ -100,7 +106,7 @@ void CitizenDetail::Build()
         bars_[static_cast<std::size_t>(i)] = bar;
     }
 
-    const int slotPlaces[kSlots][2] = {{25, 494}, {88, 494}, {151, 494}, {31, 548},
+    const int slotPlaces[kSlots][2] = {{25, 494}, {88, 494},  {151, 494}, {31, 548},
                                        {94, 548}, {157, 548}, {220, 548}};
     for (int i = 0; i < kSlots; ++i) {
         auto slot = std::make_unique<DropPicture>(u"slot");

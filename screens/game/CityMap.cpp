@@ -46,7 +46,10 @@ bool EqualsNoCase(std::u16string_view a, std::u16string_view b)
 }
 
 // Strictly between the two limits.
-bool InsideBand(float value, float low, float high) { return low < value && value < high; }
+bool InsideBand(float value, float low, float high)
+{
+    return low < value && value < high;
+}
 
 // The renderer's options for the map: meshes, ground, and objects only while shown.
 constexpr std::uint32_t kRenderOptions = 0x284;
@@ -77,9 +80,15 @@ D3DXVECTOR3 ProjectToScreen(const D3DXVECTOR3& point, const CCamera& camera)
 
 CityMap::CityMap() : Control(u"map") {}
 
-CityMap::~CityMap() { Unload(); }
+CityMap::~CityMap()
+{
+    Unload();
+}
 
-void CityMap::SetSceneFactory(CitySceneFactory factory) { SceneFactory() = std::move(factory); }
+void CityMap::SetSceneFactory(CitySceneFactory factory)
+{
+    SceneFactory() = std::move(factory);
+}
 
 // ---- Loading ----
 
@@ -99,8 +108,8 @@ void CityMap::LoadCity(std::u16string_view city)
         ApplySettings();
         const std::string name = platform::Utf16ToUtf8(city);
         folders_.SetRoot(platform::FormatWide("GameData\\Cities\\%s", name.c_str()));
-        scene_->Load(platform::FormatWide("GameData\\Cities\\%s\\%s.dms", name.c_str(), name.c_str()), folders_,
-                     &CityMap::OnLoadProgress);
+        scene_->Load(platform::FormatWide("GameData\\Cities\\%s\\%s.dms", name.c_str(), name.c_str()),
+                     folders_, &CityMap::OnLoadProgress);
         SetupCamera();
     } catch (const CExcep& error) {
         throw EngineError(error, kLineLoad);
@@ -130,9 +139,9 @@ void CityMap::SetFolders()
         std::u16string_view folder;
     };
     static constexpr Slot kSlots[] = {
-        {1, u"Res"},   {2, u"Res"},   {3, u"Res"},   {4, u""},           {5, u"Terrain\\Heightmap"},
-        {6, u"Terrain\\Tex"},         {7, u""},      {8, u""},           {9, u"Data"},
-        {10, u"Data"}, {11, u"Data"}, {12, u""},     {16, u"Terrain"},
+        {1, u"Res"},          {2, u"Res"}, {3, u"Res"},      {4, u""},     {5, u"Terrain\\Heightmap"},
+        {6, u"Terrain\\Tex"}, {7, u""},    {8, u""},         {9, u"Data"}, {10, u"Data"},
+        {11, u"Data"},        {12, u""},   {16, u"Terrain"},
     };
     for (const Slot& entry : kSlots)
         folders_.SetFolder(entry.folder, entry.slot);
@@ -256,8 +265,9 @@ void CityMap::SetCameraMode(std::u16string_view command)
         std::u16string_view command;
         int mode;
     };
-    static constexpr Mode kModes[] = {
-        {u"CHASECAM TOP", CCamera::kTop}, {u"CHASECAM FRONT", CCamera::kFront}, {u"CHASECAM NORMAL", CCamera::kBehind}};
+    static constexpr Mode kModes[] = {{u"CHASECAM TOP", CCamera::kTop},
+                                      {u"CHASECAM FRONT", CCamera::kFront},
+                                      {u"CHASECAM NORMAL", CCamera::kBehind}};
     if (!scene_)
         return;
     for (const Mode& entry : kModes)
@@ -366,7 +376,8 @@ void CityMap::OnMouseMove(int x, int y)
     if (!enabled_)
         return;
     if (dragging_ && scrollingEnabled) {
-        MoveCamera(-(static_cast<float>(x) - dragX_) * kDragSpeed, -(static_cast<float>(y) - dragY_) * kDragSpeed);
+        MoveCamera(-(static_cast<float>(x) - dragX_) * kDragSpeed,
+                   -(static_cast<float>(y) - dragY_) * kDragSpeed);
         dragX_ = static_cast<float>(x);
         dragY_ = static_cast<float>(y);
     }

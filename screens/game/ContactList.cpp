@@ -11,9 +11,9 @@
 
 ScrollBar* AddRowScrollBar(Directory& page, UIFactory& factory)
 {
-    ScrollBar* bar = factory.CreateScrollBar(u"scroll", LoadListPicture(ContactList::kScrollTrack),
-                                             LoadListPicture(ContactList::kScrollThumb),
-                                             LoadListPicture(ContactList::kScrollArrows), 20, 5, 0, 100, 1, false);
+    ScrollBar* bar = factory.CreateScrollBar(
+        u"scroll", LoadListPicture(ContactList::kScrollTrack), LoadListPicture(ContactList::kScrollThumb),
+        LoadListPicture(ContactList::kScrollArrows), 20, 5, 0, 100, 1, false);
     page.List()->AttachScrollBar(bar);
     return bar;
 }

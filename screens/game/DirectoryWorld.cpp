@@ -34,7 +34,10 @@ template <class T> T* ById(std::int32_t id)
     return dynamic_cast<T*>(engine->States().Find(id));
 }
 
-std::int32_t IdOf(const PersistState* object) { return PersistState::IdOf(object); }
+std::int32_t IdOf(const PersistState* object)
+{
+    return PersistState::IdOf(object);
+}
 
 // A business owner's instance with its type; none for anyone else.
 BusinessInstance* OwnedBusiness(Citizen& citizen)
@@ -120,7 +123,8 @@ bool DescribeCitizen(std::int32_t citizenId, CitizenRow& row)
         Business& type = *instance->buzzType.Get();
         row.picture = type.GetPicture(1);
         row.title = instance->buzzName;
-        row.subtitle = world::EqualsNoCase(type.itemName, instance->buzzName) ? std::u16string() : type.itemName;
+        row.subtitle =
+            world::EqualsNoCase(type.itemName, instance->buzzName) ? std::u16string() : type.itemName;
         return true;
     }
     row.picture = citizen->GetPicture(1);
@@ -145,8 +149,9 @@ void AddCitizenToTable(std::int32_t citizenId)
         const std::u16string& typeName = instance->buzzType.Get()->itemName;
         key = instance->buzzName == typeName
                   ? instance->buzzName
-                  : platform::FillFormat(StringTable::Instance().Get(kBusinessLabelText),
-                                         {std::u16string_view(instance->buzzName), std::u16string_view(typeName)});
+                  : platform::FillFormat(
+                        StringTable::Instance().Get(kBusinessLabelText),
+                        {std::u16string_view(instance->buzzName), std::u16string_view(typeName)});
     }
     TransTable& table = Game()->GetTransTable();
     if (table.FindItem(0, key) >= 0)
@@ -166,7 +171,8 @@ std::vector<ContactRow> Contacts()
         const Reply* reply = book.ReplyAt(i);
         if (!citizen)
             continue;
-        rows.push_back({IdOf(citizen), citizen->GetPicture(1), citizen->citName, reply ? reply->scenarioValue : 0});
+        rows.push_back(
+            {IdOf(citizen), citizen->GetPicture(1), citizen->citName, reply ? reply->scenarioValue : 0});
     }
     return rows;
 }

@@ -58,7 +58,7 @@ struct ItemRow
 {
     std::int32_t item = 0;
     int count = 0;
-    int picture = -1;    // picture 1, the row's
+    int picture = -1;     // picture 1, the row's
     int dragPicture = -1; // picture 0, dragged toward the talk screen
     std::u16string name;
 };

@@ -42,8 +42,9 @@ public:
         renderer_.Init(*device, wrapper_->GetDeviceCap().stencil,
                        [device](std::u16string_view name) { return LoadTextureScaled(*device, name, 1.0f); });
         host_ = std::make_unique<CDeviceSceneHost>(*device);
-        host_->SetFogBorderPlacer(
-            [this](float width, float depth, float border) { renderer_.PlaceFogBorder(width, depth, border); });
+        host_->SetFogBorderPlacer([this](float width, float depth, float border) {
+            renderer_.PlaceFogBorder(width, depth, border);
+        });
         scene_ = std::make_unique<CDMS>(host_.get());
         scene_->SetResourceFactory(MakeSceneResource);
     }
@@ -111,4 +112,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<CityScene> MakeEngineCityScene() { return std::make_unique<EngineCityScene>(); }
+std::unique_ptr<CityScene> MakeEngineCityScene()
+{
+    return std::make_unique<EngineCityScene>();
+}

@@ -35,8 +35,8 @@ void ResourceBar::Build()
 void ResourceBar::Show(bool show)
 {
     const gameworld::PlayerValues player = gameworld::ReadPlayer(false);
-    if (!player.present ||
-        (player.money == player.prevMoney && player.wealth == player.prevWealth && player.korv == player.prevKorv))
+    if (!player.present || (player.money == player.prevMoney && player.wealth == player.prevWealth &&
+                            player.korv == player.prevKorv))
         return;
     UIFactory::Show(show);
     if (!show)
@@ -122,7 +122,10 @@ void EndTurnScr::SetText(std::u16string_view text)
     tickCount = 0;
 }
 
-void EndTurnScr::ShowLabel(bool show) { label_->Show(show); }
+void EndTurnScr::ShowLabel(bool show)
+{
+    label_->Show(show);
+}
 
 void EndTurnScr::SetFade(int fade)
 {

@@ -21,18 +21,24 @@
 #include "world/Player.h"
 
 const std::array<std::u16string_view, 37> kFramePagePictures{
-    u"menu\\ButDescBk.pic",         u"menu\\ToolBar4.pic",           u"menu\\statusbar3.pic",
-    u"menu\\statusbar4.pic",        u"menu\\show_but.pic",           u"menu\\hide_but.pic",
-    u"menu\\Toolbar.pic",           u"menu\\Toolbar2.pic",           u"menu\\Toolbar3.pic",
-    u"menu\\ViewInventory.pic",     u"menu\\ViewTaskList.pic",       u"menu\\ViewDirectory.pic",
-    u"menu\\ViewContactList.pic",   u"menu\\ViewNewspaper.pic",      u"menu\\ViewPlayer.pic",
-    u"menu\\ViewWealthItem.pic",    u"menu\\EndTurn.pic",            u"menu\\ViewOBuzz.pic",
-    u"menu\\SpeakerBox.pic",        u"menu\\tooltip.pic",            u"menu\\adv_icon.pic",
-    u"menu\\hgang_icon.pic",        u"menu\\kv_icon.pic",            u"menu\\cit_icon.pic",
-    u"menu\\obuzz_icon.pic",        u"menu\\buzz_icon.pic",          u"menu\\pol_icon.pic",
-    u"menu\\smg_icon.pic",          u"menu\\hptz_icon.pic",          u"menu\\jailed_icon.pic",
-    u"menu\\ResBarBk.pic",          u"menu\\black.pic",              u"menu\\EndGame_KillKV.pic",
-    u"menu\\EndGame_BuyBusiness.pic", u"menu\\EndGame_MaxWealth.pic", u"menu\\EndGame_Capture.pic",
+    u"menu\\ButDescBk.pic",         u"menu\\ToolBar4.pic",
+    u"menu\\statusbar3.pic",        u"menu\\statusbar4.pic",
+    u"menu\\show_but.pic",          u"menu\\hide_but.pic",
+    u"menu\\Toolbar.pic",           u"menu\\Toolbar2.pic",
+    u"menu\\Toolbar3.pic",          u"menu\\ViewInventory.pic",
+    u"menu\\ViewTaskList.pic",      u"menu\\ViewDirectory.pic",
+    u"menu\\ViewContactList.pic",   u"menu\\ViewNewspaper.pic",
+    u"menu\\ViewPlayer.pic",        u"menu\\ViewWealthItem.pic",
+    u"menu\\EndTurn.pic",           u"menu\\ViewOBuzz.pic",
+    u"menu\\SpeakerBox.pic",        u"menu\\tooltip.pic",
+    u"menu\\adv_icon.pic",          u"menu\\hgang_icon.pic",
+    u"menu\\kv_icon.pic",           u"menu\\cit_icon.pic",
+    u"menu\\obuzz_icon.pic",        u"menu\\buzz_icon.pic",
+    u"menu\\pol_icon.pic",          u"menu\\smg_icon.pic",
+    u"menu\\hptz_icon.pic",         u"menu\\jailed_icon.pic",
+    u"menu\\ResBarBk.pic",          u"menu\\black.pic",
+    u"menu\\EndGame_KillKV.pic",    u"menu\\EndGame_BuyBusiness.pic",
+    u"menu\\EndGame_MaxWealth.pic", u"menu\\EndGame_Capture.pic",
     u"menu\\EndGame_Dead.pic",
 };
 
@@ -43,15 +49,23 @@ constexpr int kKorvText = 267;
 constexpr int kNoTaxText = 284;
 constexpr int kTipWidth = 200;
 // The description labels' rows: 60 apart, with 50 more after the third of the lower ones.
-constexpr std::array<int, GameToolbar::kTipCount> kTipRows{100, 100, 100, 100, 100, 100, 100,
-                                                           100, 100, 100, 100, 160, 220, 330,
-                                                           390, 450, 510, 570, 630, 690};
+constexpr std::array<int, GameToolbar::kTipCount> kTipRows{100, 100, 100, 100, 100, 100, 100, 100, 100, 100,
+                                                           100, 160, 220, 330, 390, 450, 510, 570, 630, 690};
 
-const std::u16string& Text(int id) { return StringTable::Instance().Get(id); }
+const std::u16string& Text(int id)
+{
+    return StringTable::Instance().Get(id);
+}
 
-GameUIManager& Pages() { return *GameUIManager::Instance(); }
+GameUIManager& Pages()
+{
+    return *GameUIManager::Instance();
+}
 
-std::uintptr_t AsParam(const void* page) { return reinterpret_cast<std::uintptr_t>(page); }
+std::uintptr_t AsParam(const void* page)
+{
+    return reinterpret_cast<std::uintptr_t>(page);
+}
 
 // The tutorial's step moves on when it waits for this trigger.
 void OfferTrigger(std::u16string_view trigger)
@@ -157,8 +171,10 @@ void GameToolbar::Build()
         Button* button = CreateButton(view.name, LoadPagePicture(view.picture), view.x, view.y, -1, -1);
         button->SetHandler(kEventClick, view.handler, AsParam(this));
         if (view.tip >= 0) {
-            button->SetHandler(kEventMouseEnter, &GameToolbar::OnCategoryEnter, static_cast<std::uintptr_t>(view.tip));
-            button->SetHandler(kEventMouseLeave, &GameToolbar::OnCategoryLeave, static_cast<std::uintptr_t>(view.tip));
+            button->SetHandler(kEventMouseEnter, &GameToolbar::OnCategoryEnter,
+                               static_cast<std::uintptr_t>(view.tip));
+            button->SetHandler(kEventMouseLeave, &GameToolbar::OnCategoryLeave,
+                               static_cast<std::uintptr_t>(view.tip));
         }
     }
 
@@ -174,7 +190,8 @@ void GameToolbar::Build()
         {u"main_menu", u"menu\\SpeakerBox.pic", 3, 700, 165, &GameToolbar::OnMainMenu},
     };
     for (const ActionButton& action : actions) {
-        Button* button = CreateButton(action.name, LoadPagePicture(action.picture), action.x, action.y, -1, -1);
+        Button* button =
+            CreateButton(action.name, LoadPagePicture(action.picture), action.x, action.y, -1, -1);
         button->SetTooltip(Text(action.tooltip));
         button->SetHandler(kEventClick, action.handler, AsParam(this));
     }
@@ -201,8 +218,8 @@ void GameToolbar::Build()
         if (!key.empty() && key[0] == u'*')
             key.remove_prefix(1);
         const std::u16string picture = u"menu\\" + std::u16string(key) + u"_icon.pic";
-        RadioButton* category = CreateRadioButton(platform::FormatWide("cit_%d", i), LoadPagePicture(picture), 965,
-                                                  80 + 58 * i, u"", i == 0, -1);
+        RadioButton* category = CreateRadioButton(platform::FormatWide("cit_%d", i), LoadPagePicture(picture),
+                                                  965, 80 + 58 * i, u"", i == 0, -1);
         const int t = kCategoryTexts[static_cast<std::size_t>(i)];
         category->SetTooltip(platform::FormatWide("%s \n%s ", platform::Utf16ToUtf8(Text(t)).c_str(),
                                                   platform::Utf16ToUtf8(Text(t + 1)).c_str()));
@@ -242,7 +259,10 @@ void GameToolbar::SetExpanded(bool expanded)
         hideButton_->Show(expanded);
 }
 
-bool GameToolbar::IsExpanded() const { return hideButton_ && hideButton_->IsVisible(); }
+bool GameToolbar::IsExpanded() const
+{
+    return hideButton_ && hideButton_->IsVisible();
+}
 
 EventArgs GameToolbar::ShortcutArgs() const
 {
@@ -319,9 +339,15 @@ void GameToolbar::OnNewspaper(std::u16string_view, const EventArgs&)
     Pages().RequestPanel(kNewspaper);
 }
 
-void GameToolbar::OnTaskList(std::u16string_view, const EventArgs&) { TogglePage(kTaskList, kLeftSlot, true); }
+void GameToolbar::OnTaskList(std::u16string_view, const EventArgs&)
+{
+    TogglePage(kTaskList, kLeftSlot, true);
+}
 
-void GameToolbar::OnContacts(std::u16string_view, const EventArgs&) { TogglePage(kContactList, kRightSlot, true); }
+void GameToolbar::OnContacts(std::u16string_view, const EventArgs&)
+{
+    TogglePage(kContactList, kRightSlot, true);
+}
 
 void GameToolbar::OnInventory(std::u16string_view, const EventArgs&)
 {
@@ -360,6 +386,12 @@ void GameToolbar::OnDirectory(std::u16string_view name, const EventArgs& args)
     PlayPageSound(pages.Toolbar()->ClickSound());
 }
 
-void GameToolbar::OnWealthItems(std::u16string_view, const EventArgs&) { OpenFullScreen(kWealthItems); }
+void GameToolbar::OnWealthItems(std::u16string_view, const EventArgs&)
+{
+    OpenFullScreen(kWealthItems);
+}
 
-void GameToolbar::OnPlayerInfo(std::u16string_view, const EventArgs&) { OpenFullScreen(kPlayerInfo); }
+void GameToolbar::OnPlayerInfo(std::u16string_view, const EventArgs&)
+{
+    OpenFullScreen(kPlayerInfo);
+}

@@ -29,7 +29,7 @@ public:
     static constexpr std::array<std::u16string_view, kCategoryCount> kCategoryKeys{
         u"adv", u"*hgang", u"kv", u"cit", u"obuzz", u"buzz", u"pol", u"smg", u"hptz", u"jailed"};
     static constexpr std::array<int, kCategoryCount> kCategoryTexts{1569, 1571, 1573, 1575, 1577,
-                                                                     1579, 1581, 1585, 1589, 1591};
+                                                                    1579, 1581, 1585, 1589, 1591};
     static constexpr std::uint32_t kTaxColour = 0xFFFA0A0A;
 
     void Build() override;

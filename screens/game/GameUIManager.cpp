@@ -92,7 +92,7 @@ struct ScriptPage
     int page;
 };
 constexpr ScriptPage kSidePages[] = {
-    {u"directory", kCitDirectory}, {u"contact", kContactList},   {u"inventory", kInventory},
+    {u"directory", kCitDirectory},   {u"contact", kContactList},    {u"inventory", kInventory},
     {u"buzz_info", kBusinessDetail}, {u"cit_info", kCitizenDetail},
 };
 
@@ -112,7 +112,10 @@ void ShowMouseCursor(bool show)
 
 } // namespace
 
-GameUIManager::GameUIManager() { gInstance = this; }
+GameUIManager::GameUIManager()
+{
+    gInstance = this;
+}
 
 GameUIManager::~GameUIManager()
 {
@@ -127,9 +130,15 @@ GameUIManager::~GameUIManager()
         gInstance = nullptr;
 }
 
-GameUIManager* GameUIManager::Instance() { return gInstance; }
+GameUIManager* GameUIManager::Instance()
+{
+    return gInstance;
+}
 
-std::unique_ptr<GamePageManager> MakeGamePageManager() { return std::make_unique<GameUIManager>(); }
+std::unique_ptr<GamePageManager> MakeGamePageManager()
+{
+    return std::make_unique<GameUIManager>();
+}
 
 // ---- Pages ----
 
@@ -162,15 +171,42 @@ bool GameUIManager::IsPageShown(int index) const
     return page && page->IsShown();
 }
 
-MapPage* GameUIManager::Map() const { return static_cast<MapPage*>(Page(kMapPage)); }
-CityMap* GameUIManager::GetCityMap() const { return Map() ? Map()->GetCityMap() : nullptr; }
-TalkScreen* GameUIManager::Talk() const { return static_cast<TalkScreen*>(Page(kTalkScreen)); }
-ActivityPanel* GameUIManager::Activities() const { return static_cast<ActivityPanel*>(Page(kActivityPanel)); }
-CitDirectory* GameUIManager::Directory() const { return static_cast<CitDirectory*>(Page(kCitDirectory)); }
-::Inventory* GameUIManager::InventoryPage() const { return static_cast<::Inventory*>(Page(kInventory)); }
-GameToolbar* GameUIManager::Toolbar() const { return static_cast<GameToolbar*>(Page(kToolbar)); }
-ResourceBar* GameUIManager::Resources() const { return static_cast<ResourceBar*>(Page(kResourceBar)); }
-EndGamePanel* GameUIManager::EndGame() const { return static_cast<EndGamePanel*>(Page(kEndGame)); }
+MapPage* GameUIManager::Map() const
+{
+    return static_cast<MapPage*>(Page(kMapPage));
+}
+CityMap* GameUIManager::GetCityMap() const
+{
+    return Map() ? Map()->GetCityMap() : nullptr;
+}
+TalkScreen* GameUIManager::Talk() const
+{
+    return static_cast<TalkScreen*>(Page(kTalkScreen));
+}
+ActivityPanel* GameUIManager::Activities() const
+{
+    return static_cast<ActivityPanel*>(Page(kActivityPanel));
+}
+CitDirectory* GameUIManager::Directory() const
+{
+    return static_cast<CitDirectory*>(Page(kCitDirectory));
+}
+::Inventory* GameUIManager::InventoryPage() const
+{
+    return static_cast<::Inventory*>(Page(kInventory));
+}
+GameToolbar* GameUIManager::Toolbar() const
+{
+    return static_cast<GameToolbar*>(Page(kToolbar));
+}
+ResourceBar* GameUIManager::Resources() const
+{
+    return static_cast<ResourceBar*>(Page(kResourceBar));
+}
+EndGamePanel* GameUIManager::EndGame() const
+{
+    return static_cast<EndGamePanel*>(Page(kEndGame));
+}
 
 void GameUIManager::SlidePage(int newPage, int oldPage, int slot)
 {
@@ -482,7 +518,10 @@ int GameUIManager::OpenGangWar()
     return result;
 }
 
-GangWar* GameUIManager::GetGangWar() { return gangWar_ ? &gangWar_->War() : nullptr; }
+GangWar* GameUIManager::GetGangWar()
+{
+    return gangWar_ ? &gangWar_->War() : nullptr;
+}
 
 void GameUIManager::ShowContactsOfDay()
 {

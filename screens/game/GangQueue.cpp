@@ -84,7 +84,10 @@ std::int32_t GangQueue::GetAttacker(int row) const
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(list_->GetItemData(row)));
 }
 
-int GangQueue::RowCount() const { return list_ ? list_->GetCount() : 0; }
+int GangQueue::RowCount() const
+{
+    return list_ ? list_->GetCount() : 0;
+}
 
 void GangQueue::AcceptInput(bool accept)
 {

@@ -31,7 +31,10 @@ struct GangWarView::InfoShown
 
 namespace {
 
-GangWarView& ViewOf(const EventArgs& args) { return *reinterpret_cast<GangWarView*>(args.param); }
+GangWarView& ViewOf(const EventArgs& args)
+{
+    return *reinterpret_cast<GangWarView*>(args.param);
+}
 
 void Place(GameUI& page, int x, int y)
 {
@@ -49,7 +52,10 @@ GangWarView::GangWarView()
 
 GangWarView::~GangWarView() = default;
 
-bool GangWarView::IsOpen() const { return war_->IsOpen(); }
+bool GangWarView::IsOpen() const
+{
+    return war_->IsOpen();
+}
 
 void GangWarView::CreatePages()
 {
@@ -180,8 +186,9 @@ void GangWarView::ShowPages(bool show)
         enemyQueue_->Show(true);
         return;
     }
-    for (GameUI* page : std::initializer_list<GameUI*>{actions_.get(), main_.get(), playerInfo_.get(),
-                                                       enemyInfo_.get(), playerQueue_.get(), enemyQueue_.get()})
+    for (GameUI* page :
+         std::initializer_list<GameUI*>{actions_.get(), main_.get(), playerInfo_.get(), enemyInfo_.get(),
+                                        playerQueue_.get(), enemyQueue_.get()})
         page->Show(false);
     if (UIManager* ui = UIManager::Instance()) {
         // Removed at once, a fade that has not finished included.
@@ -280,7 +287,8 @@ void GangWarView::SyncQueue(bool side)
         Citizen* citizen = row.citizen.Get();
         if (!citizen)
             continue;
-        page.AddAttacker(row.citizen.Id(), citizen->GetPicture(1), citizen->citName, citizen->ability, row.health);
+        page.AddAttacker(row.citizen.Id(), citizen->GetPicture(1), citizen->citName, citizen->ability,
+                         row.health);
     }
 }
 
@@ -288,7 +296,7 @@ void GangWarView::SyncInfo(bool side)
 {
     const AttackerInfoValues& values = war_->Info(side);
     InfoShown now{values.shown, values.citizen.Id(), values.weapon.Id(), values.damage,
-                  values.range, values.shots, values.health};
+                  values.range, values.shots,        values.health};
     InfoShown& shown = side ? *playerShown_ : *enemyShown_;
     if (now == shown)
         return;

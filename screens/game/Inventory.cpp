@@ -15,7 +15,10 @@
 
 namespace {
 
-const std::u16string& Text(int id) { return StringTable::Instance().Get(id); }
+const std::u16string& Text(int id)
+{
+    return StringTable::Instance().Get(id);
+}
 
 } // namespace
 

@@ -19,7 +19,10 @@ Citizen* FindCitizen(std::u16string_view name)
     return engine->Citizens().FindCitizen(name);
 }
 
-bool IsHidden(const CitizenType* type) { return type && type->hiddenCitType; }
+bool IsHidden(const CitizenType* type)
+{
+    return type && type->hiddenCitType;
+}
 
 } // namespace
 

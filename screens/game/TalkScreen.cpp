@@ -15,7 +15,10 @@
 
 namespace {
 
-const std::u16string& Text(int id) { return StringTable::Instance().Get(id); }
+const std::u16string& Text(int id)
+{
+    return StringTable::Instance().Get(id);
+}
 
 int LoadPictureNow(std::u16string_view path)
 {
@@ -105,7 +108,10 @@ void TalkScreen::SetCitizen(std::int32_t citizen)
     }
 }
 
-void TalkScreen::SetChatText(int textId) { chat_->SetText(Text(textId)); }
+void TalkScreen::SetChatText(int textId)
+{
+    chat_->SetText(Text(textId));
+}
 
 void TalkScreen::ShowGreeting()
 {

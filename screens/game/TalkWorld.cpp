@@ -34,7 +34,10 @@ template <class T> T* ObjectById(std::int32_t id)
     return dynamic_cast<T*>(engine->States().Find(id));
 }
 
-std::int32_t IdOf(const PersistState* object) { return object ? PersistState::IdOf(object) : 0; }
+std::int32_t IdOf(const PersistState* object)
+{
+    return object ? PersistState::IdOf(object) : 0;
+}
 
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b)
 {
@@ -66,7 +69,10 @@ ItemSlotView SlotOf(GameItem* item)
 
 } // namespace
 
-std::int32_t IdOfCitizen(const Citizen& citizen) { return IdOf(&citizen); }
+std::int32_t IdOfCitizen(const Citizen& citizen)
+{
+    return IdOf(&citizen);
+}
 
 bool ReadCitizen(std::int32_t id, CitizenView& view)
 {

@@ -23,7 +23,10 @@ constexpr int kRowStep = 100;
 constexpr int kRightClickAmount = 100;
 constexpr int kTableText = 0xFFFFFFFA;
 
-const std::u16string& Text(int id) { return StringTable::Instance().Get(id); }
+const std::u16string& Text(int id)
+{
+    return StringTable::Instance().Get(id);
+}
 
 int LoadPictureNow(std::u16string_view path)
 {
@@ -31,7 +34,10 @@ int LoadPictureNow(std::u16string_view path)
     return engine ? engine->LoadImage(path, true) : -1;
 }
 
-bool TwoColumns(int mode) { return mode == 1 || mode == 4; }
+bool TwoColumns(int mode)
+{
+    return mode == 1 || mode == 4;
+}
 
 } // namespace
 
@@ -61,8 +67,8 @@ void TransTablePage::Build()
             table->SetHandler(kEventPick, &TransTablePage::OnChange, page);
         tables_[t] = GetPanel()->Add(std::move(table));
 
-        Spinner* spinner = CreateSpinner(t == 0 ? u"spinner1" : u"spinner2", spinnerPicture, tables[t].spinnerX, 30,
-                                         0, 100, 1, false, -1);
+        Spinner* spinner = CreateSpinner(t == 0 ? u"spinner1" : u"spinner2", spinnerPicture,
+                                         tables[t].spinnerX, 30, 0, 100, 1, false, -1);
         spinner->SetGap(60);
         spinner->Bind(&firstShown_[t]);
         spinner->SetHandler(kEventClick, &TransTablePage::OnScroll, page);
@@ -114,7 +120,10 @@ void TransTablePage::ClearTables()
     Sync();
 }
 
-void TransTablePage::Refresh() { Sync(); }
+void TransTablePage::Refresh()
+{
+    Sync();
+}
 
 void TransTablePage::Sync()
 {
@@ -172,7 +181,8 @@ void TransTablePage::Layout()
             image = LoadPictureNow(kPictures[2]);
         picture.SetImage(image);
         const std::u16string shown =
-            entry.count > 1 ? platform::FillFormat(u"%d %s", {entry.count, std::u16string_view(entry.key)}) : entry.key;
+            entry.count > 1 ? platform::FillFormat(u"%d %s", {entry.count, std::u16string_view(entry.key)})
+                            : entry.key;
         name.SetText(shown);
         picture.SetPos(x, kPictureTop);
         const int nameWidth = ui::MeasureText(0, shown, 0).width;

@@ -42,7 +42,8 @@ void Print(std::string_view text)
 // The day moves on without a turn being played. The day number wraps as the scripts' integers do.
 void SkipDays(EventEngine& engine, int days)
 {
-    engine.SetDay(static_cast<std::int32_t>(static_cast<std::uint32_t>(engine.Day()) + static_cast<std::uint32_t>(days)));
+    engine.SetDay(static_cast<std::int32_t>(static_cast<std::uint32_t>(engine.Day()) +
+                                            static_cast<std::uint32_t>(days)));
 }
 
 void AddScores(Player& player, int money, int points, int bonus)
@@ -62,7 +63,10 @@ Citizen* CitizenById(EventEngine& engine, std::int32_t id)
 
 } // namespace
 
-bool HasGame() { return Engine() != nullptr; }
+bool HasGame()
+{
+    return Engine() != nullptr;
+}
 
 PlayerValues ReadPlayer(bool clampKorv)
 {
@@ -129,7 +133,8 @@ CommandEffect RunWorldCommand(std::u16string_view line, std::int32_t partnerId)
     const auto is = [&text](std::string_view command) { return platform::EqualsNoCase(text, command); };
     const bool known = is("RED LANTERN") || is("GOLDEN HARPS") || is("TRACE ON") || is("TRACE OFF") ||
                        is("PRINT MOOD") || is("JOLT IN") || is("JOLT AWAY") || is("BLUE SKY FISH") ||
-                       is("FLY4GREENPLUMS") || is("SAVE") || text == "LOAD" || is("LOOKAROUND") || is("SKIP TURN");
+                       is("FLY4GREENPLUMS") || is("SAVE") || text == "LOAD" || is("LOOKAROUND") ||
+                       is("SKIP TURN");
     if (!known)
         return CommandEffect::NotAWorldCommand;
     EventEngine* engine = Engine();
@@ -155,11 +160,10 @@ CommandEffect RunWorldCommand(std::u16string_view line, std::int32_t partnerId)
     if (is("PRINT MOOD")) {
         if (partner)
             if (Console* console = Console::Instance())
-                console->AddLine(platform::FormatWide("(%s) Synergy: %0.2f, Trust: %0.2f, Sense: %0.2f",
-                                                      platform::Utf16ToUtf8(partner->citName).c_str(),
-                                                      static_cast<double>(partner->synergy),
-                                                      static_cast<double>(partner->trust),
-                                                      static_cast<double>(partner->sense)));
+                console->AddLine(platform::FormatWide(
+                    "(%s) Synergy: %0.2f, Trust: %0.2f, Sense: %0.2f",
+                    platform::Utf16ToUtf8(partner->citName).c_str(), static_cast<double>(partner->synergy),
+                    static_cast<double>(partner->trust), static_cast<double>(partner->sense)));
         return CommandEffect::Done;
     }
     if (is("JOLT IN") || is("JOLT AWAY")) {

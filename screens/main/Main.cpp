@@ -101,7 +101,8 @@ int RunHeadless(const HeadlessOptions& options)
     // A save to load must be there before a game is made for it.
     if (options.loadName && !SavedGameExists(*options.loadName)) {
         std::fprintf(stderr, "korvane: there is no saved game named \"%s\" (looked for %s)\n",
-                     platform::Utf16ToUtf8(*options.loadName).c_str(), SavedGamePath(*options.loadName).c_str());
+                     platform::Utf16ToUtf8(*options.loadName).c_str(),
+                     SavedGamePath(*options.loadName).c_str());
         return 1;
     }
     RunHeadlessGame(options, std::cout, std::cerr);
@@ -130,9 +131,10 @@ int main(int argc, char** argv)
         for (int i = 1; i < argc; ++i) {
             const char* arg = argv[i];
             const bool hasValue = i + 1 < argc;
-            const bool isHeadlessOption = std::strcmp(arg, "--turns") == 0 || std::strcmp(arg, "--difficulty") == 0 ||
-                                          std::strcmp(arg, "--name") == 0 || std::strcmp(arg, "--save") == 0 ||
-                                          std::strcmp(arg, "--load") == 0;
+            const bool isHeadlessOption = std::strcmp(arg, "--turns") == 0 ||
+                                          std::strcmp(arg, "--difficulty") == 0 ||
+                                          std::strcmp(arg, "--name") == 0 ||
+                                          std::strcmp(arg, "--save") == 0 || std::strcmp(arg, "--load") == 0;
             headlessOption = headlessOption || isHeadlessOption;
             if (std::strcmp(arg, "--data") == 0 && hasValue) {
                 platform::SetDataRoot(argv[++i]);

@@ -227,9 +227,10 @@ std::string CodeGen::AssemblyText() const
         for (const auto& method : methods_.items) {
             if (method->access != tagSymbolCode::Public)
                 continue;
-            out += platform::Format("@func_map\t\t\t\"%s %s(%s)\"\t\t%.3d\t\t%d\r\n",
-                                    std::string(GetSourceTypeName(method->type)).c_str(), method->name.c_str(),
-                                    method->text.c_str(), method->address, method->count);
+            out +=
+                platform::Format("@func_map\t\t\t\"%s %s(%s)\"\t\t%.3d\t\t%d\r\n",
+                                 std::string(GetSourceTypeName(method->type)).c_str(), method->name.c_str(),
+                                 method->text.c_str(), method->address, method->count);
         }
         out += "@end\r\n\r\n";
         int number = 0;

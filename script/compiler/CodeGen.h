@@ -24,7 +24,7 @@ struct Declaration
     // (0 while a label is not placed). Host call: its index.
     int address = 0;
     tagSymbolCode access = tagSymbolCode::Private;
-    int count = 0;      // a method's parameters
+    int count = 0;                  // a method's parameters
     ValueType type = ValueType::NA; // a method's return type (NA for void)
 };
 

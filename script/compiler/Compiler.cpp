@@ -5,9 +5,9 @@
 #include <new>
 
 #include "platform/Format.h"
-#include "script/compiler/CodeGen.h"
 #include "script/Exceptions.h"
 #include "script/Streams.h"
+#include "script/compiler/CodeGen.h"
 #include "script/compiler/Lexer.h"
 #include "script/compiler/Parser.h"
 

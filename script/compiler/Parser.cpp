@@ -500,7 +500,8 @@ void Parser::ParseFactor()
             NextToken();
         }
     } else if (token.kind == TokenKind::Number) {
-        gen_.Emit(Opcode::SetStack, token.text, std::string(GetTypeTagName(GuessLiteralType(token.text))), line);
+        gen_.Emit(Opcode::SetStack, token.text, std::string(GetTypeTagName(GuessLiteralType(token.text))),
+                  line);
         NextToken();
     } else {
         ExpectError(std::string(SymbolText(tagSymbolCode::LParen)));

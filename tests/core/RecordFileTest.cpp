@@ -116,17 +116,21 @@ TEST(RecordFileLoader, MalformedFilesGiveTheirErrors)
          kFieldType},
         {"huge text length", kSaveHeader + Bytes({0x73, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 'a'}),
          [](kfile::FileLoader& l) { l.ReadString(); },
-         u"Cannot allocate a string buffer to read text from file | Text Length: 2147483647<br>Bytes Left: 1"},
+         u"Cannot allocate a string buffer to read text from file | Text Length: 2147483647<br>Bytes Left: "
+         u"1"},
         {"text cut short", kSaveHeader + Bytes({0x73, 0, 0, 0, 5, 0, 0, 0, 'a', 'b'}),
          [](kfile::FileLoader& l) { l.ReadString(); },
          u"Cannot allocate a string buffer to read text from file | Text Length: 5<br>Bytes Left: 2"},
         // A value that the end of the file cuts short is a damaged file, not a value padded with zeros.
-        {"int cut short", kSaveHeader + Bytes({0x6E, 0, 0, 0, 0x05, 0x01}), [](kfile::FileLoader& l) { l.ReadInt(); },
+        {"int cut short", kSaveHeader + Bytes({0x6E, 0, 0, 0, 0x05, 0x01}),
+         [](kfile::FileLoader& l) { l.ReadInt(); },
          u"File read operation fails | Bytes Wanted: 4<br>Bytes Left: 2"},
         {"float cut short", kSaveHeader + Bytes({0x66, 0, 0, 0, 0, 0, 0x80}),
-         [](kfile::FileLoader& l) { l.ReadFloat(); }, u"File read operation fails | Bytes Wanted: 4<br>Bytes Left: 3"},
+         [](kfile::FileLoader& l) { l.ReadFloat(); },
+         u"File read operation fails | Bytes Wanted: 4<br>Bytes Left: 3"},
         {"text length cut short", kSaveHeader + Bytes({0x73, 0, 0, 0, 2}),
-         [](kfile::FileLoader& l) { l.ReadString(); }, u"File read operation fails | Bytes Wanted: 4<br>Bytes Left: 1"},
+         [](kfile::FileLoader& l) { l.ReadString(); },
+         u"File read operation fails | Bytes Wanted: 4<br>Bytes Left: 1"},
         {"last field of a save cut short", kSaveHeader + Bytes({0x6E, 0, 0, 0, 7, 0, 0, 0, 0x6E, 0, 0, 0, 9}),
          [](kfile::FileLoader& l) {
              l.ReadInt();
@@ -167,7 +171,8 @@ TEST(RecordFileLoader, RefusesFilesOfAnotherKindOrMissing)
               u"Current opened file is not the required file type | Required File Identifier: SAVE");
     EXPECT_EQ(ErrorOf([&] { loader.Open(dir / "missing.sav", "SAVE"); }),
               u"Cannot create a specific file. Access Denied");
-    EXPECT_EQ(ErrorOf([&] { loader.Open(dir.Path(), "SAVE"); }), u"Cannot create a specific file. Access Denied");
+    EXPECT_EQ(ErrorOf([&] { loader.Open(dir.Path(), "SAVE"); }),
+              u"Cannot create a specific file. Access Denied");
     // A FIFO named as a save is refused at once instead of waiting for a writer.
     ASSERT_EQ(mkfifo((dir / "pipe.sav").c_str(), 0600), 0);
     EXPECT_EQ(ErrorOf([&] { loader.Open(dir / "pipe.sav", "SAVE"); }),
@@ -214,7 +219,8 @@ TEST(RecordFileWriter, UnfinishedOrFailedWriteLeavesThePreviousFile)
 
     const auto folder = dir / "locked";
     std::filesystem::create_directory(folder);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(folder,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (geteuid() != 0) {
         kfile::FileWriter writer;
         EXPECT_EQ(ErrorOf([&] { writer.Open(folder / "x.sav", "SAVE"); }),

@@ -13,12 +13,12 @@
 
 #include "engine3d/DMS.h"
 #include "engine3d/FrameHierarchy.h"
-#include "engine3d/MeshShape.h"
 #include "engine3d/GFXFile.h"
 #include "engine3d/GFXFiles.h"
 #include "engine3d/GeoMap.h"
 #include "engine3d/KnownObject.h"
 #include "engine3d/LightManager.h"
+#include "engine3d/MeshShape.h"
 #include "engine3d/Particles.h"
 #include "engine3d/XFile.h"
 #include "platform/Files.h"
@@ -48,7 +48,10 @@ struct PictureHost : CSceneHost
     void PlaceFogBorder(float w, float d, float) override { fog = {w, d}; }
     void SetDeviceLight(int, const D3DLIGHT9&) override {}
     void EnableDeviceLight(int, bool) override {}
-    std::unique_ptr<CResource> CreateLightModel(D3DLIGHTTYPE) override { return std::make_unique<CResource>(); }
+    std::unique_ptr<CResource> CreateLightModel(D3DLIGHTTYPE) override
+    {
+        return std::make_unique<CResource>();
+    }
     CLightBody* AddLightObject(int, CResource&, const D3DXMATRIX& world, std::u16string_view) override
     {
         lightPositions.emplace_back(world._41, world._42, world._43);
@@ -312,7 +315,8 @@ TEST_F(SampleCity, ObjectsNameTheScenariosCitizensBusinessesAndHome)
                 owned.insert(*text);
             }
         }
-        if (const auto place = o.data.Get(u"Place"); place && platform::EqualsNoCase(platform::Utf16ToUtf8(*place), "home")) {
+        if (const auto place = o.data.Get(u"Place");
+            place && platform::EqualsNoCase(platform::Utf16ToUtf8(*place), "home")) {
             ++homes;
             // The camera centres on the home: its look-at point must lie inside the map's band.
             EXPECT_GT(o.world._41, 1.5f);
@@ -332,13 +336,18 @@ TEST_F(SampleCity, ObjectsNameTheScenariosCitizensBusinessesAndHome)
 
 TEST_F(SampleCity, HoldsEveryKindOfObjectTheRendererDraws)
 {
-    auto count = [&](auto predicate) { return std::count_if(scene.objects.begin(), scene.objects.end(), predicate); };
+    auto count = [&](auto predicate) {
+        return std::count_if(scene.objects.begin(), scene.objects.end(), predicate);
+    };
     auto animatedModel = [&](const Object& o) { return scene.resources.at(o.resource).animated; };
     EXPECT_GT(count([](const Object& o) { return o.pass0; }), 0) << "a decal";
     EXPECT_GT(count([](const Object& o) { return o.pass3; }), 0) << "an object drawn over the others";
     EXPECT_GT(count([](const Object& o) { return o.shadow && !o.pass0; }), 0) << "shadow casters";
     EXPECT_GT(count([&](const Object& o) { return !o.animated && o.pathKeys > 0; }), 0) << "a car on a path";
-    EXPECT_GT(count([&](const Object& o) { return o.animated && animatedModel(o) && o.onDuration > 0 && o.offDuration > 0; }), 0)
+    EXPECT_GT(count([&](const Object& o) {
+                  return o.animated && animatedModel(o) && o.onDuration > 0 && o.offDuration > 0;
+              }),
+              0)
         << "a blinking sign";
     EXPECT_EQ(count([&](const Object& o) { return o.animated != animatedModel(o); }), 0)
         << "animated objects are exactly those on animated models";
@@ -462,11 +471,11 @@ TEST(SampleCityTextures, FogAndShadowAreStandardDdsFiles)
             return w;
         };
         EXPECT_EQ(std::string(bytes.data(), 4), "DDS ");
-        EXPECT_EQ(word(4), 124u);        // header size
-        EXPECT_EQ(word(76), 32u);        // pixel format size
-        EXPECT_EQ(word(80), 0x41u);      // RGB with alpha
-        EXPECT_EQ(word(88), 32u);        // bits per pixel
-        EXPECT_EQ(word(92), 0x00FF0000u); // red mask
+        EXPECT_EQ(word(4), 124u);          // header size
+        EXPECT_EQ(word(76), 32u);          // pixel format size
+        EXPECT_EQ(word(80), 0x41u);        // RGB with alpha
+        EXPECT_EQ(word(88), 32u);          // bits per pixel
+        EXPECT_EQ(word(92), 0x00FF0000u);  // red mask
         EXPECT_EQ(word(104), 0xFF000000u); // alpha mask
         const std::uint32_t height = word(12), width = word(16);
         ASSERT_EQ(bytes.size(), 128u + 4u * width * height);

@@ -42,13 +42,15 @@ public:
             files_.SetFolder(u"Data", slot);
         files_.SetFolder(u"Terrain", kFolderTerrain);
         // The fog and shadow textures lie in the data root.
-        renderer_.Init(device, true, [&device](std::u16string_view name) { return LoadTextureScaled(device, name, 1.0f); });
+        renderer_.Init(device, true,
+                       [&device](std::u16string_view name) { return LoadTextureScaled(device, name, 1.0f); });
         renderer_.SetOptions(0x284);
         scene_.SetResourceFactory(MakeSceneResource);
         scene_.Load(u"GameData\\Cities\\Korv1\\Korv1.dms", files_, {});
         CCamera& camera = renderer_.GetCamera();
         camera.SetViewMode(CCamera::kTop);
-        const float side = 2.5f * float(std::max(scene_.GetGeoMap().GetWidth(), scene_.GetGeoMap().GetHeight()));
+        const float side =
+            2.5f * float(std::max(scene_.GetGeoMap().GetWidth(), scene_.GetGeoMap().GetHeight()));
         camera.SetEye(D3DXVECTOR3(side / 2, 1.2f * side, side / 2));
         camera.SetLookAt(D3DXVECTOR3(side / 2, 0, side / 2));
         camera.Update();

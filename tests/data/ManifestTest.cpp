@@ -17,8 +17,8 @@
 #include "screens/game/CityMap.h"
 #include "screens/game/GameToolbar.h"
 #include "screens/game/MapPage.h"
-#include "screens/game/PagePictures.h"
 #include "screens/game/NewspaperPanel.h"
+#include "screens/game/PagePictures.h"
 #include "screens/game/PlayerInfoPages.h"
 #include "screens/game/TalkPagePictures.h"
 #include "screens/game/TaskListPanel.h"
@@ -29,16 +29,40 @@ const std::filesystem::path kGameData = std::filesystem::path(KORV_TEST_BINARY_D
 
 // The files the application, the front end and the engines ask for by fixed name.
 const char* const kFixedNames[] = {
-    "eng.lang", "eng.lang.code", "Cursors.cif", "splash.pic", "console.pic", "menu\\Back.pic",
-    "menu\\DialogBoxBk.pic", "Font\\normal_eng.font", "Font\\hard_eng.font", "Font\\Writing_eng.font",
-    "Font\\Clock_eng.font", "Font\\stroke_eng.font", "Font\\NPHeading_eng.font", "Font\\NPColumnHeading_eng.font",
-    "GameData\\Cities\\Tutorial.act", "GameData\\Cities\\Tutorial.city", "GameData\\Cities\\Korv1\\Korv1.dms",
-    "sound\\click 2.wav", "sound\\paper.wav", "sound\\ClickText.wav", "GameData\\Movie\\CasinoGuy.dat", "menu\\CardGameBk.pic",
-    "GameData\\Cards\\card.pic", "system\\PP_ColorBloomH.fx",
+    "eng.lang",
+    "eng.lang.code",
+    "Cursors.cif",
+    "splash.pic",
+    "console.pic",
+    "menu\\Back.pic",
+    "menu\\DialogBoxBk.pic",
+    "Font\\normal_eng.font",
+    "Font\\hard_eng.font",
+    "Font\\Writing_eng.font",
+    "Font\\Clock_eng.font",
+    "Font\\stroke_eng.font",
+    "Font\\NPHeading_eng.font",
+    "Font\\NPColumnHeading_eng.font",
+    "GameData\\Cities\\Tutorial.act",
+    "GameData\\Cities\\Tutorial.city",
+    "GameData\\Cities\\Korv1\\Korv1.dms",
+    "sound\\click 2.wav",
+    "sound\\paper.wav",
+    "sound\\ClickText.wav",
+    "GameData\\Movie\\CasinoGuy.dat",
+    "menu\\CardGameBk.pic",
+    "GameData\\Cards\\card.pic",
+    "system\\PP_ColorBloomH.fx",
     // the city the map loads, with its companion files, and the renderer's own textures
-    "GameData\\Cities\\Korv1\\Terrain\\Korv1.map", "GameData\\Cities\\Korv1\\Korv1.par",
-    "GameData\\Cities\\Korv1\\Korv1.lgt", "fog.dds", "shadow.dds",
-    "Music\\main.mp3", "sound\\hover.wav", "sound\\click.wav", "sound\\door0.wav",
+    "GameData\\Cities\\Korv1\\Terrain\\Korv1.map",
+    "GameData\\Cities\\Korv1\\Korv1.par",
+    "GameData\\Cities\\Korv1\\Korv1.lgt",
+    "fog.dds",
+    "shadow.dds",
+    "Music\\main.mp3",
+    "sound\\hover.wav",
+    "sound\\click.wav",
+    "sound\\door0.wav",
 };
 
 TEST(SampleDataManifest, FixedNamesExist)
@@ -105,8 +129,8 @@ TEST(SampleDataManifest, CategoryPicturesExistForEverySampleCitizenType)
 TEST(SampleDataManifest, CityMapAndMapPageFilesExist)
 {
     platform::SetDataRoot(kGameData);
-    for (std::u16string_view name : {CityMap::kBalloonPicture, CityMap::kFlippedBalloonPicture, AvatarPage::kBackground,
-                                     AvatarPage::kHoverPicture, MapPage::kDoorSound})
+    for (std::u16string_view name : {CityMap::kBalloonPicture, CityMap::kFlippedBalloonPicture,
+                                     AvatarPage::kBackground, AvatarPage::kHoverPicture, MapPage::kDoorSound})
         EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(name))) << platform::Utf16ToUtf8(name);
     platform::SetDataRoot(".");
 }

@@ -99,20 +99,20 @@ std::set<int> NumbersInTables()
         for (int i = first; i <= last; ++i)
             numbers.insert(i);
     };
-    range(13, 24);    // the rules page
+    range(13, 24); // the rules page
     // The transaction table, the citizen page's values and moods, the talk screen, the
     // directories, the contact list and the inventory.
     range(65, 99);
     range(101, 103);
     range(105, 115);
     range(116, 128);
-    range(130, 136);  // the citizen page's moods, age and gender
-    range(138, 148);  // the citizen page's values
-    range(36, 57);    // the options page's rows and the load and save pages' questions
-    range(166, 208);  // the tutorial's index, the player page's captions and tooltips
-    range(259, 261);  // the options page's questions
-    range(275, 281);  // the front end's page captions
-    range(310, 317);  // the main page's buttons
+    range(130, 136); // the citizen page's moods, age and gender
+    range(138, 148); // the citizen page's values
+    range(36, 57);   // the options page's rows and the load and save pages' questions
+    range(166, 208); // the tutorial's index, the player page's captions and tooltips
+    range(259, 261); // the options page's questions
+    range(275, 281); // the front end's page captions
+    range(310, 317); // the main page's buttons
     for (int t : GameToolbar::kCategoryTexts) {
         numbers.insert(t); // a category button's tooltip: name, then description
         numbers.insert(t + 1);
@@ -131,7 +131,8 @@ TEST_F(TextManifest, EveryTextTheCodeAsksForHasAValue)
 {
     std::vector<std::string> unknownSums;
     std::set<int> numbers = NumbersInTheCode(unknownSums);
-    EXPECT_EQ(unknownSums, std::vector<std::string>{}) << "a text reached by a sum: give its extent in kExtents";
+    EXPECT_EQ(unknownSums, std::vector<std::string>{})
+        << "a text reached by a sum: give its extent in kExtents";
     EXPECT_GT(numbers.size(), 50u) << "the scan of the sources found the look-ups";
     numbers.merge(NumbersInTables());
     for (int id : numbers)
@@ -159,7 +160,8 @@ TEST(TextManifestSource, NoNumberIsGivenTwice)
             continue;
         const int id = std::stoi(line);
         const auto [it, fresh] = lineOf.emplace(id, n);
-        EXPECT_TRUE(fresh) << "text " << id << " on line " << n << " was already given on line " << it->second;
+        EXPECT_TRUE(fresh) << "text " << id << " on line " << n << " was already given on line "
+                           << it->second;
     }
 }
 

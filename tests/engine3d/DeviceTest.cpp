@@ -68,8 +68,10 @@ TEST_F(EngineDeviceTest, SingletonTableNamesWhatIsMissingAndRefusesASecondObject
 
     int first = 0, second = 0;
     SetSingleton(kSingletonDevice, &first);
-    EXPECT_EQ(Thrown([&] { SetSingleton(kSingletonDevice, &second); }),
-              std::make_pair(std::string("Singleton lcass already existed. Singleton class cannot be createed twice"), 1));
+    EXPECT_EQ(
+        Thrown([&] { SetSingleton(kSingletonDevice, &second); }),
+        std::make_pair(
+            std::string("Singleton lcass already existed. Singleton class cannot be createed twice"), 1));
     SetSingleton(kSingletonDevice, nullptr);
     SetSingleton(kSingletonDevice, &second);
     EXPECT_EQ(static_cast<void*>(GetDeviceSingleton()), &second);

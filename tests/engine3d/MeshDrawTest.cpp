@@ -39,7 +39,6 @@ Mesh Sign {
 }
 )";
 
-
 // Game paths are relative to the data root, the test's folder.
 class MeshDrawTest : public ::testing::Test
 {

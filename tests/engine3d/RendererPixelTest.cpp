@@ -36,7 +36,8 @@ public:
         std::vector<D3DXVECTOR3> triangles;
         const D3DXVECTOR3 c[8] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
                                   {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
-        const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+        const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                 {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
         for (const auto& f : faces) {
             const int a = f[0], b = f[1], d = f[2], e = f[3];
             triangles.insert(triangles.end(), {c[a], c[b], c[d], c[a], c[d], c[e]});
@@ -91,15 +92,24 @@ protected:
     }
 
     // ---- CSceneHost: the ground texture and the fog border come from the renderer's side ----
-    std::shared_ptr<CTexture> LoadTextureScaled(std::u16string_view) override { return Texture({kGround}, 1, 1); }
+    std::shared_ptr<CTexture> LoadTextureScaled(std::u16string_view) override
+    {
+        return Texture({kGround}, 1, 1);
+    }
     void PlaceFogBorder(float width, float depth, float border) override
     {
         renderer->PlaceFogBorder(width, depth, border);
     }
     void SetDeviceLight(int, const D3DLIGHT9&) override {}
     void EnableDeviceLight(int, bool) override {}
-    std::unique_ptr<CResource> CreateLightModel(D3DLIGHTTYPE) override { return std::make_unique<CResource>(); }
-    CLightBody* AddLightObject(int, CResource&, const D3DXMATRIX&, std::u16string_view) override { return nullptr; }
+    std::unique_ptr<CResource> CreateLightModel(D3DLIGHTTYPE) override
+    {
+        return std::make_unique<CResource>();
+    }
+    CLightBody* AddLightObject(int, CResource&, const D3DXMATRIX&, std::u16string_view) override
+    {
+        return nullptr;
+    }
 
     std::vector<std::uint32_t> RenderScene()
     {
@@ -128,8 +138,8 @@ protected:
     static void ExpectColour(std::uint32_t actual, std::uint32_t expected, int tolerance = 3)
     {
         for (int shift = 0; shift < 24; shift += 8)
-            EXPECT_NEAR(static_cast<int>((actual >> shift) & 0xFF), static_cast<int>((expected >> shift) & 0xFF),
-                        tolerance)
+            EXPECT_NEAR(static_cast<int>((actual >> shift) & 0xFF),
+                        static_cast<int>((expected >> shift) & 0xFF), tolerance)
                 << std::hex << "pixel " << actual << " expected " << expected;
     }
 
@@ -205,7 +215,8 @@ TEST_F(RendererPixelTest, GroundShadowFogBorderAndPassThreeLandWhereTheMathSays)
     D3DXVECTOR3 onGround;
     D3DXVec3TransformCoord(&onGround, &top, &flatten);
     // The shadow texture (black) laid with alpha 0.7 over the ground.
-    const std::uint32_t shadowed = 0xFF000000 | ((0x30 * 3 / 10) << 16) | ((0x40 * 3 / 10) << 8) | (0x50 * 3 / 10);
+    const std::uint32_t shadowed =
+        0xFF000000 | ((0x30 * 3 / 10) << 16) | ((0x40 * 3 / 10) << 8) | (0x50 * 3 / 10);
     ExpectColour(At(pixels, onGround), shadowed, 4);
 
     // The fog border: opaque fog at the outer edge of the west strip, the ground unfogged at its
@@ -216,6 +227,7 @@ TEST_F(RendererPixelTest, GroundShadowFogBorderAndPassThreeLandWhereTheMathSays)
 
     // The half-transparent pane over the low box: its top and bottom faces, green over red (over
     // the ground, had the box been drawn after it, red would be missing).
-    const std::uint32_t mixed = 0xFF000000 | ((0x20 * 3 / 4 + 0xC0 / 4) << 16) | ((0xC0 * 3 / 4 + 0x20 / 4) << 8) | 0x20;
+    const std::uint32_t mixed =
+        0xFF000000 | ((0x20 * 3 / 4 + 0xC0 / 4) << 16) | ((0xC0 * 3 / 4 + 0x20 / 4) << 8) | 0x20;
     ExpectColour(At(pixels, D3DXVECTOR3(4, 1.05f, 15)), mixed, 4);
 }

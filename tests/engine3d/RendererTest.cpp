@@ -6,13 +6,13 @@
 #include "MathTestUtil.h"
 #include "SceneFiles.h"
 #include "engine3d/DMS.h"
+#include "engine3d/DeviceTexture.h"
 #include "engine3d/DeviceWrapper.h"
 #include "engine3d/Excep.h"
+#include "engine3d/Renderer.h"
 #include "engine3d/Singletons.h"
 #include "platform/Paths.h"
 #include "platform/gfx/Picture.h"
-#include "engine3d/DeviceTexture.h"
-#include "engine3d/Renderer.h"
 #include "platform/gfx/RecordingDevice.h"
 
 using platform::gfx::RecordedCall;
@@ -132,7 +132,8 @@ TEST_F(RendererTest, PassesDrawInTheirOrderWithTheShadowsBeforePassOne)
     Frame();
     // Pass 0 (the decal, casting nothing), the shadows of the casters of passes 1..3, pass 1,
     // then pass 3.
-    EXPECT_EQ(MeshDraws(), "1ss75" "3");
+    EXPECT_EQ(MeshDraws(), "1ss75"
+                           "3");
 
     // The ground first, then the meshes, then the four fog strips are not drawn (the border is
     // off); the shadow's ground quad is drawn with the shadow texture where the stencil counts.
@@ -141,9 +142,11 @@ TEST_F(RendererTest, PassesDrawInTheirOrderWithTheShadowsBeforePassOne)
     EXPECT_EQ(draws.front()->kind, RecordedCall::Kind::DrawPrimitive); // the ground
     int shadowQuads = 0;
     for (const RecordedCall* call : draws)
-        if (call->kind == RecordedCall::Kind::DrawPrimitive && call->drawState.State(RenderState::StencilEnable)) {
+        if (call->kind == RecordedCall::Kind::DrawPrimitive &&
+            call->drawState.State(RenderState::StencilEnable)) {
             ++shadowQuads;
-            EXPECT_EQ(call->drawState.State(RenderState::StencilFunc), static_cast<std::uint32_t>(gfx::Compare::Less));
+            EXPECT_EQ(call->drawState.State(RenderState::StencilFunc),
+                      static_cast<std::uint32_t>(gfx::Compare::Less));
             EXPECT_EQ(call->drawState.State(RenderState::StencilRef), 0u);
             EXPECT_EQ(call->drawState.textureSerial, shadowSerial);
             EXPECT_FLOAT_EQ(call->drawState.material.diffuse.a, 0.7f);
@@ -162,11 +165,17 @@ TEST_F(RendererTest, SoftShadowsCountIntoTheStencilWithoutClearingBetweenPasses)
     renderer.SetShadowAlpha(0.3f);
     Frame();
     // Five passes: both casters in the first, then only the one that casts in every pass.
-    EXPECT_EQ(MeshDraws(), "ss" "s" "s" "s" "s" "24");
+    EXPECT_EQ(MeshDraws(), "ss"
+                           "s"
+                           "s"
+                           "s"
+                           "s"
+                           "24");
     int quads = 0;
     std::vector<float> lightHeights;
     for (const RecordedCall* call : device.Draws3D())
-        if (call->kind == RecordedCall::Kind::DrawPrimitive && call->drawState.State(RenderState::StencilEnable)) {
+        if (call->kind == RecordedCall::Kind::DrawPrimitive &&
+            call->drawState.State(RenderState::StencilEnable)) {
             ++quads;
             EXPECT_NEAR(call->drawState.material.diffuse.a, 0.3f / 5, 1e-6f);
             // 0.06 of alpha is below the alpha test's reference: the test is off for the shadow.

@@ -39,7 +39,8 @@ struct Rgb
 
 Rgb ToRgb(std::uint32_t argb)
 {
-    return {static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF), static_cast<int>(argb & 0xFF)};
+    return {static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
+            static_cast<int>(argb & 0xFF)};
 }
 
 int Distance(std::uint32_t a, std::uint32_t b)
@@ -217,8 +218,8 @@ TEST_F(SampleCityTest, PassThreeGlowBlendsOverTheCasino)
     ASSERT_TRUE(glow->IsPass3());
     renderer->SetShadows(false);
     const CBoundingBox& box = glow->GetWorldBox();
-    const std::size_t at = PixelOf(D3DXVECTOR3((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2,
-                                                (box.min.z + box.max.z) / 2));
+    const std::size_t at = PixelOf(
+        D3DXVECTOR3((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, (box.min.z + box.max.z) / 2));
 
     const auto both = Frame();
     glow->SetShown(false);
@@ -251,19 +252,22 @@ TEST_F(SampleCityTest, PickingFindsTheObjectUnderItsProjectedMiddle)
         CDataObject* object = Find(name);
         ASSERT_NE(object, nullptr);
         const CBoundingBox& box = object->GetWorldBox();
-        const std::size_t pixel = PixelOf(D3DXVECTOR3((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2,
-                                                      (box.min.z + box.max.z) / 2));
-        const POINT point{static_cast<std::int32_t>(pixel % kWidth), static_cast<std::int32_t>(pixel / kWidth)};
-        ASSERT_TRUE(point.x > 0 && point.x < kWidth - 1 && point.y > 0 && point.y < kHeight - 1) << "off the screen";
+        const std::size_t pixel = PixelOf(D3DXVECTOR3(
+            (box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, (box.min.z + box.max.z) / 2));
+        const POINT point{static_cast<std::int32_t>(pixel % kWidth),
+                          static_cast<std::int32_t>(pixel / kWidth)};
+        ASSERT_TRUE(point.x > 0 && point.x < kWidth - 1 && point.y > 0 && point.y < kHeight - 1)
+            << "off the screen";
         CSelection selection;
         scene->Pick(selection, point, 0, false, *renderer);
         CPartitionItem* picked = nullptr;
         selection.Reset();
         selection.Next(picked);
         EXPECT_EQ(picked, object) << "at " << point.x << "," << point.y << " picked "
-                                  << (picked ? std::string(static_cast<CDataObject*>(picked)->GetName().begin(),
-                                                           static_cast<CDataObject*>(picked)->GetName().end())
-                                             : std::string("nothing"));
+                                  << (picked
+                                          ? std::string(static_cast<CDataObject*>(picked)->GetName().begin(),
+                                                        static_cast<CDataObject*>(picked)->GetName().end())
+                                          : std::string("nothing"));
     }
 }
 

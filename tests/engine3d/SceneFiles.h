@@ -13,8 +13,8 @@
 #include "engine3d/MeshShape.h"
 #include "engine3d/Resource.h"
 #include "engine3d/SceneHost.h"
-#include "platform/gfx/Device.h"
 #include "platform/Text.h"
+#include "platform/gfx/Device.h"
 #include "support/TempDir.h"
 
 namespace scenefiles {
@@ -58,7 +58,8 @@ public:
     {
         const float top[9] = {0, 1, 0, 1, 1, 0, 0, 1, 1};
         device.SetFVF(0x002);
-        device.DrawPrimitiveUP(platform::gfx::PrimitiveType::TriangleList, 1, std::as_bytes(std::span(top)), 12);
+        device.DrawPrimitiveUP(platform::gfx::PrimitiveType::TriangleList, 1, std::as_bytes(std::span(top)),
+                               12);
     }
 
     // One subset per entry, untextured unless a test gives it a texture.

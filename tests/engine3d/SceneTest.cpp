@@ -242,12 +242,13 @@ TEST_F(SceneTest, ObjectsAreQueuedByTheirFlagsWithTheirPass)
         {"plain", [](ObjectRecord&) {}, true, CDataObject::kPassNormal},
         {"pass 0", [](ObjectRecord& r) { r.pass0 = 1; }, true, CDataObject::kPassDecal},
         {"pass 3", [](ObjectRecord& r) { r.pass3 = 1; }, true, CDataObject::kPassLast},
-        {"pass 0 wins over pass 3", [](ObjectRecord& r) { r.pass0 = r.pass3 = 1; }, true, CDataObject::kPassDecal},
+        {"pass 0 wins over pass 3", [](ObjectRecord& r) { r.pass0 = r.pass3 = 1; }, true,
+         CDataObject::kPassDecal},
         {"not shown", [](ObjectRecord& r) { r.shown = 0; }, false, 0},
         {"detail 3 below threshold 5", [](ObjectRecord& r) { r.detail = 3; }, false, 0},
         {"no resource", [](ObjectRecord& r) { r.resource = u"nothing"; }, false, 0},
-        {"outside the view", [](ObjectRecord& r) { r.world = ObjectRecord::Translation(200, 0, 200); },
-         false, 0},
+        {"outside the view", [](ObjectRecord& r) { r.world = ObjectRecord::Translation(200, 0, 200); }, false,
+         0},
         {"animated", [](ObjectRecord& r) { r.animated = 1; }, true, CDataObject::kPassAnimated},
     };
     for (const Case& c : cases) {
@@ -409,8 +410,8 @@ TEST_F(SceneTest, MovingObjectsDriveThroughTheirKeysAndLoop)
         int steps;
         D3DXVECTOR3 position;
     };
-    const Stop stops[] = {{1, {1, 0, 1.015f}}, {3, {1, 0, 1.045f}}, {4, {1, 0, 1.06f}}, {6, {1, 0, 1.09f}},
-                          {8, {1, 0, 1.12f}}};
+    const Stop stops[] = {
+        {1, {1, 0, 1.015f}}, {3, {1, 0, 1.045f}}, {4, {1, 0, 1.06f}}, {6, {1, 0, 1.09f}}, {8, {1, 0, 1.12f}}};
     int done = 0;
     for (const Stop& stop : stops) {
         for (; done < stop.steps; ++done)
@@ -451,7 +452,8 @@ TEST(MotionPath, HermiteSegmentsPassThroughTheKeysWithTheirRotations)
 
     // A path of zero-length segments only, or of one key, never moves and never divides by 0.
     CMotionPath still;
-    still.SetKeys({{D3DXQUATERNION(0, 0, 0, 1), {5, 0, 5}, {}, 0.0f, 1}, {D3DXQUATERNION(0, 0, 0, 1), {5, 0, 5}, {}, 0.0f, 1}});
+    still.SetKeys({{D3DXQUATERNION(0, 0, 0, 1), {5, 0, 5}, {}, 0.0f, 1},
+                   {D3DXQUATERNION(0, 0, 0, 1), {5, 0, 5}, {}, 0.0f, 1}});
     D3DXMATRIX untouched = Identity();
     still.SetDistance(0.0f);
     EXPECT_FALSE(still.Follow(untouched));
@@ -536,7 +538,8 @@ TEST_F(SceneTest, PicksFollowTheStructuralOrder)
         const D3DXVECTOR3 world(x, 1, z);
         D3DXVECTOR3 clip;
         D3DXVec3TransformCoord(&clip, &world, &viewProjection);
-        return POINT{static_cast<std::int32_t>((clip.x + 1) * 512), static_cast<std::int32_t>((1 - clip.y) * 384)};
+        return POINT{static_cast<std::int32_t>((clip.x + 1) * 512),
+                     static_cast<std::int32_t>((1 - clip.y) * 384)};
     };
     struct Case
     {
@@ -546,12 +549,9 @@ TEST_F(SceneTest, PicksFollowTheStructuralOrder)
         const char16_t* expected; // null: nothing picked
     };
     const Case cases[] = {
-        {"newest of two", 2.5f, 2.5f, false, u"newer"},
-        {"no-pick passed over", 6.5f, 6.5f, false, nullptr},
-        {"no-pick included", 6.5f, 6.5f, true, u"shy"},
-        {"animated", 12.5f, 12.5f, false, u"spinning"},
-        {"no resource", 16.2f, 16.2f, true, nullptr},
-        {"empty ground", 9.0f, 17.0f, true, nullptr},
+        {"newest of two", 2.5f, 2.5f, false, u"newer"}, {"no-pick passed over", 6.5f, 6.5f, false, nullptr},
+        {"no-pick included", 6.5f, 6.5f, true, u"shy"}, {"animated", 12.5f, 12.5f, false, u"spinning"},
+        {"no resource", 16.2f, 16.2f, true, nullptr},   {"empty ground", 9.0f, 17.0f, true, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -581,7 +581,8 @@ TEST_F(SceneTest, TheSceneIsOneEngineSingleton)
         ADD_FAILURE() << "a second scene registered";
     } catch (const CExcep& e) {
         EXPECT_EQ(e.GetCode(), 1);
-        EXPECT_EQ(e.GetDescription(), u"Singleton lcass already existed. Singleton class cannot be createed twice");
+        EXPECT_EQ(e.GetDescription(),
+                  u"Singleton lcass already existed. Singleton class cannot be createed twice");
     }
     EXPECT_EQ(GetDMSSingleton(), &scene);
 }

@@ -47,7 +47,8 @@ TEST_F(PathsTest, FindsEachPartWithoutRegardToCase)
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::ResolvePath(std::string_view(c.gamePath)), dir_ / c.expected) << c.gamePath;
-    EXPECT_EQ(platform::ResolvePath(std::u16string_view(u"Menu\\DialogBoxBk.PIC")), dir_ / "menu/DialogBoxBk.pic");
+    EXPECT_EQ(platform::ResolvePath(std::u16string_view(u"Menu\\DialogBoxBk.PIC")),
+              dir_ / "menu/DialogBoxBk.pic");
 }
 
 TEST_F(PathsTest, ListsMatchingFilesSortedWithoutRegardToCase)
@@ -68,9 +69,15 @@ TEST(Wildcard, Matches)
         bool match;
     };
     const Case cases[] = {
-        {"env_*.wav", "env_rain.WAV", true}, {"env_*.wav", "envrain.wav", false}, {"*", "", true},
-        {"?.x", "a.x", true},                {"?.x", "ab.x", false},              {"*a*b", "xxaxxbxb", true},
-        {"*.mp3", "a.mp3.txt", false},       {"", "", true},                      {"", "a", false},
+        {"env_*.wav", "env_rain.WAV", true},
+        {"env_*.wav", "envrain.wav", false},
+        {"*", "", true},
+        {"?.x", "a.x", true},
+        {"?.x", "ab.x", false},
+        {"*a*b", "xxaxxbxb", true},
+        {"*.mp3", "a.mp3.txt", false},
+        {"", "", true},
+        {"", "a", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
@@ -84,9 +91,14 @@ TEST(ConfinedPath, RefusesWhatLeavesTheRoot)
         bool confined;
     };
     const Case cases[] = {
-        {"GameData\\Avatar\\a.pic", true}, {"..\\secret", false}, {"a/../../b", false},
-        {"/etc/passwd", false},            {"\\x", false},        {"C:\\x", false},
-        {"", false},                       {"a..b", true},
+        {"GameData\\Avatar\\a.pic", true},
+        {"..\\secret", false},
+        {"a/../../b", false},
+        {"/etc/passwd", false},
+        {"\\x", false},
+        {"C:\\x", false},
+        {"", false},
+        {"a..b", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::IsConfinedPath(c.path), c.confined) << c.path;
@@ -125,7 +137,9 @@ TEST(UserFolders, ArePrivateAndRedirectable)
     EXPECT_EQ(saves, dir / "data/Omrilo/Korvane");
     EXPECT_EQ(config, dir / "config/korvane");
     for (const fs::path& folder : {saves, saves.parent_path(), config}) {
-        struct stat info{};
+        struct stat info
+        {
+        };
         ASSERT_EQ(stat(folder.c_str(), &info), 0) << folder;
         EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
     }
@@ -152,7 +166,7 @@ TEST(OpenForReading, RefusesEverythingButARegularFile)
         bool opens;
     };
     const Case cases[] = {
-        {dir / "plain.txt", true}, {dir / "pipe", false}, {dir / "folder", false},
+        {dir / "plain.txt", true}, {dir / "pipe", false},    {dir / "folder", false},
         {"/dev/zero", false},      {dir / "missing", false},
     };
     for (const Case& c : cases) {

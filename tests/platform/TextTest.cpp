@@ -82,7 +82,8 @@ TEST(FillFormat, ZeroPadsTwoDigitNumbersForClockTimes)
 TEST(BoundText, NeverEndsInHalfACharacter)
 {
     // "a", then U+1F600 as a surrogate pair, then "b".
-    const std::u16string text = u"a\xD83D\xDE00" u"b";
+    const std::u16string text = u"a\xD83D\xDE00"
+                                u"b";
     struct Case
     {
         std::size_t bound;

@@ -116,7 +116,7 @@ TEST_F(AsmReaderTest, DirectiveErrors)
         {"@func_map \"int f(blob)\" 3 1", false, E34},
         {"@func_map \"void f()\" 3 -1", false, E12},
         {"@func_map g 3 0", true, E34}, // a name passes the strict check; the signature then fails
-        {"@func_map f 3 0", true, E13},  // "f" is a boolean literal, not a text
+        {"@func_map f 3 0", true, E13}, // "f" is a boolean literal, not a text
         {"@var_map x 4 XYZ", false, E9},
         {"@var_map x 4 16", false, E9},
         {"@var_map x 4 1.5", false, E15},
@@ -149,13 +149,31 @@ TEST_F(AsmReaderTest, DirectiveErrors)
 
 TEST_F(AsmReaderTest, DirectiveEffects)
 {
-    ASSERT_EQ(Load(Asm({"@version 100000", "@generator \"vcompiler\"", "@asm_count 3", "@asm_entry 2",
-                        "@thread_safe true", "@mem_size 64", "@gmem_size 32", "@gstack_size 5000",
-                        "@api_count 2", "@api_import apiStrLen 0", "@api_import apiWrite 1",
-                        "@func_map \"int f(int, string)\" 3 2", "@func_map \"void main()\" 1 0",
-                        "@var_map x 4 INT", "@var_map y 8 7", "@set_mem 12 \"abc\"", "@set_mem 20 2.5",
-                        "@set_mem 24 -77", "@set_mem 28 true", "@set_mem 32 9", "@set_uuid 32", "@end", "return",
-                        "return", "return"}))
+    ASSERT_EQ(Load(Asm({"@version 100000",
+                        "@generator \"vcompiler\"",
+                        "@asm_count 3",
+                        "@asm_entry 2",
+                        "@thread_safe true",
+                        "@mem_size 64",
+                        "@gmem_size 32",
+                        "@gstack_size 5000",
+                        "@api_count 2",
+                        "@api_import apiStrLen 0",
+                        "@api_import apiWrite 1",
+                        "@func_map \"int f(int, string)\" 3 2",
+                        "@func_map \"void main()\" 1 0",
+                        "@var_map x 4 INT",
+                        "@var_map y 8 7",
+                        "@set_mem 12 \"abc\"",
+                        "@set_mem 20 2.5",
+                        "@set_mem 24 -77",
+                        "@set_mem 28 true",
+                        "@set_mem 32 9",
+                        "@set_uuid 32",
+                        "@end",
+                        "return",
+                        "return",
+                        "return"}))
                   .code,
               -1);
     Process& p = P();
@@ -242,8 +260,8 @@ TEST_F(AsmReaderTest, ErrorsNameTheSourceAndTheLoadIsUndone)
     EXPECT_EQ(machine.LoadedProcesses(), 0);
     machine.Run(s); // nothing to run
     ASSERT_EQ(console.lines.size(), 1u);
-    EXPECT_EQ(console.lines[0],
-              "\n--> file \"<memory>\" line no. (3) : error E8 (high) : Invalid or unknown Assemblies instruction\n\n");
+    EXPECT_EQ(console.lines[0], "\n--> file \"<memory>\" line no. (3) : error E8 (high) : Invalid or unknown "
+                                "Assemblies instruction\n\n");
 }
 
 TEST_F(AsmReaderTest, SourceKinds)

@@ -102,8 +102,8 @@ TEST_F(MemoryManagerTest, AccessOutsideABlockIsAnAccessViolation)
     };
     EXPECT_EQ(code([&] { memory.Read(h, 997, &w, 4); }), E25);
     EXPECT_EQ(code([&] { memory.Write(h, -1, &w, 4); }), E25);
-    EXPECT_EQ(code([&] { memory.Read(5, 0, &w, 4); }), E25);      // never made
-    EXPECT_EQ(code([&] { memory.Read(3000, 0, &w, 4); }), E25);   // beyond the table
+    EXPECT_EQ(code([&] { memory.Read(5, 0, &w, 4); }), E25);    // never made
+    EXPECT_EQ(code([&] { memory.Read(3000, 0, &w, 4); }), E25); // beyond the table
     EXPECT_EQ(code([&] { memory.Read(-1, 0, &w, 4); }), E25);
     EXPECT_EQ(code([&] { memory.Resize(8, 7); }), E25);
     EXPECT_EQ(code([&] { memory.Allocate(-5); }), E0);
@@ -111,7 +111,7 @@ TEST_F(MemoryManagerTest, AccessOutsideABlockIsAnAccessViolation)
     memory.Free(h);
     EXPECT_EQ(code([&] { memory.Read(h, 0, &w, 4); }), E25);
     EXPECT_NO_THROW(memory.Free(h)); // twice
-    memory.Release(99999);            // ignored
+    memory.Release(99999);           // ignored
 }
 
 TEST_F(MemoryManagerTest, StringBlocksAndResize)
@@ -148,7 +148,8 @@ TEST_F(MemoryManagerTest, ReusedStorageIsCleared)
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->size, size);
         EXPECT_EQ(b->refCount, 0);
-        EXPECT_TRUE(std::all_of(b->data.get(), b->data.get() + size, [](std::uint8_t c) { return c == 0; })) << size;
+        EXPECT_TRUE(std::all_of(b->data.get(), b->data.get() + size, [](std::uint8_t c) { return c == 0; }))
+            << size;
         memory.Free(fresh);
 
         const std::int32_t dirty2 = memory.Allocate(100);

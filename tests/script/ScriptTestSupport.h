@@ -42,19 +42,26 @@ public:
 
 inline Instruction Op(Opcode op, std::int64_t operand = 0, std::int64_t type = 0)
 {
-    return Instruction{static_cast<std::int32_t>(op), static_cast<Word>(operand), static_cast<std::int32_t>(type)};
+    return Instruction{static_cast<std::int32_t>(op), static_cast<Word>(operand),
+                       static_cast<std::int32_t>(type)};
 }
 inline Instruction Op(Opcode op, std::int64_t operand, ValueType type)
 {
     return Op(op, operand, static_cast<std::int64_t>(TagToInt(type)));
 }
-inline Word Bits(float f) { return FloatToWord(f); }
+inline Word Bits(float f)
+{
+    return FloatToWord(f);
+}
 
 // A host call made of a lambda, under the given name.
 class LambdaCall : public APICall
 {
 public:
-    LambdaCall(std::string name, std::function<void(APIContext&)> body) : name_(std::move(name)), body_(std::move(body)) {}
+    LambdaCall(std::string name, std::function<void(APIContext&)> body)
+        : name_(std::move(name)), body_(std::move(body))
+    {
+    }
     void Call(APIContext& context) override { body_(context); }
 
 protected:

@@ -32,7 +32,8 @@ protected:
     // Builds: string arguments as literals made by apiCreateStr, the call, its result stored at 4.
     std::string Program(const char* name, const std::vector<Arg>& args, Kind kind)
     {
-        std::string text = "@asm_entry 1\r\n@api_import apiCreateStr 0\r\n@api_import " + std::string(name) + " 1\r\n";
+        std::string text =
+            "@asm_entry 1\r\n@api_import apiCreateStr 0\r\n@api_import " + std::string(name) + " 1\r\n";
         std::string code;
         int offset = 100;
         for (const Arg& a : args) {
@@ -47,7 +48,11 @@ protected:
             }
         }
         code += "external_call 1 " + std::to_string(args.size()) + "\r\n";
-        code += std::string("pop_stack 4 ") + (kind == Kind::Text ? "REF" : kind == Kind::Float ? "FLT" : "INT") + "\r\n";
+        code += std::string("pop_stack 4 ") +
+                (kind == Kind::Text    ? "REF"
+                 : kind == Kind::Float ? "FLT"
+                                       : "INT") +
+                "\r\n";
         code += "set_stack 0 INT\r\nreturn\r\n";
         return text + "@end\r\n" + code;
     }
@@ -99,13 +104,19 @@ TEST_F(StandardAPITest, CallsAgainstResults)
         const std::int32_t block = vm.GetProcess(script)->block;
         const std::int32_t word = ReadWord(vm, block, 4);
         switch (c.kind) {
-        case Kind::Int: EXPECT_EQ(word, std::get<int>(c.expected)); break;
-        case Kind::Float: EXPECT_FLOAT_EQ(WordToFloat(static_cast<Word>(word)), std::get<float>(c.expected)); break;
-        case Kind::Text: EXPECT_EQ(vm.Memory().ReadString(word), std::get<std::string>(c.expected)); break;
+        case Kind::Int:
+            EXPECT_EQ(word, std::get<int>(c.expected));
+            break;
+        case Kind::Float:
+            EXPECT_FLOAT_EQ(WordToFloat(static_cast<Word>(word)), std::get<float>(c.expected));
+            break;
+        case Kind::Text:
+            EXPECT_EQ(vm.Memory().ReadString(word), std::get<std::string>(c.expected));
+            break;
         }
         // Argument strings are gone; only a returned string is still held (by the word at 4).
-        AuditReferences(vm, *vm.GetProcess(script), c.kind == Kind::Text ? std::vector<std::int32_t>{4}
-                                                                         : std::vector<std::int32_t>{},
+        AuditReferences(vm, *vm.GetProcess(script),
+                        c.kind == Kind::Text ? std::vector<std::int32_t>{4} : std::vector<std::int32_t>{},
                         c.name);
     }
 }
@@ -135,8 +146,8 @@ TEST_F(StandardAPITest, WriteLinesForEachTag)
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"5 INT", {"5"}},       {"1.5 FLT", {"1.500000"}}, {"1.5 DBL", {"1.500000"}}, {"true BOOL", {"1"}},
-        {"-3 LNG", {"-3"}},     {"7 NA", {"7"}},           {"100 STR", {"hi there"}}, {"200 STR", {""}},
+        {"5 INT", {"5"}},   {"1.5 FLT", {"1.500000"}}, {"1.5 DBL", {"1.500000"}}, {"true BOOL", {"1"}},
+        {"-3 LNG", {"-3"}}, {"7 NA", {"7"}},           {"100 STR", {"hi there"}}, {"200 STR", {""}},
     };
     for (const bool ln : {false, true}) {
         for (const Case& c : cases) {
@@ -193,8 +204,8 @@ TEST_F(StandardAPITest, CloneCopiesHeaderAndData)
     vm.LoadProcess(script,
                    Asm({"@asm_entry 1", "@api_import apiClone 0", "@end", "alloc 12", "pop_stack 4 REF",
                         "push_stack 4 REF", "set_ref", "set_stack 5 INT", "pop_ref 0 INT", "set_stack 9 INT",
-                        "pop_ref 8 INT", "push_stack 4 REF", "external_call 0 1", "pop_stack 8 REF", "set_stack 0 INT",
-                        "return"}),
+                        "pop_ref 8 INT", "push_stack 4 REF", "external_call 0 1", "pop_stack 8 REF",
+                        "set_stack 0 INT", "return"}),
                    false, kSourceMemory);
     vm.Run(script);
     const std::int32_t block = vm.GetProcess(script)->block;
@@ -224,11 +235,12 @@ TEST_F(StandardAPITest, BadStringHandlesAndOffsets)
         console.lines.clear();
         VirtualMachine vm(Settings(true));
         Script script;
-        vm.LoadProcess(script,
-                       "@asm_entry 1\r\n@api_import apiCreateStr 0\r\n@api_import apiStrLen 1\r\n@set_mem 996 "
-                       "-1\r\n@end\r\n" +
-                           c.code,
-                       false, kSourceMemory);
+        vm.LoadProcess(
+            script,
+            "@asm_entry 1\r\n@api_import apiCreateStr 0\r\n@api_import apiStrLen 1\r\n@set_mem 996 "
+            "-1\r\n@end\r\n" +
+                c.code,
+            false, kSourceMemory);
         vm.Run(script);
         ASSERT_EQ(console.lines.size(), 1u);
         EXPECT_NE(console.lines[0].find("error E25"), std::string::npos);

@@ -41,11 +41,12 @@ TEST(ValueTest, LiteralKinds)
         ValueType kind;
     };
     const Case cases[] = {
-        {"12", ValueType::INT},    {"-7", ValueType::INT},    {"12-3", ValueType::INT},  {"019", ValueType::INT},
-        {"1.5", ValueType::FLT},   {"2e10", ValueType::FLT},  {"-1e-5", ValueType::FLT}, {"3d2", ValueType::FLT},
-        {"1.2.3", ValueType::STR}, {"1e5e", ValueType::STR},  {"+-1", ValueType::STR},   {"abc", ValueType::STR},
-        {"True", ValueType::BOOL}, {"f", ValueType::BOOL},    {"FALSE", ValueType::BOOL}, {"", ValueType::BOOL},
-        {"\"x\"", ValueType::STR}, {"1-2-3", ValueType::STR},
+        {"12", ValueType::INT},    {"-7", ValueType::INT},    {"12-3", ValueType::INT},
+        {"019", ValueType::INT},   {"1.5", ValueType::FLT},   {"2e10", ValueType::FLT},
+        {"-1e-5", ValueType::FLT}, {"3d2", ValueType::FLT},   {"1.2.3", ValueType::STR},
+        {"1e5e", ValueType::STR},  {"+-1", ValueType::STR},   {"abc", ValueType::STR},
+        {"True", ValueType::BOOL}, {"f", ValueType::BOOL},    {"FALSE", ValueType::BOOL},
+        {"", ValueType::BOOL},     {"\"x\"", ValueType::STR}, {"1-2-3", ValueType::STR},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GuessLiteralType(c.text), c.kind) << c.text;
@@ -60,8 +61,12 @@ TEST(ValueTest, TextForms)
         const char* text;
     };
     const Case cases[] = {
-        {Bits(1.5f), ValueType::FLT, "1.500000"}, {26, ValueType::REF, "0x001a"}, {3, ValueType::NA, "#3"},
-        {1, ValueType::BOOL, "true"},             {0, ValueType::BOOL, "false"}, {static_cast<Word>(-4), ValueType::INT, "-4"},
+        {Bits(1.5f), ValueType::FLT, "1.500000"},
+        {26, ValueType::REF, "0x001a"},
+        {3, ValueType::NA, "#3"},
+        {1, ValueType::BOOL, "true"},
+        {0, ValueType::BOOL, "false"},
+        {static_cast<Word>(-4), ValueType::INT, "-4"},
         {12, ValueType::STR, "12"},
     };
     for (const Case& c : cases) {
@@ -120,7 +125,8 @@ TEST_F(ReportTest, ReportLinesThroughTheConsole)
     RunTimeError(E30, 7).Report();
     const std::vector<std::string> expected = {
         "--> error E26 (high) : Global function with given identifier does not exist\n",
-        "\n--> file \"a.asm\" line no. (12) : error E8 (high) : Invalid or unknown Assemblies instruction\n\n",
+        "\n--> file \"a.asm\" line no. (12) : error E8 (high) : Invalid or unknown Assemblies "
+        "instruction\n\n",
         "\n--> line-label (7) : error E30 (high) : Divide by zero. Undefined result\n\n",
     };
     EXPECT_EQ(console.lines, expected);

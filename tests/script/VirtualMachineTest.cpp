@@ -40,9 +40,9 @@ TEST_F(VirtualMachineTest, ARunawayRunEndsAtItsBoundAndTheNextRunStartsAfresh)
     // forever: a tight loop; count: 900 iterations (within the bound); calls: recursion for ever.
     vm.LoadProcess(script,
                    Asm({"@func_map \"void forever()\" 1 0", "@func_map \"void count()\" 2 0",
-                        "@func_map \"void calls()\" 12 0", "@end", "goto 1", "push_stack 4 INT", "set_stack 1 INT",
-                        "add", "pop_stack 4 INT", "push_stack 4 INT", "set_stack 900 INT", "less_than", "if_goto 2",
-                        "set_stack 0 INT", "return", "call 12 0"}),
+                        "@func_map \"void calls()\" 12 0", "@end", "goto 1", "push_stack 4 INT",
+                        "set_stack 1 INT", "add", "pop_stack 4 INT", "push_stack 4 INT", "set_stack 900 INT",
+                        "less_than", "if_goto 2", "set_stack 0 INT", "return", "call 12 0"}),
                    false, kSourceMemory);
     for (const char* name : {"forever", "calls"}) {
         try {
@@ -78,8 +78,8 @@ TEST_F(VirtualMachineTest, RunsNestedInAHostCallShareTheOutermostBound)
                         "set_stack 0 INT", "pop_stack 4 INT", "set_stack 0 INT", "return"}),
                    false, kSourceMemory);
     vm.LoadProcess(outer,
-                   Asm({"@api_import RunInner 0", "@func_map \"void main()\" 1 0", "@end", "external_call 0 0",
-                        "clear_stack 1", "goto 1"}),
+                   Asm({"@api_import RunInner 0", "@func_map \"void main()\" 1 0", "@end",
+                        "external_call 0 0", "clear_stack 1", "goto 1"}),
                    false, kSourceMemory);
     vm.CallFunction(outer, outer.GetFunction("main"));
     EXPECT_EQ(calls, 2);
@@ -96,8 +96,8 @@ TEST_F(VirtualMachineTest, SleepPastTheRunsAllowanceEndsTheRun)
     VirtualMachine vm(settings);
     Script script;
     vm.LoadProcess(script,
-                   Asm({"@func_map \"void nap()\" 1 0", "@end", "set_stack 3 INT", "sleep", "set_stack 2147483647 INT",
-                        "sleep", "set_stack 0 INT", "return"}),
+                   Asm({"@func_map \"void nap()\" 1 0", "@end", "set_stack 3 INT", "sleep",
+                        "set_stack 2147483647 INT", "sleep", "set_stack 0 INT", "return"}),
                    false, kSourceMemory);
     try {
         vm.CallFunction(script, script.GetFunction("nap"));
@@ -159,9 +159,9 @@ TEST_F(VirtualMachineTest, RunStartsAtTheEntryAddressAndCallFunctionMovesIt)
     Script script;
     std::vector<const char*> lines;
     vm.LoadProcess(script,
-                   Asm({"@asm_entry 5", "@end", "set_stack 1 INT", "pop_stack 4 INT", "set_stack 0 INT", "return",
-                        "set_stack 5 INT", "pop_stack 4 INT", "set_stack 0 INT", "return", "set_stack 9 INT",
-                        "pop_stack 4 INT", "set_stack 0 INT", "return"}),
+                   Asm({"@asm_entry 5", "@end", "set_stack 1 INT", "pop_stack 4 INT", "set_stack 0 INT",
+                        "return", "set_stack 5 INT", "pop_stack 4 INT", "set_stack 0 INT", "return",
+                        "set_stack 9 INT", "pop_stack 4 INT", "set_stack 0 INT", "return"}),
                    false, kSourceMemory);
     vm.Run(script);
     EXPECT_EQ(ReadWord(vm, Block(vm, script), 4), 5);
@@ -189,8 +189,8 @@ TEST_F(VirtualMachineTest, HostCallResults)
     }));
     Script script;
     vm.LoadProcess(script,
-                   Asm({"@asm_entry 1", "@api_import Nothing 0", "@api_import Empty 1", "@api_import Twice 2", "@end",
-                        "set_stack 1 INT", "set_stack 2 INT", "external_call 0 2", "pop_stack 4 INT",
+                   Asm({"@asm_entry 1", "@api_import Nothing 0", "@api_import Empty 1", "@api_import Twice 2",
+                        "@end", "set_stack 1 INT", "set_stack 2 INT", "external_call 0 2", "pop_stack 4 INT",
                         "external_call 1 0", "pop_stack 8 REF", "external_call 2 0", "pop_stack 12 UINT",
                         "set_stack 0 INT", "return"}),
                    false, kSourceMemory);
@@ -240,11 +240,12 @@ TEST_F(VirtualMachineTest, NestedRunLeavesTheCallerAsItFoundIt)
         Script outer;
         Script inner;
         r.inner = &inner;
-        vm.LoadProcess(outer,
-                       Asm({"@asm_entry 1", "@api_import Reenter 0", "@end", "set_stack 8 INT", "inc_add", "set_stack 11 INT",
-                            "set_stack 22 INT", "external_call 0 2", "clear_add", "pop_stack 4 INT",
-                            "set_stack 1 INT", "pop_stack 8 INT", "set_stack 0 INT", "return"}),
-                       false, kSourceMemory);
+        vm.LoadProcess(
+            outer,
+            Asm({"@asm_entry 1", "@api_import Reenter 0", "@end", "set_stack 8 INT", "inc_add",
+                 "set_stack 11 INT", "set_stack 22 INT", "external_call 0 2", "clear_add", "pop_stack 4 INT",
+                 "set_stack 1 INT", "pop_stack 8 INT", "set_stack 0 INT", "return"}),
+            false, kSourceMemory);
         vm.LoadProcess(inner,
                        Asm({"@end", "set_stack 100 INT", "inc_add", "get_stack 1 INT", "get_stack 0 INT",
                             innerFails ? "divide" : "add", "set_stack 0 INT", "divide", "return"}),
@@ -263,7 +264,8 @@ TEST_F(VirtualMachineTest, NestedRunLeavesTheCallerAsItFoundIt)
         EXPECT_EQ(vm.SharedStack().SavedFrames().size(), 0u);
         if (innerFails) {
             ASSERT_EQ(console.lines.size(), 1u);
-            EXPECT_EQ(console.lines[0], "\n--> line-label (7) : error E30 (high) : Divide by zero. Undefined result\n\n");
+            EXPECT_EQ(console.lines[0],
+                      "\n--> line-label (7) : error E30 (high) : Divide by zero. Undefined result\n\n");
         } else {
             EXPECT_TRUE(console.lines.empty());
         }
@@ -298,8 +300,11 @@ TEST_F(VirtualMachineTest, RunawayScriptsEndInTheirErrorAndTheHostGoesOn)
     const Case cases[] = {
         {"endless recursion", Asm({"@asm_entry 1", "@end", "call 1 0"}), E0},
         {"endless nesting through a host call",
-         Asm({"@asm_entry 1", "@api_import Again 0", "@func_map \"void f()\" 1 0", "@end", "external_call 0 0", "return"}), E0},
-        {"bad handle for a host call", Asm({"@asm_entry 1", "@api_import apiStrLen 0", "@end", "set_stack 77 INT", "external_call 0 1"}),
+         Asm({"@asm_entry 1", "@api_import Again 0", "@func_map \"void f()\" 1 0", "@end",
+              "external_call 0 0", "return"}),
+         E0},
+        {"bad handle for a host call",
+         Asm({"@asm_entry 1", "@api_import apiStrLen 0", "@end", "set_stack 77 INT", "external_call 0 1"}),
          E25},
         {"endless allocation", Asm({"@asm_entry 1", "@end", "alloc 60000000", "goto 1"}), E0},
     };
@@ -308,13 +313,13 @@ TEST_F(VirtualMachineTest, RunawayScriptsEndInTheirErrorAndTheHostGoesOn)
         console.lines.clear();
         VirtualMachine vm(Settings(true));
         Script script;
-        vm.RegisterAPI(std::make_unique<LambdaCall>("Again", [&](APIContext&) {
-            vm.CallFunction(script, script.GetFunction("f"));
-        }));
+        vm.RegisterAPI(std::make_unique<LambdaCall>(
+            "Again", [&](APIContext&) { vm.CallFunction(script, script.GetFunction("f")); }));
         vm.LoadProcess(script, row.text, false, kSourceMemory);
         vm.Run(script);
         ASSERT_GE(console.lines.size(), 1u);
-        EXPECT_NE(console.lines[0].find("error E" + std::to_string(row.code) + " "), std::string::npos) << console.lines[0];
+        EXPECT_NE(console.lines[0].find("error E" + std::to_string(row.code) + " "), std::string::npos)
+            << console.lines[0];
         EXPECT_EQ(vm.SharedStack().Size(), 0);
         EXPECT_EQ(vm.Memory().LiveBlocks(), 2);
     }
@@ -324,7 +329,8 @@ TEST_F(VirtualMachineTest, WithoutReportOnlyErrorsReachTheHost)
 {
     VirtualMachine vm(Settings(false));
     Script script;
-    vm.LoadProcess(script, Asm({"@asm_entry 1", "@end", "set_stack 1 INT", "set_stack 0 INT", "divide"}), false, kSourceMemory);
+    vm.LoadProcess(script, Asm({"@asm_entry 1", "@end", "set_stack 1 INT", "set_stack 0 INT", "divide"}),
+                   false, kSourceMemory);
     try {
         vm.Run(script);
         FAIL() << "no error";
@@ -341,7 +347,9 @@ TEST_F(VirtualMachineTest, UnloadingFromInsideItsOwnRunWaitsForTheRunToEnd)
     VirtualMachine vm(Settings());
     Script script;
     vm.RegisterAPI(std::make_unique<LambdaCall>("Unload", [&](APIContext&) { vm.UnloadProcess(script); }));
-    vm.LoadProcess(script, Asm({"@asm_entry 1", "@api_import Unload 0", "@end", "external_call 0 0", "set_stack 4 INT", "return"}),
+    vm.LoadProcess(script,
+                   Asm({"@asm_entry 1", "@api_import Unload 0", "@end", "external_call 0 0",
+                        "set_stack 4 INT", "return"}),
                    false, kSourceMemory);
     vm.Run(script);
     EXPECT_FALSE(script.IsLoaded());
@@ -386,8 +394,8 @@ TEST_F(VirtualMachineTest, ThreadedProcessRunsOnItsOwnStack)
     VirtualMachine vm(Settings(true));
     Script script;
     vm.LoadProcess(script,
-                   Asm({"@asm_entry 1", "@stack_size 50", "@end", "set_stack 6 INT", "set_stack 7 INT", "multiply",
-                        "pop_stack 4 INT", "set_stack 0 INT", "return"}),
+                   Asm({"@asm_entry 1", "@stack_size 50", "@end", "set_stack 6 INT", "set_stack 7 INT",
+                        "multiply", "pop_stack 4 INT", "set_stack 0 INT", "return"}),
                    true, kSourceMemory);
     vm.Run(script);
     vm.GetProcess(script)->Join();

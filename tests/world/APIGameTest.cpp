@@ -31,11 +31,14 @@ json TestAct()
         {{"ItemName", "Van"}, {"MajorType", "Vehicle"}, {"MinorType", "Slow"}},
     });
     act["businesses"] = json::array({{{"ItemName", "Bar"}, {"MajorType", "Business"}}});
-    act["wealthItems"] = json::array({{{"ItemName", "Yacht"}, {"order", 2}}, {{"ItemName", "Villa"}, {"order", 1}}});
+    act["wealthItems"] =
+        json::array({{{"ItemName", "Yacht"}, {"order", 2}}, {{"ItemName", "Villa"}, {"order", 1}}});
     act["replies"].push_back({{"name", "News"}, {"variants", json::array({{{"format", "Raid on %s"}}})}});
-    act["replies"].push_back({{"name", "Two"}, {"variants", json::array({{{"text", "a"}}, {{"text", "b"}}})}});
-    act["questChains"] = json::array({json::array({{{"key", "q1"}, {"Text", "First job"}, {"script", "q.vsc"}}}),
-                                      json::array(), json::array()});
+    act["replies"].push_back(
+        {{"name", "Two"}, {"variants", json::array({{{"text", "a"}}, {{"text", "b"}}})}});
+    act["questChains"] =
+        json::array({json::array({{{"key", "q1"}, {"Text", "First job"}, {"script", "q.vsc"}}}),
+                     json::array(), json::array()});
     act["events"] = json::array({{{"name", "Raid"}, {"mode", 1}, {"runLimit", 1}, {"interval", 1}}});
     return act;
 }
@@ -47,7 +50,8 @@ json TestCity()
     // A policeman who runs with the gang: type "pol", category "*hgang".
     city["citizens"].push_back({{"CitName", "Pete"}, {"CitTypeStr", "pol"}, {"CategoryStr", "*hgang"}});
     city["citizens"][3]["BuzzOwnedStr"] = "bar1"; // Kim owns the bar
-    city["businessInstances"] = json::array({{{"BuzzID", "bar1"}, {"BuzzName", "Kim's"}, {"BuzzTypeStr", "Bar"}}});
+    city["businessInstances"] =
+        json::array({{{"BuzzID", "bar1"}, {"BuzzName", "Kim's"}, {"BuzzTypeStr", "Bar"}}});
     return city;
 }
 
@@ -94,7 +98,8 @@ protected:
         Activity* rob = engine->Scenario().FindActivityGroup(u"*hgang")->FindActivity(u"rob");
         engine->SetCurrentCitizen(&leader);
         engine->RunActivityEvent(*rob, kActRun);
-        return engine->ActInstanceCount() > 0 ? engine->ActInstanceAt(engine->ActInstanceCount() - 1) : nullptr;
+        return engine->ActInstanceCount() > 0 ? engine->ActInstanceAt(engine->ActInstanceCount() - 1)
+                                              : nullptr;
     }
 
     enginetest::ScenarioFiles files;
@@ -205,7 +210,7 @@ TEST_F(APIGameTest, ArraysAreOwnedByTheirSlot)
 
     const std::int32_t before = engine->States().Capacity();
     EXPECT_THROW(Call("CreateArray", {gina, Citizen::kSlots, 2}), Exception); // bad slot
-    EXPECT_THROW(Call("CreateArray", {gina, 5, 0x7fffffff}), Exception);     // absurd size
+    EXPECT_THROW(Call("CreateArray", {gina, 5, 0x7fffffff}), Exception);      // absurd size
     EXPECT_EQ(engine->States().Capacity(), before);
     EXPECT_EQ(engine->GetType(5), kSlotInt);
 }
@@ -276,8 +281,9 @@ TEST_F(APIGameTest, CitizenIterationAndLookups)
         const char* category;
         int count;
     };
-    const Case cases[] = {{"*hgang", "*hgang", 3}, {"pol", "", 2}, {"pol", "*hgang", 1},
-                          {"", "", engine->Citizens().CitizenCount()}, {"POL", "", 0}, {"nobody", "", 0}};
+    const Case cases[] = {{"*hgang", "*hgang", 3}, {"pol", "", 2},
+                          {"pol", "*hgang", 1},    {"", "", engine->Citizens().CitizenCount()},
+                          {"POL", "", 0},          {"nobody", "", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(Call("CountCitizen", {c.type, c.category}).Int(), c.count) << c.type << "/" << c.category;
 }
@@ -330,7 +336,8 @@ TEST_F(APIGameTest, ItemsInventoriesAndWealthItemsWithEdgeIndexes)
 
     const auto& wealth = engine->Items().wealthItems; // sorted by order: Villa, Yacht
     ASSERT_EQ(wealth.size(), 2u);
-    for (const Case& c : {Case{-1, 0u}, Case{0, Id(wealth[0].get())}, Case{1, Id(wealth[1].get())}, Case{2, 0u}})
+    for (const Case& c :
+         {Case{-1, 0u}, Case{0, Id(wealth[0].get())}, Case{1, Id(wealth[1].get())}, Case{2, 0u}})
         EXPECT_EQ(Call("GetWealthItem", {c.index}).value, c.item) << c.index;
     EXPECT_EQ(Call("GetWealthItem", {"Yacht"}).value, Id(wealth[1].get()));
     EXPECT_EQ(Call("GetWealthItem", {"yacht"}).value, 0u);
@@ -557,11 +564,12 @@ protected:
     void RunNested(const std::string& hostCall, const std::string& extraArg)
     {
         vesk::VirtualMachine& vm = engine->VM();
-        vm.LoadProcess(inner,
-                       "@asm_entry 1\r\n@api_import SetGlobalState 0\r\n@func_map \"void inner()\" 1 0\r\n@end\r\n"
-                       "set_stack 5 INT\r\nset_stack 12 INT\r\nset_stack 7 INT\r\nexternal_call 0 2\r\n"
-                       "clear_stack -1\r\nset_stack 0 INT\r\nreturn\r\n",
-                       false, vesk::kSourceMemory);
+        vm.LoadProcess(
+            inner,
+            "@asm_entry 1\r\n@api_import SetGlobalState 0\r\n@func_map \"void inner()\" 1 0\r\n@end\r\n"
+            "set_stack 5 INT\r\nset_stack 12 INT\r\nset_stack 7 INT\r\nexternal_call 0 2\r\n"
+            "clear_stack -1\r\nset_stack 0 INT\r\nreturn\r\n",
+            false, vesk::kSourceMemory);
         const vesk::Function function = inner.GetFunction("inner");
         binder->actions["adv.vsc"] = [this, &vm, function](const std::string&) {
             ++innerRuns;
@@ -572,12 +580,14 @@ protected:
         vm.Run(outer);
     }
 
-    static std::string BuildOuter(const std::string& hostCall, std::uint32_t citizen, const std::string& typeKey)
+    static std::string BuildOuter(const std::string& hostCall, std::uint32_t citizen,
+                                  const std::string& typeKey)
     {
         std::string text = "@asm_entry 1\r\n@api_import " + hostCall + " 0\r\n@api_import apiCreateStr 1\r\n";
         if (!typeKey.empty())
             text += "@set_mem 100 \"" + typeKey + "\"\r\n";
-        text += "@end\r\nset_stack 111 INT\r\nset_stack 222 INT\r\nset_stack " + std::to_string(citizen) + " INT\r\n";
+        text += "@end\r\nset_stack 111 INT\r\nset_stack 222 INT\r\nset_stack " + std::to_string(citizen) +
+                " INT\r\n";
         if (typeKey.empty()) {
             text += "external_call 0 1\r\n";
         } else {
@@ -651,10 +661,14 @@ TEST_F(APIGangWarTest, StateNamesSetTheRegisterAndUnknownNamesLeaveIt)
         std::int32_t state;
     };
     const Case cases[] = {
-        {"GWS_START_UP", 0},       {"GWS_END", 1},          {"GWS_SHOW_GANGQUEUE", 2}, {"GWS_SHOW_ATTACKER", 3},
-        {"GWS_PROCESS_AI", 4},     {"GWS_USER", 5},         {"GWS_SWITCHING_GANG", 6}, {"GWS_SWITCH_PLAYER", 7},
-        {"GWS_SWITCH_ENEMY", 8},   {"GWS_MOVE_PLAYER", 9},  {"GWS_MOVE_ENEMY", 10},    {"GWS_PLAYER_HEALTH", 11},
-        {"GWS_ENEMY_HEALTH", 12},  {"GWS_MOVE_ENEMMY", 12}, {"gws_end", 12},           {"", 12},
+        {"GWS_START_UP", 0},       {"GWS_END", 1},
+        {"GWS_SHOW_GANGQUEUE", 2}, {"GWS_SHOW_ATTACKER", 3},
+        {"GWS_PROCESS_AI", 4},     {"GWS_USER", 5},
+        {"GWS_SWITCHING_GANG", 6}, {"GWS_SWITCH_PLAYER", 7},
+        {"GWS_SWITCH_ENEMY", 8},   {"GWS_MOVE_PLAYER", 9},
+        {"GWS_MOVE_ENEMY", 10},    {"GWS_PLAYER_HEALTH", 11},
+        {"GWS_ENEMY_HEALTH", 12},  {"GWS_MOVE_ENEMMY", 12},
+        {"gws_end", 12},           {"", 12},
     };
     for (const Case& c : cases) {
         Call("GWSetState", {c.name});

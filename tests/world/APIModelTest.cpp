@@ -72,7 +72,7 @@ TEST(TransTableTest, IndexesOutsideTheEntriesReadAsNothing)
         std::int32_t count;
     };
     const Case cases[] = {
-        {0, -1, nullptr, 0}, {0, 0, u"A", 1}, {0, 1, u"B", 4},    {0, 2, nullptr, 0},
+        {0, -1, nullptr, 0}, {0, 0, u"A", 1},    {0, 1, u"B", 4},     {0, 2, nullptr, 0},
         {1, 0, nullptr, 0},  {2, 0, nullptr, 0}, {-1, 0, nullptr, 0},
     };
     for (const Case& c : cases) {

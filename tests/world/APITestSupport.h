@@ -95,7 +95,10 @@ struct Result
     float Float() const { return vesk::WordToFloat(value); }
 };
 
-inline std::uint32_t Id(const PersistState* object) { return static_cast<std::uint32_t>(PersistState::IdOf(object)); }
+inline std::uint32_t Id(const PersistState* object)
+{
+    return static_cast<std::uint32_t>(PersistState::IdOf(object));
+}
 
 // Runs host calls of an engine's machine with arguments laid out as external_call lays them out.
 class Caller

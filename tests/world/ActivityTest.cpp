@@ -124,10 +124,17 @@ TEST_F(ActivityTest, CorruptInstancesAreRefused)
     };
     auto head = [](worldtest::Bytes& b) { b.Int(-1).Int(0).Int(0).Int(0); }; // id, slots, properties, index
     const Case cases[] = {
-        {"six actors", [&](worldtest::Bytes& b) { head(b); b.Int(6); },
+        {"six actors",
+         [&](worldtest::Bytes& b) {
+             head(b);
+             b.Int(6);
+         },
          u"Field type read from disk is different from field type requested"},
         {"activity outside the table",
-         [&](worldtest::Bytes& b) { head(b); b.Int(1).Int(99999); },
+         [&](worldtest::Bytes& b) {
+             head(b);
+             b.Int(1).Int(99999);
+         },
          u"Buffer overflow while accessing Persistent State buffer"},
         {"huge parameter vector",
          [&](worldtest::Bytes& b) {
@@ -195,8 +202,9 @@ TEST_F(ActivityTest, GroupsAndRepliesAreLinkedByKey)
         scenario.GetActivityGroup(u"adv");
         ADD_FAILURE();
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Description(), u"Illegal Citizen Type found in the resource file. There is no activity list "
-                                   u"associated with given citizen type");
+        EXPECT_EQ(e.Description(),
+                  u"Illegal Citizen Type found in the resource file. There is no activity list "
+                  u"associated with given citizen type");
         EXPECT_EQ(e.Parameters().value_or(u""), u"Citizen Type: \"adv\"");
     }
 }

@@ -46,8 +46,8 @@ TEST_F(CitizenTest, MoodChangesHalveRisesAboveHalfAndClamp)
         float axis, change, rate, expected;
     };
     const Case cases[] = {
-        {0.6f, 0.4f, 1.0f, 0.8f},  {0.6f, -0.4f, 1.0f, 0.2f}, {0.5f, 0.4f, 1.0f, 0.9f},
-        {0.9f, 0.6f, 1.0f, 1.0f},  {-0.9f, -0.5f, 1.0f, -1.0f}, {0.0f, 0.4f, 0.5f, 0.2f},
+        {0.6f, 0.4f, 1.0f, 0.8f}, {0.6f, -0.4f, 1.0f, 0.2f},   {0.5f, 0.4f, 1.0f, 0.9f},
+        {0.9f, 0.6f, 1.0f, 1.0f}, {-0.9f, -0.5f, 1.0f, -1.0f}, {0.0f, 0.4f, 0.5f, 0.2f},
         {0.7f, 0.4f, 2.0f, 1.0f},
     };
     for (const Case& c : cases) {

@@ -13,9 +13,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-#include <unistd.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "ScenarioWriter.h"
 #include "core/StringTable.h"
@@ -145,8 +144,8 @@ public:
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         // The process id too: the same test may run in two builds at once on one machine.
-        std::string name = std::string("korv_engine_") + std::to_string(::getpid()) + "_" + info->test_suite_name() +
-                           "_" + info->name();
+        std::string name = std::string("korv_engine_") + std::to_string(::getpid()) + "_" +
+                           info->test_suite_name() + "_" + info->name();
         std::replace(name.begin(), name.end(), '/', '_');
         folder_ = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(folder_);
@@ -193,13 +192,14 @@ inline nlohmann::json SmallCity()
 {
     using nlohmann::json;
     auto citizen = [](const char* name, const char* type) {
-        return json{{"CitName", name}, {"CitTypeStr", type}, {"CategoryStr", type}, {"Ability", "old ability"},
-                    {"Skill", "old skill"},   {"Trust", 0.5},         {"SynergyRate", 1.0},
-                    {"TrustRate", 1.0},       {"SenseRate", 1.0}};
+        return json{{"CitName", name},          {"CitTypeStr", type},   {"CategoryStr", type},
+                    {"Ability", "old ability"}, {"Skill", "old skill"}, {"Trust", 0.5},
+                    {"SynergyRate", 1.0},       {"TrustRate", 1.0},     {"SenseRate", 1.0}};
     };
-    return {{"info", {{"text1", "Korv1"}, {"startMoney", 2000}, {"startWealth", 500}, {"startBonus", 7}}},
-            {"citizens", json::array({citizen("Gina", "*hgang"), citizen("Otto", "pol"), citizen("Hal", "*hgang"),
-                                      citizen("Kim", "kv"), citizen("Ivo", "*hgang")})}};
+    return {
+        {"info", {{"text1", "Korv1"}, {"startMoney", 2000}, {"startWealth", 500}, {"startBonus", 7}}},
+        {"citizens", json::array({citizen("Gina", "*hgang"), citizen("Otto", "pol"), citizen("Hal", "*hgang"),
+                                  citizen("Kim", "kv"), citizen("Ivo", "*hgang")})}};
 }
 
 // The string table with the texts a new game reads by number (genders, the skill rows 0 and 3).

@@ -18,7 +18,8 @@
 namespace {
 
 const std::filesystem::path kGameData = std::filesystem::path(KORV_TEST_BINARY_DIR) / "gamedata";
-const std::filesystem::path kGolden = std::filesystem::path(KORV_TEST_SOURCE_DIR) / "tests/world/golden/Headless30.txt";
+const std::filesystem::path kGolden =
+    std::filesystem::path(KORV_TEST_SOURCE_DIR) / "tests/world/golden/Headless30.txt";
 
 // Plays the sample game from the data root of the build tree, with the generator reset.
 class SampleGame : public ::testing::Test
@@ -106,7 +107,8 @@ TEST_F(SampleGame, TheTalkPagesFindEverythingTheyShow)
         }
     }
     EXPECT_GE(tableGroups, 1);
-    for (const char16_t* gift : {u"hgang_GiveGun>Gve Gun", u"pol_Bribe>Bribe Him", u"hgang_TakeDrug>Give Alcohol"}) {
+    for (const char16_t* gift :
+         {u"hgang_GiveGun>Gve Gun", u"pol_Bribe>Bribe Him", u"hgang_TakeDrug>Give Alcohol"}) {
         const std::u16string path(gift);
         const std::size_t split = path.find(u'>');
         const ActivityGroup* group = engine.Scenario().FindActivityGroup(path.substr(0, split));
@@ -114,7 +116,8 @@ TEST_F(SampleGame, TheTalkPagesFindEverythingTheyShow)
         EXPECT_NE(group->FindActivity(path.substr(split + 1)), nullptr) << platform::Utf16ToUtf8(path);
     }
     for (const char16_t* type : {u"*hgang", u"pol", u"adv", u"cit", u"kv"})
-        EXPECT_NE(engine.Scenario().FindReply(std::u16string(type) + u"_idle"), nullptr) << platform::Utf16ToUtf8(type);
+        EXPECT_NE(engine.Scenario().FindReply(std::u16string(type) + u"_idle"), nullptr)
+            << platform::Utf16ToUtf8(type);
     EXPECT_EQ(host.console, std::vector<std::string>{});
 }
 
@@ -181,8 +184,8 @@ TEST_F(SampleGame, TheBuiltInPlayerPlaysTheGameToItsEnd)
 
 TEST_F(SampleGame, ASavedHeadlessGamePlaysOnAfterALoad)
 {
-    const std::filesystem::path saves = std::filesystem::temp_directory_path() /
-                                          ("korv_engine_headless_saves_" + std::to_string(::getpid()));
+    const std::filesystem::path saves =
+        std::filesystem::temp_directory_path() / ("korv_engine_headless_saves_" + std::to_string(::getpid()));
     std::filesystem::remove_all(saves);
     std::filesystem::create_directories(saves);
     ::setenv("KORV_SAVE_DIR", saves.c_str(), 1);

@@ -21,14 +21,14 @@ namespace {
 json TurnAct(bool repeat)
 {
     json act = SmallAct();
-    act["activityGroups"][3]["activities"] =
-        json::array({{{"ActID", "job"}, {"kind", 1}, {"script", "job.kvs"}, {"repeat", repeat}, {"reply", "Hello"}},
-                     {{"ActID", "tip"}, {"kind", 4}, {"script", "tip.kvs"}}});
+    act["activityGroups"][3]["activities"] = json::array(
+        {{{"ActID", "job"}, {"kind", 1}, {"script", "job.kvs"}, {"repeat", repeat}, {"reply", "Hello"}},
+         {{"ActID", "tip"}, {"kind", 4}, {"script", "tip.kvs"}}});
     act["citizenTypes"][3]["script"] = "kv.kvs";
-    act["events"] = json::array({{{"name", "tick"}, {"script", "tick.kvs"}, {"mode", 2}},
-                                 {{"name", "slow"}, {"script", "slow.kvs"}, {"mode", 0}, {"interval", 3},
-                                  {"runLimit", 10}},
-                                 {{"name", "other"}, {"script", "other.kvs"}, {"mode", 2}}});
+    act["events"] = json::array(
+        {{{"name", "tick"}, {"script", "tick.kvs"}, {"mode", 2}},
+         {{"name", "slow"}, {"script", "slow.kvs"}, {"mode", 0}, {"interval", 3}, {"runLimit", 10}},
+         {{"name", "other"}, {"script", "other.kvs"}, {"mode", 2}}});
     return act;
 }
 
@@ -92,10 +92,10 @@ TEST_F(EngineTurnTest, OneTurnRunsItsStepsInOrder)
     e.EndTurn();
     const std::vector<std::string> expected = {
         "tick.kvs:run", "music stop", "jukebox 0", "gangwar", "jukebox 2", // the request opens at once
-        "job.kvs:run",                                                    // the running instance
-        "kv.kvs:emote",                                                   // moods
-        "kv.kvs:alert",                                                   // Kim's type is active
-        "refresh",      "refresh",                                        // before and after the day
+        "job.kvs:run",                                                     // the running instance
+        "kv.kvs:emote",                                                    // moods
+        "kv.kvs:alert",                                                    // Kim's type is active
+        "refresh",      "refresh",                                         // before and after the day
     };
     EXPECT_EQ(host.calls, expected);
     EXPECT_EQ(e.Day(), 2);
@@ -250,7 +250,8 @@ TEST_F(EngineTurnTest, ARunawayEventScriptEndsAtItsBoundAndTheTurnGoesOn)
     json act = SmallAct();
     act["events"] = json::array(
         {{{"name", "tick"}, {"script", script("loop.asm", "goto 3\r\n")}, {"mode", 2}},
-         {{"name", "other"}, {"script", script("other.asm", "set_stack 42 INT\r\ndout\r\nset_stack 0 INT\r\nreturn\r\n")},
+         {{"name", "other"},
+          {"script", script("other.asm", "set_stack 42 INT\r\ndout\r\nset_stack 0 INT\r\nreturn\r\n")},
           {"mode", 2}}});
     const std::u16string base = files.Write(act, SmallCity());
     engine = std::make_unique<EventEngine>(host);

@@ -70,8 +70,8 @@ TEST_F(NewGameTest, ObjectsAreRegisteredInFileOrderAfterThePlayer)
     for (std::int32_t i = 1; i < e.Citizens().CitizenCount(); ++i)
         EXPECT_EQ(e.Citizens().CitizenAt(i)->Id(), expected++) << i;
     EXPECT_EQ(e.Day(), 1);
-    EXPECT_EQ(host.Calls("progress"),
-              (std::vector<std::string>{"progress 2", "progress 10", "progress 15", "progress 18", "progress 20"}));
+    EXPECT_EQ(host.Calls("progress"), (std::vector<std::string>{"progress 2", "progress 10", "progress 15",
+                                                                "progress 18", "progress 20"}));
 }
 
 TEST_F(NewGameTest, CitizensAreLinkedToTypesWithFallBackToTheFirstType)
@@ -150,8 +150,8 @@ TEST_F(NewGameTest, StartingGangTakesSkillRowsAndRatings)
     EXPECT_EQ(ivo.ability, u"old ability"); // the third member is no starting member
     // Link runs contact + init for every scripted citizen, then the gang setup once more for two.
     const std::vector<std::string> expected = {
-        "gang.kvs:contact", "gang.kvs:init", "gang.kvs:contact", "gang.kvs:init", "gang.kvs:contact",
-        "gang.kvs:init",    "gang.kvs:contact", "gang.kvs:init", "gang.kvs:contact", "gang.kvs:init"};
+        "gang.kvs:contact", "gang.kvs:init",    "gang.kvs:contact", "gang.kvs:init",    "gang.kvs:contact",
+        "gang.kvs:init",    "gang.kvs:contact", "gang.kvs:init",    "gang.kvs:contact", "gang.kvs:init"};
     EXPECT_EQ(binder->calls, expected);
 }
 
@@ -181,9 +181,10 @@ TEST_F(NewGameTest, ScenarioErrorsGiveTheirRecordFileErrors)
 {
     json noGroup = SmallAct();
     noGroup["activityGroups"].erase(2);
-    EXPECT_EQ(ErrorOf(noGroup, SmallCity()),
-              "Illegal Citizen Type found in the resource file. There is no activity list associated with given "
-              "citizen type");
+    EXPECT_EQ(
+        ErrorOf(noGroup, SmallCity()),
+        "Illegal Citizen Type found in the resource file. There is no activity list associated with given "
+        "citizen type");
 
     // A city file in place of the activities file.
     files.Write(SmallAct(), SmallCity());
@@ -194,7 +195,8 @@ TEST_F(NewGameTest, ScenarioErrorsGiveTheirRecordFileErrors)
         engine->NewGame(platform::Utf8ToUtf16((files.Folder() / "Test").string()), {});
         ADD_FAILURE() << "a city file was read as activities";
     } catch (const Exception& error) {
-        EXPECT_EQ(platform::Utf16ToUtf8(error.Description()), "Current opened file is not the required file type");
+        EXPECT_EQ(platform::Utf16ToUtf8(error.Description()),
+                  "Current opened file is not the required file type");
     }
 
     engine = std::make_unique<EventEngine>(host);

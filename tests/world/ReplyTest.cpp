@@ -16,7 +16,8 @@ Reply& MakeReply(ScenarioData& scenario, const std::u16string& name, std::vector
     for (float key : keys) {
         MessageText variant;
         variant.targetKey = key;
-        variant.formatText = u"v" + std::u16string(1, static_cast<char16_t>(u'0' + reply->variants.size())) + u" %s";
+        variant.formatText =
+            u"v" + std::u16string(1, static_cast<char16_t>(u'0' + reply->variants.size())) + u" %s";
         reply->variants.push_back(variant);
     }
     StateManager::Instance()->Register(*reply);
@@ -98,12 +99,9 @@ TEST_F(ReplyTest, HostileFormatTextsAreFilledSafely)
         std::u16string expected;
     };
     const Case cases[] = {
-        {u"%s owes %d", {u"Ann"}, u"Ann owes %d"},
-        {u"%n%x%p %s", {u"a"}, u"%n%x%p a"},
-        {u"%s %s %s %s", {u"a"}, u"a %s %s %s"},
-        {u"100%% %s", {u"%s%n"}, u"100% %s%n"},
-        {u"trailing %", {}, u"trailing %"},
-        {u"no params %s", {}, u"no params %s"},
+        {u"%s owes %d", {u"Ann"}, u"Ann owes %d"}, {u"%n%x%p %s", {u"a"}, u"%n%x%p a"},
+        {u"%s %s %s %s", {u"a"}, u"a %s %s %s"},   {u"100%% %s", {u"%s%n"}, u"100% %s%n"},
+        {u"trailing %", {}, u"trailing %"},        {u"no params %s", {}, u"no params %s"},
     };
     for (const Case& c : cases) {
         MessageText m;
@@ -199,7 +197,8 @@ TEST_F(ContactBookTest, CorruptContactsAreRefused)
     };
     // A reply copy's record: identifier, no slots, no properties, chosen index, parameters.
     const Case cases[] = {
-        {"unknown reply", [](worldtest::Bytes& b) { b.Int(1).Text("bye").Int(-1).Int(0).Int(0).Int(0).Int(0).Int(0); },
+        {"unknown reply",
+         [](worldtest::Bytes& b) { b.Int(1).Text("bye").Int(-1).Int(0).Int(0).Int(0).Int(0).Int(0); },
          u"Reply with a given name does not exist in the scenario"},
         {"chosen index beyond the copy",
          [](worldtest::Bytes& b) { b.Int(1).Text("hello").Int(-1).Int(0).Int(0).Int(1).Int(0).Int(0); },

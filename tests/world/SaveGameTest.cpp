@@ -27,7 +27,8 @@ json SaveAct()
     act["activityGroups"][3]["activities"] =
         json::array({{{"ActID", "job"}, {"kind", 1}, {"script", "job.kvs"}, {"repeat", true}}});
     act["events"] = json::array({{{"name", "tick"}, {"script", "tick.kvs"}, {"mode", 3}}});
-    act["wealthItems"] = json::array({{{"ItemName", "Villa"}, {"order", 2}}, {{"ItemName", "Yacht"}, {"order", 1}}});
+    act["wealthItems"] =
+        json::array({{{"ItemName", "Villa"}, {"order", 2}}, {{"ItemName", "Yacht"}, {"order", 1}}});
     act["items"] = json::array({{{"ItemName", "Gun"}}});
     return act;
 }
@@ -92,11 +93,13 @@ protected:
 
     std::vector<std::uint8_t> SaveBytes(const char* name)
     {
-        return platform::ReadWholeFile(saveDir / (std::string(name) + ".sav")).value_or(std::vector<std::uint8_t>{});
+        return platform::ReadWholeFile(saveDir / (std::string(name) + ".sav"))
+            .value_or(std::vector<std::uint8_t>{});
     }
 
     // Where two saves differ, for a readable failure; -1 when they are equal.
-    static std::ptrdiff_t FirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+    static std::ptrdiff_t FirstDifference(const std::vector<std::uint8_t>& a,
+                                          const std::vector<std::uint8_t>& b)
     {
         const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
         return ia == a.end() && ib == b.end() ? -1 : ia - a.begin();
@@ -254,7 +257,8 @@ TEST_F(SaveGameTest, DamagedSavesAreRefusedAndTheGameIsKept)
         std::vector<std::uint8_t> bytes;
     };
     std::vector<Case> cases;
-    cases.push_back({"truncated", {good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() * 2 / 3)}});
+    cases.push_back(
+        {"truncated", {good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() * 2 / 3)}});
     cases.push_back({"header only", {good.begin(), good.begin() + 8}});
     auto otherKind = good;
     otherKind[3] = 'C';

@@ -14,7 +14,10 @@ using worldtest::RecordFile;
 
 namespace {
 
-std::string Utf8(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+std::string Utf8(const std::u16string& s)
+{
+    return std::string(s.begin(), s.end());
+}
 
 template <class F> Exception CatchError(F&& f)
 {
@@ -123,10 +126,10 @@ TEST_F(StateTest, EverySlotOperationRefusesAnIndexOutsideTheArray)
 {
     StateArray a(3);
     const std::vector<std::function<void(std::int32_t)>> operations = {
-        [&](std::int32_t i) { a.GetFloat(i); },   [&](std::int32_t i) { a.GetInt(i); },
-        [&](std::int32_t i) { a.GetString(i); },  [&](std::int32_t i) { a.GetRef(i); },
+        [&](std::int32_t i) { a.GetFloat(i); },        [&](std::int32_t i) { a.GetInt(i); },
+        [&](std::int32_t i) { a.GetString(i); },       [&](std::int32_t i) { a.GetRef(i); },
         [&](std::int32_t i) { a.SetString(i, u"t"); }, [&](std::int32_t i) { a.SetInt(i, 1); },
-        [&](std::int32_t i) { a.SetFloat(i, 1.0f); }, [&](std::int32_t i) { a.SetRef(i, 0); },
+        [&](std::int32_t i) { a.SetFloat(i, 1.0f); },  [&](std::int32_t i) { a.SetRef(i, 0); },
         [&](std::int32_t i) { a.GetType(i); },
     };
     for (std::size_t op = 0; op < operations.size(); ++op) {
@@ -229,11 +232,18 @@ TEST_F(StateTest, SmallObjectHasAnExactLayout)
     tiny.SetFloat(0, 1.0f);
     const auto bytes = file.Write([&](kfile::FileWriter& w) { tiny.Save(w); });
     Bytes expected;
-    expected.Int(1)                    // identifier
-        .Int(1).Int(1).Float(1.0f)     // slots
-        .Int(2)                        // properties in registration order
-        .Text("A").Int(0).Int(3)
-        .Text("B").Int(3).Int(1);
+    expected
+        .Int(1) // identifier
+        .Int(1)
+        .Int(1)
+        .Float(1.0f) // slots
+        .Int(2)      // properties in registration order
+        .Text("A")
+        .Int(0)
+        .Int(3)
+        .Text("B")
+        .Int(3)
+        .Int(1);
     EXPECT_EQ(bytes, expected.data);
 }
 
@@ -437,8 +447,7 @@ TEST(StateManagerTest, BadIdentifiersAreRefused)
         EXPECT_EQ(e.SourceClass(), u"StateManager");
         EXPECT_EQ(Utf8(e.Parameters().value_or(u"")), "Address: " + std::to_string(id));
     }
-    const Exception unregistered =
-        CatchError([&] { manager.Delete(std::make_unique<PersistState>(0)); });
+    const Exception unregistered = CatchError([&] { manager.Delete(std::make_unique<PersistState>(0)); });
     EXPECT_EQ(unregistered.Description(), u"Deleting invalid persistent object in the State Manager");
     manager.Delete(nullptr);
 
@@ -458,15 +467,15 @@ TEST(StateManagerTest, OccupiedFreedIdentifiersAreSkippedAndDestroyedObjectsLeav
 {
     StateManager manager;
     auto a = std::make_unique<PersistState>(0);
-    manager.Register(*a);               // 1
+    manager.Register(*a); // 1
     std::vector<PersistState*> deleted;
     manager.SetDeleteListener([&](PersistState& o) { deleted.push_back(&o); });
     PersistState* raw = a.get();
-    manager.Delete(std::move(a));       // frees 1
+    manager.Delete(std::move(a)); // frees 1
     EXPECT_EQ(deleted, std::vector<PersistState*>{raw});
     {
         PersistState scoped(0);
-        manager.Register(scoped);       // takes 1 off the freed list
+        manager.Register(scoped); // takes 1 off the freed list
         EXPECT_EQ(scoped.Id(), 1);
         EXPECT_TRUE(manager.FreedIds().empty());
     }

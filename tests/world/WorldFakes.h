@@ -33,8 +33,8 @@ public:
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         path_ = std::filesystem::temp_directory_path() /
-                (std::string("korv_world_") + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" +
-                 info->name() + ".rec");
+                (std::string("korv_world_") + std::to_string(::getpid()) + "_" + info->test_suite_name() +
+                 "_" + info->name() + ".rec");
     }
     ~RecordFile() { std::filesystem::remove(path_); }
 
@@ -93,7 +93,8 @@ struct Bytes
 class FakeScript : public GameScript
 {
 public:
-    explicit FakeScript(std::set<std::string> functions, int* alive) : functions_(std::move(functions)), alive_(alive)
+    explicit FakeScript(std::set<std::string> functions, int* alive)
+        : functions_(std::move(functions)), alive_(alive)
     {
         if (alive_)
             ++*alive_;

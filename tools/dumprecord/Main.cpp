@@ -18,12 +18,23 @@ std::string Quote(const std::u16string& text)
     std::string out = "\"";
     for (char c : platform::Utf16ToUtf8(text)) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: out += c;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += c;
         }
     }
     return out + "\"";
@@ -58,8 +69,8 @@ int main(int argc, char** argv)
                 std::printf("s %s\n", Quote(loader.ReadString()).c_str());
                 break;
             default:
-                std::fprintf(stderr, "dumprecord: %s: unknown field tag 0x%08X with %llu bytes left\n", argv[1],
-                             *tag, static_cast<unsigned long long>(loader.Remaining()));
+                std::fprintf(stderr, "dumprecord: %s: unknown field tag 0x%08X with %llu bytes left\n",
+                             argv[1], *tag, static_cast<unsigned long long>(loader.Remaining()));
                 return 1;
             }
         }

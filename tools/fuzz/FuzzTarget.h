@@ -60,8 +60,8 @@ inline const std::filesystem::path& ScratchFolder()
 {
     static const std::filesystem::path folder = [] {
         std::error_code error;
-        std::filesystem::path dir = std::filesystem::temp_directory_path(error) /
-                                    ("korv-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::path dir =
+            std::filesystem::temp_directory_path(error) / ("korv-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir, error);
         std::atexit([] {
             std::error_code ignored;
@@ -92,17 +92,18 @@ inline std::filesystem::path WriteScratch(std::string_view name, const std::uint
 } // namespace fuzz
 
 #ifdef KORV_FUZZ_REPLAY
-#define KORV_FUZZ_TARGET(name, setup, entry) static const ::fuzz::Registrar kFuzzTarget_##name(#name, setup, entry)
+#define KORV_FUZZ_TARGET(name, setup, entry)                                                                 \
+    static const ::fuzz::Registrar kFuzzTarget_##name(#name, setup, entry)
 #else
-#define KORV_FUZZ_TARGET(name, setup, entry)                                                       \
-    extern "C" int LLVMFuzzerInitialize(int*, char***)                                             \
-    {                                                                                              \
-        setup();                                                                                   \
-        return 0;                                                                                  \
-    }                                                                                              \
-    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)              \
-    {                                                                                              \
-        return entry(data, size);                                                                  \
-    }                                                                                              \
+#define KORV_FUZZ_TARGET(name, setup, entry)                                                                 \
+    extern "C" int LLVMFuzzerInitialize(int*, char***)                                                       \
+    {                                                                                                        \
+        setup();                                                                                             \
+        return 0;                                                                                            \
+    }                                                                                                        \
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)                        \
+    {                                                                                                        \
+        return entry(data, size);                                                                            \
+    }                                                                                                        \
     static_assert(true, "")
 #endif

@@ -43,7 +43,8 @@ public:
         const std::string other = inputExtension == ".act" ? ".city" : ".act";
         WriteScratch("fuzz" + inputExtension, data, size);
         std::error_code error;
-        std::filesystem::copy_file(std::filesystem::path(sample_) += other, ScratchFolder() / ("fuzz" + other),
+        std::filesystem::copy_file(std::filesystem::path(sample_) += other,
+                                   ScratchFolder() / ("fuzz" + other),
                                    std::filesystem::copy_options::skip_existing, error);
         NewGameSettings settings;
         settings.playerName = u"Boss";

@@ -30,11 +30,17 @@ struct NoLightBody : CLightBody
 // The drawing side, doing nothing; it owns the light objects the light file asks for.
 struct NoDrawing : CSceneHost
 {
-    std::shared_ptr<CTexture> LoadTextureScaled(std::u16string_view) override { return std::make_shared<NoTexture>(); }
+    std::shared_ptr<CTexture> LoadTextureScaled(std::u16string_view) override
+    {
+        return std::make_shared<NoTexture>();
+    }
     void PlaceFogBorder(float, float, float) override {}
     void SetDeviceLight(int, const D3DLIGHT9&) override {}
     void EnableDeviceLight(int, bool) override {}
-    std::unique_ptr<CResource> CreateLightModel(D3DLIGHTTYPE) override { return std::make_unique<CResource>(); }
+    std::unique_ptr<CResource> CreateLightModel(D3DLIGHTTYPE) override
+    {
+        return std::make_unique<CResource>();
+    }
     CLightBody* AddLightObject(int, CResource&, const D3DXMATRIX&, std::u16string_view) override
     {
         return bodies.emplace_back(std::make_unique<NoLightBody>()).get();

@@ -24,12 +24,12 @@
 #include "core/Timer.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "tools/fuzz/FuzzTarget.h"
 #include "world/EventEngine.h"
 #include "world/HeadlessHost.h"
 #include "world/NewGameSettings.h"
 #include "world/Player.h"
 #include "world/SaveHeader.h"
-#include "tools/fuzz/FuzzTarget.h"
 
 #ifndef KORV_FUZZ_GAMEDATA
 #define KORV_FUZZ_GAMEDATA "gamedata"

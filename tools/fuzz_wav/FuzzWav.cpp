@@ -16,7 +16,8 @@ int ParseOne(const std::uint8_t* data, std::size_t size)
         if (!result.error.empty())
             fuzz::Fail("wav", "a sound read with an error");
         const auto& sound = *result.sound;
-        if (sound.channels < 1 || sound.channels > 2 || sound.samples.size() % std::size_t(sound.channels) != 0)
+        if (sound.channels < 1 || sound.channels > 2 ||
+            sound.samples.size() % std::size_t(sound.channels) != 0)
             fuzz::Fail("wav", "a sound's samples do not fill whole frames");
     } else if (result.error.empty()) {
         fuzz::Fail("wav", "a refused file gave no reason");

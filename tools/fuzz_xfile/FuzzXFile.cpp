@@ -34,7 +34,8 @@ void CheckFrame(const CXFrame& frame)
 int ParseOne(const std::uint8_t* data, std::size_t size)
 {
     try {
-        const CXFileData file = ParseXFile(std::string_view(reinterpret_cast<const char*>(data), size), u"fuzz.x");
+        const CXFileData file =
+            ParseXFile(std::string_view(reinterpret_cast<const char*>(data), size), u"fuzz.x");
         for (const auto& frame : file.frames)
             CheckFrame(*frame);
         for (const CXMesh& mesh : file.meshes)

@@ -30,7 +30,8 @@ int main(int argc, char** argv)
         const std::int32_t fields[3] = {std::atoi(argv[i + 1]), std::atoi(argv[i + 2]), -1};
         for (int f = 0; f < 3; ++f)
             for (int b = 0; b < 4; ++b)
-                record[260 + 4 * std::size_t(f) + b] = static_cast<std::uint8_t>(std::uint32_t(fields[f]) >> (8 * b));
+                record[260 + 4 * std::size_t(f) + b] =
+                    static_cast<std::uint8_t>(std::uint32_t(fields[f]) >> (8 * b));
         file.insert(file.end(), record.begin(), record.end());
     }
     if (!platform::WriteWholeFileAtomically(argv[1], file)) {

@@ -70,8 +70,8 @@ std::string BuildingModel(const std::string& name, const Building& b)
             const int sign = m.AddTexture(b.shop->sign);
             const float sw = b.shop->signWidth, sgh = b.shop->signHeight;
             m.Box({-sw / 2, sh + 0.02f, z1}, {sw / 2, sh + 0.02f + sgh, z1 + 0.05f},
-                  MeshBuilder::BoxFaces{sign, {}, {0, 0, 0.02f, 0.02f}, {0, 0, 0.02f, 1}, {0.98f, 0, 1, 1},
-                                        {0, 0, 1, 0.04f}});
+                  MeshBuilder::BoxFaces{
+                      sign, {}, {0, 0, 0.02f, 0.02f}, {0, 0, 0.02f, 1}, {0.98f, 0, 1, 1}, {0, 0, 1, 0.04f}});
         }
     } else {
         m.Quad({x0, 0, z1}, {b.width, 0, 0}, {0, h, 0}, wall, Wall(b.width, h));
@@ -86,10 +86,12 @@ std::string BuildingModel(const std::string& name, const Building& b)
 
     switch (b.roofExtra) {
     case 1:
-        m.Box({x0 + 0.2f, top, z0 + 0.2f}, {x0 + 0.55f, top + 0.18f, z0 + 0.45f}, props, {0, 0.5f, 0.25f, 0.75f});
+        m.Box({x0 + 0.2f, top, z0 + 0.2f}, {x0 + 0.55f, top + 0.18f, z0 + 0.45f}, props,
+              {0, 0.5f, 0.25f, 0.75f});
         break;
     case 2:
-        m.Box({x1 - 0.6f, top, z0 + 0.15f}, {x1 - 0.2f, top + 0.3f, z0 + 0.55f}, props, {0.25f, 0.5f, 0.5f, 0.75f});
+        m.Box({x1 - 0.6f, top, z0 + 0.15f}, {x1 - 0.2f, top + 0.3f, z0 + 0.55f}, props,
+              {0.25f, 0.5f, 0.5f, 0.75f});
         break;
     case 3:
         m.Box({x1 - 0.45f, top, z0 + 0.2f}, {x1 - 0.25f, top + 0.3f, z0 + 0.4f}, wall, Wall(0.2f, 0.3f));
@@ -164,9 +166,12 @@ std::string CarModel(const std::string& name, const char* texture)
     MeshBuilder m;
     const int paint = m.AddTexture(texture);
     const UvRect side{0, 0, 0.5f, 0.5f}, bonnet{0.5f, 0, 0.75f, 0.5f}, roof{0.75f, 0, 1, 0.5f},
-        glass{0, 0.5f, 0.5f, 1}, front{0.5f, 0.5f, 0.75f, 1}, rear{0.75f, 0.5f, 1, 1}, tyre{0.5f, 0.5f, 0.52f, 0.52f};
-    m.Box({-0.2f, 0.06f, -0.45f}, {0.2f, 0.2f, 0.45f}, MeshBuilder::BoxFaces{paint, front, rear, side, side, bonnet});
-    m.Box({-0.17f, 0.2f, -0.22f}, {0.17f, 0.32f, 0.18f}, MeshBuilder::BoxFaces{paint, glass, glass, glass, glass, roof});
+        glass{0, 0.5f, 0.5f, 1}, front{0.5f, 0.5f, 0.75f, 1}, rear{0.75f, 0.5f, 1, 1},
+        tyre{0.5f, 0.5f, 0.52f, 0.52f};
+    m.Box({-0.2f, 0.06f, -0.45f}, {0.2f, 0.2f, 0.45f},
+          MeshBuilder::BoxFaces{paint, front, rear, side, side, bonnet});
+    m.Box({-0.17f, 0.2f, -0.22f}, {0.17f, 0.32f, 0.18f},
+          MeshBuilder::BoxFaces{paint, glass, glass, glass, glass, roof});
     for (float x : {-0.21f, 0.17f})
         for (float z : {-0.33f, 0.22f})
             m.Box({x, 0, z}, {x + 0.04f, 0.1f, z + 0.12f}, paint, tyre);
@@ -251,18 +256,21 @@ std::string WalkerModel()
     torso.Box({-0.08f, 0.17f, -0.05f}, {0.08f, 0.31f, 0.05f}, people, Clothes(column, 0.25f, 0.6f));
     MeshBuilder head;
     const UvRect hair = Head(column, false);
-    head.Box({-0.045f, 0, -0.045f}, {0.045f, 0.09f, 0.045f},
-             MeshBuilder::BoxFaces{head.AddTexture("people.png"), Head(column, true), hair, hair, hair, hair});
-    const std::string body = torso.Write("TorsoMesh", "    ") +
-                             Frame("Head", Translation(0, 0.31f, 0), head.Write("HeadMesh", "      "), "    ") +
-                             limb("LegL", -0.04f, 0.17f, 0.035f, 0.17f, 0.6f, 1.0f) +
-                             limb("LegR", 0.04f, 0.17f, 0.035f, 0.17f, 0.6f, 1.0f) +
-                             limb("ArmL", -0.1f, 0.3f, 0.022f, 0.13f, 0.25f, 0.5f) +
-                             limb("ArmR", 0.1f, 0.3f, 0.022f, 0.13f, 0.25f, 0.5f);
+    head.Box(
+        {-0.045f, 0, -0.045f}, {0.045f, 0.09f, 0.045f},
+        MeshBuilder::BoxFaces{head.AddTexture("people.png"), Head(column, true), hair, hair, hair, hair});
+    const std::string body =
+        torso.Write("TorsoMesh", "    ") +
+        Frame("Head", Translation(0, 0.31f, 0), head.Write("HeadMesh", "      "), "    ") +
+        limb("LegL", -0.04f, 0.17f, 0.035f, 0.17f, 0.6f, 1.0f) +
+        limb("LegR", 0.04f, 0.17f, 0.035f, 0.17f, 0.6f, 1.0f) +
+        limb("ArmL", -0.1f, 0.3f, 0.022f, 0.13f, 0.25f, 0.5f) +
+        limb("ArmR", 0.1f, 0.3f, 0.022f, 0.13f, 0.25f, 0.5f);
     const std::string frames = Frame("Walker", kIdentity, Frame("Body", kIdentity, body, "  "), "");
     const float swing = 0.55f;
     return xtext::kHeader + "AnimTicksPerSecond { 4800; }\n\n" + frames + "\nAnimationSet Walk {\n" +
-           Swing("LegL", swing) + Swing("LegR", -swing) + Swing("ArmL", -swing) + Swing("ArmR", swing) + "}\n";
+           Swing("LegL", swing) + Swing("LegR", -swing) + Swing("ArmL", -swing) + Swing("ArmR", swing) +
+           "}\n";
 }
 
 // The casino's rooftop sign, a hierarchy of one frame so that the scene can switch it on and off.
@@ -271,16 +279,16 @@ std::string NeonSignModel()
     MeshBuilder m;
     const int neon = m.AddTexture("neon_casino.png");
     m.Box({-1.0f, 0, -0.03f}, {1.0f, 0.5f, 0.03f},
-          MeshBuilder::BoxFaces{neon, {}, {0, 0.9f, 0.05f, 1}, {0, 0.9f, 0.05f, 1}, {0, 0.9f, 0.05f, 1},
-                                {0, 0.9f, 0.05f, 1}});
+          MeshBuilder::BoxFaces{
+              neon, {}, {0, 0.9f, 0.05f, 1}, {0, 0.9f, 0.05f, 1}, {0, 0.9f, 0.05f, 1}, {0, 0.9f, 0.05f, 1}});
     MeshBuilder posts;
     const int props = posts.AddTexture("props.png");
     for (float x : {-0.8f, 0.75f})
         posts.Box({x, -0.25f, -0.02f}, {x + 0.05f, 0, 0.03f}, props, {0.5f, 0.75f, 0.75f, 1});
     return xtext::kHeader +
            Frame("NeonSign", kIdentity,
-                 Frame("Board", Translation(0, 0.25f, 0), m.Write("BoardMesh", "    ") + posts.Write("PostsMesh", "    "),
-                       "  "),
+                 Frame("Board", Translation(0, 0.25f, 0),
+                       m.Write("BoardMesh", "    ") + posts.Write("PostsMesh", "    "), "  "),
                  "");
 }
 
@@ -332,9 +340,9 @@ std::vector<ModelFile> CityModels()
     add("car_red", CarModel("RedCar", "car_red.png"));
     add("car_blue", CarModel("BlueCar", "car_blue.png"));
 
-    const std::pair<const char*, int> figures[] = {{"figure_police", 0}, {"figure_worker", 1}, {"figure_gang", 2},
-                                                   {"figure_red", 3},    {"figure_green", 4},  {"figure_boss", 5},
-                                                   {"figure_baker", 6},  {"figure_advisor", 7}};
+    const std::pair<const char*, int> figures[] = {
+        {"figure_police", 0}, {"figure_worker", 1}, {"figure_gang", 2},  {"figure_red", 3},
+        {"figure_green", 4},  {"figure_boss", 5},   {"figure_baker", 6}, {"figure_advisor", 7}};
     for (const auto& [name, column] : figures)
         add(name, FigureModel(name, column));
     add("crowd", CrowdModel());

@@ -11,8 +11,8 @@ int MeshBuilder::AddTexture(const std::string& textureFile)
     return static_cast<int>(textures_.size()) - 1;
 }
 
-void MeshBuilder::Quad(const D3DXVECTOR3& origin, const D3DXVECTOR3& right, const D3DXVECTOR3& up, int material,
-                       const UvRect& uv)
+void MeshBuilder::Quad(const D3DXVECTOR3& origin, const D3DXVECTOR3& right, const D3DXVECTOR3& up,
+                       int material, const UvRect& uv)
 {
     D3DXVECTOR3 normal;
     D3DXVec3Cross(&normal, &right, &up);
@@ -69,7 +69,9 @@ std::string MeshBuilder::Write(const std::string& name, const std::string& inden
         for (std::size_t i = 0; i < count; ++i)
             out += in + item(i) + (i + 1 < count ? ",\n" : ";\n");
     };
-    auto vec3 = [](const D3DXVECTOR3& v) { return Number(v.x) + ";" + Number(v.y) + ";" + Number(v.z) + ";"; };
+    auto vec3 = [](const D3DXVECTOR3& v) {
+        return Number(v.x) + ";" + Number(v.y) + ";" + Number(v.z) + ";";
+    };
     auto quad = [&](std::size_t i) {
         const auto& q = quads_[i];
         return "4;" + std::to_string(q[0]) + "," + std::to_string(q[1]) + "," + std::to_string(q[2]) + "," +
@@ -97,8 +99,8 @@ std::string MeshBuilder::Write(const std::string& name, const std::string& inden
     for (const std::string& texture : textures_)
         out += in + "  Material {\n" + in + "    1.000000;1.000000;1.000000;1.000000;;\n" + in +
                "    8.000000;\n" + in + "    0.000000;0.000000;0.000000;;\n" + in +
-               "    0.000000;0.000000;0.000000;;\n" + in + "    TextureFilename { \"" + texture + "\"; }\n" + in +
-               "  }\n";
+               "    0.000000;0.000000;0.000000;;\n" + in + "    TextureFilename { \"" + texture + "\"; }\n" +
+               in + "  }\n";
     out += in + "}\n" + indent + "}\n";
     return out;
 }
@@ -121,8 +123,8 @@ std::string Frame(const std::string& name, const D3DXMATRIX& transform, const st
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             matrix += Number(transform.m[r][c]) + (r == 3 && c == 3 ? ";;" : ",");
-    return indent + "Frame " + name + " {\n" + indent + "  FrameTransformMatrix {\n" + indent + "    " + matrix +
-           "\n" + indent + "  }\n" + body + indent + "}\n";
+    return indent + "Frame " + name + " {\n" + indent + "  FrameTransformMatrix {\n" + indent + "    " +
+           matrix + "\n" + indent + "  }\n" + body + indent + "}\n";
 }
 
 D3DXMATRIX Translation(float x, float y, float z)

@@ -112,7 +112,10 @@ void StrokeText(cairo_t* cr, const std::string& text, double x, double y, double
     cairo_restore(cr);
 }
 
-double StrokeTextWidth(const std::string& text, double height) { return height / 6 * (6 * text.size() - 2); }
+double StrokeTextWidth(const std::string& text, double height)
+{
+    return height / 6 * (6 * text.size() - 2);
+}
 
 void CardFrame(cairo_t* cr, int w, int h, Colour fill)
 {
@@ -146,7 +149,8 @@ void CardFace(cairo_t* cr, int w, int h, int suit, int rank)
         Set(cr, ink);
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
-        StrokeText(cr, kCardCorners[rank], (w - StrokeTextWidth(kCardCorners[rank], 22)) / 2, h / 2.0 - 22, 22);
+        StrokeText(cr, kCardCorners[rank], (w - StrokeTextWidth(kCardCorners[rank], 22)) / 2, h / 2.0 - 22,
+                   22);
         SuitSymbol(cr, suit, w / 2.0, h / 2.0 + 16, 14);
         return;
     }
@@ -215,7 +219,9 @@ void Chip(cairo_t* cr, double cx, double cy, double r, Colour body, int value)
 
 Colour ChipColour(int value)
 {
-    return value == 10 ? Colour{0.15, 0.30, 0.75} : value == 25 ? Colour{0.10, 0.55, 0.25} : Colour{0.10, 0.10, 0.12};
+    return value == 10   ? Colour{0.15, 0.30, 0.75}
+           : value == 25 ? Colour{0.10, 0.55, 0.25}
+                         : Colour{0.10, 0.10, 0.12};
 }
 
 // A chip on the table, drawn flat with a rim so that a pile of them reads as a stack.
@@ -318,17 +324,22 @@ void AddCardTablePictures(std::vector<PictureRecipe>& recipes)
     names.reserve(52);
     for (int suit = 0; suit < 4; ++suit)
         for (int rank = 0; rank < 13; ++rank) {
-            names.push_back(std::string("GameData/Cards/") + kCardSuits[suit] + "_" + kCardRanks[rank] + ".pic");
+            names.push_back(std::string("GameData/Cards/") + kCardSuits[suit] + "_" + kCardRanks[rank] +
+                            ".pic");
             recipes.push_back({names.back().c_str(), kCardWidth, kCardHeight,
                                [suit, rank](cairo_t* cr, int w, int h) { CardFace(cr, w, h, suit, rank); }});
         }
     recipes.push_back({"GameData/Cards/card.pic", kCardWidth, kCardHeight, CardBack});
     for (int value : {10, 25, 100}) {
-        const char* bet = value == 10 ? "GameData/Cards/Bet10.pic" : value == 25 ? "GameData/Cards/Bet25.pic"
-                                                                                : "GameData/Cards/Bet100.pic";
-        const char* button = value == 10 ? "menu/chip10.pic" : value == 25 ? "menu/chip25.pic" : "menu/chip100.pic";
+        const char* bet = value == 10   ? "GameData/Cards/Bet10.pic"
+                          : value == 25 ? "GameData/Cards/Bet25.pic"
+                                        : "GameData/Cards/Bet100.pic";
+        const char* button = value == 10   ? "menu/chip10.pic"
+                             : value == 25 ? "menu/chip25.pic"
+                                           : "menu/chip100.pic";
         recipes.push_back({bet, 40, 26, [value](cairo_t* cr, int w, int h) { BetChip(cr, w, h, value); }});
-        recipes.push_back({button, 176, 44, [value](cairo_t* cr, int w, int h) { ChipButton(cr, w, h, value); }});
+        recipes.push_back(
+            {button, 176, 44, [value](cairo_t* cr, int w, int h) { ChipButton(cr, w, h, value); }});
     }
     recipes.push_back({"menu/CardGameBk.pic", 1024, 768, CardTableFelt});
     recipes.push_back({"menu/CardLoadMsg.pic", 300, 60, CardLoadMessage});

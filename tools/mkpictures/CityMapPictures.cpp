@@ -51,7 +51,8 @@ void AvatarPageFrame(cairo_t* cr, int w, int h)
 // A glow behind the avatar under the mouse.
 void AvatarHotTrack(cairo_t* cr, int w, int h)
 {
-    cairo_pattern_t* glow = cairo_pattern_create_radial(w / 2.0, h / 2.0, 2, w / 2.0, h / 2.0, std::hypot(w, h) / 2);
+    cairo_pattern_t* glow =
+        cairo_pattern_create_radial(w / 2.0, h / 2.0, 2, w / 2.0, h / 2.0, std::hypot(w, h) / 2);
     cairo_pattern_add_color_stop_rgba(glow, 0, kAmber.r, kAmber.g, kAmber.b, 0.85);
     cairo_pattern_add_color_stop_rgba(glow, 1, kAmber.r, kAmber.g, kAmber.b, 0.0);
     cairo_set_source(cr, glow);

@@ -256,7 +256,8 @@ void FrontBakery(cairo_t* cr, int w, int h)
     Shopfront(cr, w, h, {0.24, 0.12, 0.10}, {1.0, 0.82, 0.5}, {0.35, 0.22, 0.1}, 0);
     // A striped awning.
     for (int i = 0; i < 16; ++i)
-        Rect(cr, i * w / 16.0, 0, w / 16.0, h * 0.14, i % 2 ? Colour{0.55, 0.1, 0.1} : Colour{0.7, 0.65, 0.55});
+        Rect(cr, i * w / 16.0, 0, w / 16.0, h * 0.14,
+             i % 2 ? Colour{0.55, 0.1, 0.1} : Colour{0.7, 0.65, 0.55});
 }
 
 void FrontBar(cairo_t* cr, int w, int h)
@@ -535,14 +536,14 @@ void People(cairo_t* cr, int w, int h)
         Colour coat, trousers, hair;
     };
     const Look looks[8] = {
-        {{0.08, 0.12, 0.32}, {0.05, 0.07, 0.18}, {0.1, 0.08, 0.06}}, // police
-        {{0.35, 0.28, 0.2}, {0.2, 0.2, 0.22}, {0.3, 0.2, 0.1}},      // dock worker
+        {{0.08, 0.12, 0.32}, {0.05, 0.07, 0.18}, {0.1, 0.08, 0.06}},  // police
+        {{0.35, 0.28, 0.2}, {0.2, 0.2, 0.22}, {0.3, 0.2, 0.1}},       // dock worker
         {{0.07, 0.07, 0.08}, {0.05, 0.05, 0.06}, {0.05, 0.05, 0.05}}, // gang
-        {{0.6, 0.1, 0.12}, {0.15, 0.12, 0.14}, {0.5, 0.25, 0.1}},    // red coat
-        {{0.12, 0.4, 0.22}, {0.15, 0.15, 0.18}, {0.2, 0.15, 0.1}},   // green coat
-        {{0.85, 0.83, 0.78}, {0.8, 0.78, 0.72}, {0.15, 0.12, 0.1}},  // the boss in white
-        {{0.9, 0.88, 0.82}, {0.3, 0.25, 0.2}, {0.6, 0.55, 0.5}},     // baker
-        {{0.4, 0.15, 0.45}, {0.12, 0.1, 0.14}, {0.7, 0.5, 0.2}},     // advisor
+        {{0.6, 0.1, 0.12}, {0.15, 0.12, 0.14}, {0.5, 0.25, 0.1}},     // red coat
+        {{0.12, 0.4, 0.22}, {0.15, 0.15, 0.18}, {0.2, 0.15, 0.1}},    // green coat
+        {{0.85, 0.83, 0.78}, {0.8, 0.78, 0.72}, {0.15, 0.12, 0.1}},   // the boss in white
+        {{0.9, 0.88, 0.82}, {0.3, 0.25, 0.2}, {0.6, 0.55, 0.5}},      // baker
+        {{0.4, 0.15, 0.45}, {0.12, 0.1, 0.14}, {0.7, 0.5, 0.2}},      // advisor
     };
     const double cw = w / 8.0;
     for (int i = 0; i < 8; ++i) {
@@ -557,8 +558,9 @@ void People(cairo_t* cr, int w, int h)
     }
 }
 
-// The fog at the edge of the city: a haze lit from below by the streets, clear along the picture's top edge (v = 0, where a
-// border strip lies over the ground) and opaque along its bottom edge (v = 1, outside the city).
+// The fog at the edge of the city: a haze lit from below by the streets, clear along the picture's top edge
+// (v = 0, where a border strip lies over the ground) and opaque along its bottom edge (v = 1, outside the
+// city).
 void Fog(cairo_t* cr, int w, int h)
 {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);

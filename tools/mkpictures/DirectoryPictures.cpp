@@ -87,10 +87,12 @@ void CategoryEmblem(cairo_t* cr, int w, int h, Colour disc, int mark)
 
 void AddDirectoryPictures(std::vector<PictureRecipe>& recipes)
 {
-    recipes.push_back({"menu/DirectoryBk.pic", 220, 680, [](cairo_t* cr, int w, int h) { Panel(cr, w, h, 0.92); }});
-    recipes.push_back({"menu/DirItemBk.pic", 190, 50, [](cairo_t* cr, int w, int h) { DirectoryRow(cr, w, h, false); }});
     recipes.push_back(
-        {"menu/DirItemHotTrack.pic", 190, 50, [](cairo_t* cr, int w, int h) { DirectoryRow(cr, w, h, true); }});
+        {"menu/DirectoryBk.pic", 220, 680, [](cairo_t* cr, int w, int h) { Panel(cr, w, h, 0.92); }});
+    recipes.push_back(
+        {"menu/DirItemBk.pic", 190, 50, [](cairo_t* cr, int w, int h) { DirectoryRow(cr, w, h, false); }});
+    recipes.push_back({"menu/DirItemHotTrack.pic", 190, 50,
+                       [](cairo_t* cr, int w, int h) { DirectoryRow(cr, w, h, true); }});
 
     // One emblem per citizen type of the sample scenario ("*hgang" without its star).
     struct Category
@@ -99,11 +101,11 @@ void AddDirectoryPictures(std::vector<PictureRecipe>& recipes)
         Colour disc;
     };
     static const Category kCategories[] = {
-        {"ply", {0.75, 0.55, 0.15}},   {"hgang", {0.20, 0.45, 0.75}}, {"pol", {0.15, 0.25, 0.60}},
-        {"adv", {0.35, 0.60, 0.35}},   {"cit", {0.50, 0.50, 0.50}},   {"buzz", {0.60, 0.40, 0.20}},
-        {"obuzz", {0.80, 0.65, 0.30}}, {"kv", {0.70, 0.12, 0.12}},    {"hkv", {0.45, 0.10, 0.20}},
-        {"rgang", {0.60, 0.25, 0.25}}, {"smg", {0.25, 0.50, 0.55}},   {"hptz", {0.85, 0.85, 0.85}},
-        {"jailed", {0.30, 0.30, 0.35}}, {"dead", {0.12, 0.12, 0.12}}, {"mob", {0.40, 0.20, 0.50}},
+        {"ply", {0.75, 0.55, 0.15}},    {"hgang", {0.20, 0.45, 0.75}}, {"pol", {0.15, 0.25, 0.60}},
+        {"adv", {0.35, 0.60, 0.35}},    {"cit", {0.50, 0.50, 0.50}},   {"buzz", {0.60, 0.40, 0.20}},
+        {"obuzz", {0.80, 0.65, 0.30}},  {"kv", {0.70, 0.12, 0.12}},    {"hkv", {0.45, 0.10, 0.20}},
+        {"rgang", {0.60, 0.25, 0.25}},  {"smg", {0.25, 0.50, 0.55}},   {"hptz", {0.85, 0.85, 0.85}},
+        {"jailed", {0.30, 0.30, 0.35}}, {"dead", {0.12, 0.12, 0.12}},  {"mob", {0.40, 0.20, 0.50}},
     };
     int mark = 0;
     for (const Category& category : kCategories) {

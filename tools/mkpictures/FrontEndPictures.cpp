@@ -24,9 +24,9 @@ void IntroPicture(cairo_t* cr, int w, int h, const char* title, const char* line
 // A skill icon: a coloured ring and the skill's sign inside it.
 void SkillIcon(cairo_t* cr, int w, int h, int skill)
 {
-    const Colour rings[] = {{0.95, 0.75, 0.20}, {0.60, 0.60, 0.70}, {0.30, 0.60, 0.95}, {0.30, 0.85, 0.45},
-                            {0.85, 0.45, 0.85}, {0.90, 0.40, 0.25}, {0.75, 0.75, 0.30}, {0.85, 0.15, 0.15},
-                            {0.45, 0.80, 0.85}};
+    const Colour rings[] = {{0.95, 0.75, 0.20}, {0.60, 0.60, 0.70}, {0.30, 0.60, 0.95},
+                            {0.30, 0.85, 0.45}, {0.85, 0.45, 0.85}, {0.90, 0.40, 0.25},
+                            {0.75, 0.75, 0.30}, {0.85, 0.15, 0.15}, {0.45, 0.80, 0.85}};
     const Colour ring = rings[skill];
     const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0 - 2;
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
@@ -149,9 +149,8 @@ void SubPageBack(cairo_t* cr, int w, int h)
 
 void AddFrontEndPictures(std::vector<PictureRecipe>& recipes)
 {
-    recipes.push_back({"menu/Intro1.pic", 1024, 768, [](cairo_t* cr, int w, int h) {
-                           IntroPicture(cr, w, h, "OMRILO", "presents");
-                       }});
+    recipes.push_back({"menu/Intro1.pic", 1024, 768,
+                       [](cairo_t* cr, int w, int h) { IntroPicture(cr, w, h, "OMRILO", "presents"); }});
     recipes.push_back({"menu/Intro2.pic", 1024, 768, [](cairo_t* cr, int w, int h) {
                            IntroPicture(cr, w, h, "KORVANE", "The city sleeps. Your family does not.");
                        }});

@@ -37,7 +37,9 @@ void LabelledStrip(cairo_t* cr, int w, int h, const char* word)
     const double size = std::min(h * 0.42, fitting);
     for (int f = 0; f < 4; ++f)
         Caption(cr, word, f * fw, h / 2.0 + size * 0.38 + (f == 2 ? 1 : 0), fw, size,
-                f == 3 ? Colour{0.6, 0.6, 0.6} : f == 1 ? kAmber : kPaper);
+                f == 3   ? Colour{0.6, 0.6, 0.6}
+                : f == 1 ? kAmber
+                         : kPaper);
 }
 
 // A radio strip of five frames: the checked frames lit in amber.
@@ -54,7 +56,10 @@ void CategoryStrip(cairo_t* cr, int w, int h, const char* word)
             RoundedRect(cr, f * fw + 3, 3, fw - 6, h - 6, 6);
             cairo_stroke(cr);
         }
-        Caption(cr, word, f * fw, h / 2.0 + 4, fw, 11, checked[f] ? kAmber : f == 4 ? Colour{0.6, 0.6, 0.6} : kPaper);
+        Caption(cr, word, f * fw, h / 2.0 + 4, fw, 11,
+                checked[f] ? kAmber
+                : f == 4   ? Colour{0.6, 0.6, 0.6}
+                           : kPaper);
     }
 }
 
@@ -69,17 +74,16 @@ void AddGameFramePictures(std::vector<PictureRecipe>& recipes)
         int w, h;
     };
     static const Labelled buttons[] = {
-        {"menu/ViewInventory.pic", "ITEMS", 200, 50},  {"menu/ViewTaskList.pic", "TASKS", 200, 50},
-        {"menu/ViewDirectory.pic", "CITY", 200, 50},   {"menu/ViewContactList.pic", "CALLS", 200, 50},
-        {"menu/ViewNewspaper.pic", "NEWS", 200, 50},   {"menu/ViewPlayer.pic", "BOSS", 200, 50},
-        {"menu/ViewWealthItem.pic", "SHOP", 200, 50},  {"menu/ViewOBuzz.pic", "BIZ", 200, 50},
-        {"menu/EndTurn.pic", "END DAY", 280, 60},      {"menu/show_but.pic", "+", 120, 30},
-        {"menu/hide_but.pic", "-", 120, 30},           {"menu/SpeakerBox.pic", "MENU", 240, 60},
+        {"menu/ViewInventory.pic", "ITEMS", 200, 50}, {"menu/ViewTaskList.pic", "TASKS", 200, 50},
+        {"menu/ViewDirectory.pic", "CITY", 200, 50},  {"menu/ViewContactList.pic", "CALLS", 200, 50},
+        {"menu/ViewNewspaper.pic", "NEWS", 200, 50},  {"menu/ViewPlayer.pic", "BOSS", 200, 50},
+        {"menu/ViewWealthItem.pic", "SHOP", 200, 50}, {"menu/ViewOBuzz.pic", "BIZ", 200, 50},
+        {"menu/EndTurn.pic", "END DAY", 280, 60},     {"menu/show_but.pic", "+", 120, 30},
+        {"menu/hide_but.pic", "-", 120, 30},          {"menu/SpeakerBox.pic", "MENU", 240, 60},
     };
     for (const Labelled& button : buttons)
-        recipes.push_back({button.name, button.w, button.h, [&button](cairo_t* cr, int w, int h) {
-                               LabelledStrip(cr, w, h, button.word);
-                           }});
+        recipes.push_back({button.name, button.w, button.h,
+                           [&button](cairo_t* cr, int w, int h) { LabelledStrip(cr, w, h, button.word); }});
     // The category buttons: radio strips of five (normal, checked, hover, hover checked, disabled).
     static const Labelled categories[] = {
         {"menu/adv_icon.pic", "ADV", 240, 48},    {"menu/hgang_icon.pic", "GANG", 240, 48},

@@ -168,8 +168,10 @@ void AddGangWarPictures(std::vector<PictureRecipe>& recipes)
     recipes.push_back({"menu/GangWarBk.pic", 1024, 768, StreetAtNight});
     recipes.push_back({"menu/Attackers.pic", 160, 100, AttackerSheet});
     recipes.push_back({"menu/Unit2.pic", 160, 1500, FighterStrips});
-    recipes.push_back({"menu/Crosshair.pic", 24, 24, [](cairo_t* cr, int w, int h) { Crosshair(cr, w, h, kPlayerBlue); }});
-    recipes.push_back({"menu/CrosshairL.pic", 24, 24, [](cairo_t* cr, int w, int h) { Crosshair(cr, w, h, kEnemyRed); }});
+    recipes.push_back(
+        {"menu/Crosshair.pic", 24, 24, [](cairo_t* cr, int w, int h) { Crosshair(cr, w, h, kPlayerBlue); }});
+    recipes.push_back(
+        {"menu/CrosshairL.pic", 24, 24, [](cairo_t* cr, int w, int h) { Crosshair(cr, w, h, kEnemyRed); }});
     recipes.push_back({"menu/GWSwitchInfoBk.pic", 240, 50, SwitchHint});
     recipes.push_back({"menu/AttInfoBk.pic", 470, 160, InfoPanel});
     recipes.push_back({"menu/GWHBar_Large.pic", 200, 20, StatusBarRows});

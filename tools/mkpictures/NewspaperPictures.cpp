@@ -37,20 +37,18 @@ void AddNewspaperPictures(std::vector<PictureRecipe>& recipes)
     recipes.push_back({"menu/CloseNP.pic", 160, 40, CloseButton});
     // Lines of each kind differ a little so that columns do not look ruled.
     static const double kLengths[4] = {1.0, 0.97, 0.94, 0.99};
-    static const char* kStart[4] = {"menu/npstartline_0.pic", "menu/npstartline_1.pic", "menu/npstartline_2.pic",
-                                    "menu/npstartline_3.pic"};
+    static const char* kStart[4] = {"menu/npstartline_0.pic", "menu/npstartline_1.pic",
+                                    "menu/npstartline_2.pic", "menu/npstartline_3.pic"};
     static const char* kNormal[4] = {"menu/npnormalline_0.pic", "menu/npnormalline_1.pic",
                                      "menu/npnormalline_2.pic", "menu/npnormalline_3.pic"};
     static const char* kEnd[4] = {"menu/npendline_0.pic", "menu/npendline_1.pic", "menu/npendline_2.pic",
                                   "menu/npendline_3.pic"};
     for (int i = 0; i < 4; ++i) {
         const double length = kLengths[i];
-        recipes.push_back({kStart[i], 130, 10, [length](cairo_t* cr, int w, int h) {
-                               PrintedLine(cr, w, h, 0.1, length);
-                           }});
-        recipes.push_back({kNormal[i], 130, 10, [length](cairo_t* cr, int w, int h) {
-                               PrintedLine(cr, w, h, 0.0, length);
-                           }});
+        recipes.push_back({kStart[i], 130, 10,
+                           [length](cairo_t* cr, int w, int h) { PrintedLine(cr, w, h, 0.1, length); }});
+        recipes.push_back({kNormal[i], 130, 10,
+                           [length](cairo_t* cr, int w, int h) { PrintedLine(cr, w, h, 0.0, length); }});
         recipes.push_back({kEnd[i], 130, 10, [length](cairo_t* cr, int w, int h) {
                                PrintedLine(cr, w, h, 0.0, length * 0.55);
                            }});

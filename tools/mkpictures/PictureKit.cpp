@@ -8,8 +8,10 @@
 
 namespace pictures {
 
-void Set(cairo_t* cr, Colour c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
-
+void Set(cairo_t* cr, Colour c)
+{
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
 {
@@ -116,7 +118,8 @@ void Skyline(cairo_t* cr, int w, int h, double base, double scale, Colour body, 
         for (double wy = base - bh + 10 * scale; wy < base - 8 * scale; wy += 14 * scale)
             for (double wx = x + 6 * scale; wx < x + bw - 8 * scale; wx += 11 * scale)
                 if (dice.Next() < lights) {
-                    Set(cr, Colour{kAmber.r, kAmber.g * (0.8 + 0.2 * dice.Next()), kAmber.b, 0.55 + 0.4 * dice.Next()});
+                    Set(cr, Colour{kAmber.r, kAmber.g * (0.8 + 0.2 * dice.Next()), kAmber.b,
+                                   0.55 + 0.4 * dice.Next()});
                     cairo_rectangle(cr, wx, wy, 5 * scale, 7 * scale);
                     cairo_fill(cr);
                 }
@@ -155,7 +158,11 @@ void StrokeLetter(cairo_t* cr, char letter, double x, double y, double size)
         cairo_line_to(cr, x + x1 * size, y + y1 * size);
     };
     switch (letter) {
-    case 'K': line(0, 0, 0, 1.6); line(1, 0, 0, 0.8); line(0.25, 0.65, 1, 1.6); break;
+    case 'K':
+        line(0, 0, 0, 1.6);
+        line(1, 0, 0, 0.8);
+        line(0.25, 0.65, 1, 1.6);
+        break;
     case 'O':
         cairo_save(cr);
         cairo_translate(cr, x + 0.5 * size, y + 0.8 * size);
@@ -165,15 +172,34 @@ void StrokeLetter(cairo_t* cr, char letter, double x, double y, double size)
         cairo_restore(cr);
         break;
     case 'R':
-        line(0, 1.6, 0, 0); line(0, 0, 0.6, 0);
+        line(0, 1.6, 0, 0);
+        line(0, 0, 0.6, 0);
         cairo_arc(cr, x + 0.6 * size, y + 0.4 * size, 0.4 * size, -M_PI / 2, M_PI / 2);
-        line(0.6, 0.8, 0, 0.8); line(0.4, 0.8, 1, 1.6);
+        line(0.6, 0.8, 0, 0.8);
+        line(0.4, 0.8, 1, 1.6);
         break;
-    case 'V': line(0, 0, 0.5, 1.6); line(0.5, 1.6, 1, 0); break;
-    case 'A': line(0, 1.6, 0.5, 0); line(0.5, 0, 1, 1.6); line(0.2, 1.0, 0.8, 1.0); break;
-    case 'N': line(0, 1.6, 0, 0); line(0, 0, 1, 1.6); line(1, 1.6, 1, 0); break;
-    case 'E': line(1, 0, 0, 0); line(0, 0, 0, 1.6); line(0, 1.6, 1, 1.6); line(0, 0.8, 0.75, 0.8); break;
-    default: break;
+    case 'V':
+        line(0, 0, 0.5, 1.6);
+        line(0.5, 1.6, 1, 0);
+        break;
+    case 'A':
+        line(0, 1.6, 0.5, 0);
+        line(0.5, 0, 1, 1.6);
+        line(0.2, 1.0, 0.8, 1.0);
+        break;
+    case 'N':
+        line(0, 1.6, 0, 0);
+        line(0, 0, 1, 1.6);
+        line(1, 1.6, 1, 0);
+        break;
+    case 'E':
+        line(1, 0, 0, 0);
+        line(0, 0, 0, 1.6);
+        line(0, 1.6, 1, 1.6);
+        line(0, 0.8, 0.75, 0.8);
+        break;
+    default:
+        break;
     }
 }
 
@@ -254,12 +280,14 @@ void IconMoney(cairo_t* cr, int w, int h)
 // ---- the interface controls' pictures: strips of frames side by side, laid out as the controls
 // cut them (buttons 4 frames, check boxes 5, bars 2 rows, arrow pairs in the upper and lower half).
 
-
-Colour Lit(Colour c, double by) { return Colour{std::min(1.0, c.r * by), std::min(1.0, c.g * by), std::min(1.0, c.b * by), c.a}; }
+Colour Lit(Colour c, double by)
+{
+    return Colour{std::min(1.0, c.r * by), std::min(1.0, c.g * by), std::min(1.0, c.b * by), c.a};
+}
 
 void Plate(cairo_t* cr, double x, double y, double w, double h, double r, Look look)
 {
-    const Colour top = look == Look::Disabled ? Colour{0.30, 0.30, 0.32}
+    const Colour top = look == Look::Disabled  ? Colour{0.30, 0.30, 0.32}
                        : look == Look::Pressed ? Colour{0.10, 0.11, 0.20}
                        : look == Look::Hover   ? Colour{0.28, 0.26, 0.40}
                                                : Colour{0.20, 0.20, 0.34};
@@ -275,7 +303,6 @@ void Plate(cairo_t* cr, double x, double y, double w, double h, double r, Look l
     Set(cr, look == Look::Disabled ? Colour{0.45, 0.45, 0.45} : look == Look::Hover ? kAmber : kBrass);
     cairo_stroke(cr);
 }
-
 
 void ButtonStrip(cairo_t* cr, int w, int h)
 {
@@ -313,8 +340,14 @@ void ArrowPair(cairo_t* cr, int w, int h, int firstDirection, int secondDirectio
     }
 }
 
-void VerticalArrows(cairo_t* cr, int w, int h) { ArrowPair(cr, w, h, 0, 2); }
-void HorizontalArrows(cairo_t* cr, int w, int h) { ArrowPair(cr, w, h, 3, 1); }
+void VerticalArrows(cairo_t* cr, int w, int h)
+{
+    ArrowPair(cr, w, h, 0, 2);
+}
+void HorizontalArrows(cairo_t* cr, int w, int h)
+{
+    ArrowPair(cr, w, h, 3, 1);
+}
 
 // Five frames: unchecked, checked, hover unchecked, hover checked, disabled.
 void CheckStrip(cairo_t* cr, int w, int h)
@@ -448,9 +481,14 @@ void IconButtonStrip(cairo_t* cr, int w, int h, bool tick)
     }
 }
 
-void OkButton(cairo_t* cr, int w, int h) { IconButtonStrip(cr, w, h, true); }
-void CloseButton(cairo_t* cr, int w, int h) { IconButtonStrip(cr, w, h, false); }
-
+void OkButton(cairo_t* cr, int w, int h)
+{
+    IconButtonStrip(cr, w, h, true);
+}
+void CloseButton(cairo_t* cr, int w, int h)
+{
+    IconButtonStrip(cr, w, h, false);
+}
 
 // ---- the main-menu front end: arrows, the smoke puff strip, avatars and skill icons.
 
@@ -460,11 +498,18 @@ void ArrowButtonStrip(cairo_t* cr, int w, int h, int direction)
     const double fw = w / 4.0;
     for (int f = 0; f < 4; ++f) {
         Plate(cr, f * fw, 0, fw, h, 6, kLooks[f]);
-        ArrowHead(cr, f * fw + (fw - h) / 2, 0, h, direction, kLooks[f] == Look::Disabled ? Colour{0.6, 0.6, 0.6} : kAmber);
+        ArrowHead(cr, f * fw + (fw - h) / 2, 0, h, direction,
+                  kLooks[f] == Look::Disabled ? Colour{0.6, 0.6, 0.6} : kAmber);
     }
 }
-void LeftArrowStrip(cairo_t* cr, int w, int h) { ArrowButtonStrip(cr, w, h, 3); }
-void RightArrowStrip(cairo_t* cr, int w, int h) { ArrowButtonStrip(cr, w, h, 1); }
+void LeftArrowStrip(cairo_t* cr, int w, int h)
+{
+    ArrowButtonStrip(cr, w, h, 3);
+}
+void RightArrowStrip(cairo_t* cr, int w, int h)
+{
+    ArrowButtonStrip(cr, w, h, 1);
+}
 
 // Four frames stacked: soft grey puffs, each a little larger and thinner.
 void SmokePuffs(cairo_t* cr, int w, int h)
@@ -472,7 +517,8 @@ void SmokePuffs(cairo_t* cr, int w, int h)
     const double fh = h / 4.0;
     for (int f = 0; f < 4; ++f) {
         const double r = w * (0.30 + 0.05 * f);
-        cairo_pattern_t* puff = cairo_pattern_create_radial(w / 2.0, f * fh + fh / 2, 0, w / 2.0, f * fh + fh / 2, r);
+        cairo_pattern_t* puff =
+            cairo_pattern_create_radial(w / 2.0, f * fh + fh / 2, 0, w / 2.0, f * fh + fh / 2, r);
         cairo_pattern_add_color_stop_rgba(puff, 0, 0.7, 0.7, 0.75, 0.55 - 0.08 * f);
         cairo_pattern_add_color_stop_rgba(puff, 1, 0.7, 0.7, 0.75, 0);
         cairo_set_source(cr, puff);

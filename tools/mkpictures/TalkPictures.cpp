@@ -100,8 +100,8 @@ void Face(cairo_t* cr, int w, int h, double mood, Colour skin)
     cairo_arc(cr, cx + r * 0.35, cy - r * 0.2, r * 0.1, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_move_to(cr, cx - r * 0.45, cy + r * 0.35);
-    cairo_curve_to(cr, cx - r * 0.15, cy + r * (0.35 + 0.4 * mood), cx + r * 0.15, cy + r * (0.35 + 0.4 * mood),
-                   cx + r * 0.45, cy + r * 0.35);
+    cairo_curve_to(cr, cx - r * 0.15, cy + r * (0.35 + 0.4 * mood), cx + r * 0.15,
+                   cy + r * (0.35 + 0.4 * mood), cx + r * 0.45, cy + r * 0.35);
     cairo_stroke(cr);
     if (mood < -0.5) { // angry brows
         cairo_move_to(cr, cx - r * 0.55, cy - r * 0.5);
@@ -203,15 +203,19 @@ void AddTalkPictures(std::vector<PictureRecipe>& recipes)
     const auto page = [](cairo_t* cr, int w, int h) { Panel(cr, w, h, 0.9); };
     recipes.push_back({"menu/TalkScreenBk.pic", 320, 160, TalkBubble});
     recipes.push_back({"menu/ActPanelBk.pic", 440, 345, page});
-    recipes.push_back({"menu/UpArrow.pic", 120, 30, [](cairo_t* cr, int w, int h) { ArrowButtons(cr, w, h, 0); }});
-    recipes.push_back({"menu/DownArrow.pic", 120, 30, [](cairo_t* cr, int w, int h) { ArrowButtons(cr, w, h, 2); }});
+    recipes.push_back(
+        {"menu/UpArrow.pic", 120, 30, [](cairo_t* cr, int w, int h) { ArrowButtons(cr, w, h, 0); }});
+    recipes.push_back(
+        {"menu/DownArrow.pic", 120, 30, [](cairo_t* cr, int w, int h) { ArrowButtons(cr, w, h, 2); }});
     recipes.push_back({"menu/cancle.pic", 240, 30, CancelButtons});
     recipes.push_back({"menu/TransTableBk.pic", 440, 150, TableSheet});
     recipes.push_back({"menu/CitDetailBk.pic", 280, 610, DetailPage});
     recipes.push_back({"menu/BuzzDetailBk.pic", 230, 600, DetailPage});
     const Colour skin{0.95, 0.78, 0.35};
-    recipes.push_back({"menu/FaceHappy.pic", 40, 40, [skin](cairo_t* cr, int w, int h) { Face(cr, w, h, 1.0, skin); }});
-    recipes.push_back({"menu/FaceNormal.pic", 40, 40, [skin](cairo_t* cr, int w, int h) { Face(cr, w, h, 0.0, skin); }});
+    recipes.push_back(
+        {"menu/FaceHappy.pic", 40, 40, [skin](cairo_t* cr, int w, int h) { Face(cr, w, h, 1.0, skin); }});
+    recipes.push_back(
+        {"menu/FaceNormal.pic", 40, 40, [skin](cairo_t* cr, int w, int h) { Face(cr, w, h, 0.0, skin); }});
     recipes.push_back({"menu/FaceSad.pic", 40, 40, [](cairo_t* cr, int w, int h) {
                            Face(cr, w, h, -0.4, Colour{0.55, 0.70, 0.90});
                        }});
@@ -227,7 +231,8 @@ void AddTalkPictures(std::vector<PictureRecipe>& recipes)
                            cairo_fill(cr);
                        }});
     // The row icon of an activity: a small arrow button.
-    recipes.push_back({"GameData/TaskIcons/next.pic", 96, 24, [](cairo_t* cr, int w, int h) { ArrowButtons(cr, w, h, 1); }});
+    recipes.push_back({"GameData/TaskIcons/next.pic", 96, 24,
+                       [](cairo_t* cr, int w, int h) { ArrowButtons(cr, w, h, 1); }});
 
     static std::vector<std::string> paths;
     if (paths.empty())
@@ -248,13 +253,17 @@ void AddTalkPictures(std::vector<PictureRecipe>& recipes)
         Colour colour;
         int shape;
     } items[] = {
-        {"GameData/Items/Revolver.pic", {0.75, 0.75, 0.80}, 0}, {"GameData/Items/Shotgun.pic", {0.55, 0.40, 0.25}, 0},
-        {"GameData/Items/Knuckles.pic", {0.85, 0.70, 0.30}, 3}, {"GameData/Items/Whisky.pic", {0.80, 0.50, 0.15}, 1},
-        {"GameData/Business/Bakery_s.pic", {0.95, 0.80, 0.50}, 2}, {"GameData/Business/Bar_s.pic", {0.60, 0.35, 0.20}, 2},
+        {"GameData/Items/Revolver.pic", {0.75, 0.75, 0.80}, 0},
+        {"GameData/Items/Shotgun.pic", {0.55, 0.40, 0.25}, 0},
+        {"GameData/Items/Knuckles.pic", {0.85, 0.70, 0.30}, 3},
+        {"GameData/Items/Whisky.pic", {0.80, 0.50, 0.15}, 1},
+        {"GameData/Business/Bakery_s.pic", {0.95, 0.80, 0.50}, 2},
+        {"GameData/Business/Bar_s.pic", {0.60, 0.35, 0.20}, 2},
         {"GameData/Business/Casino_s.pic", {0.90, 0.20, 0.30}, 2},
     };
     for (const auto& item : items)
-        recipes.push_back({item.path, 48, 48, [item](cairo_t* cr, int w, int h) { Emblem(cr, w, h, item.colour, item.shape); }});
+        recipes.push_back({item.path, 48, 48,
+                           [item](cairo_t* cr, int w, int h) { Emblem(cr, w, h, item.colour, item.shape); }});
     const struct
     {
         const char* path;
@@ -263,7 +272,8 @@ void AddTalkPictures(std::vector<PictureRecipe>& recipes)
                   {"GameData/Business/Bar.pic", {0.60, 0.35, 0.20}},
                   {"GameData/Business/Casino.pic", {0.90, 0.20, 0.30}}};
     for (const auto& front : fronts)
-        recipes.push_back({front.path, 220, 165, [front](cairo_t* cr, int w, int h) { Storefront(cr, w, h, front.sign); }});
+        recipes.push_back(
+            {front.path, 220, 165, [front](cairo_t* cr, int w, int h) { Storefront(cr, w, h, front.sign); }});
 }
 
 } // namespace pictures

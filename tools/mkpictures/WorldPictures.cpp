@@ -15,8 +15,10 @@ void CitizenPortrait(cairo_t* cr, int w, int h, unsigned seed, bool female)
     dice.state = seed * 2654435761u + 7u;
     const Colour grounds[] = {{0.12, 0.14, 0.26}, {0.22, 0.12, 0.14}, {0.10, 0.20, 0.18}, {0.20, 0.18, 0.10}};
     const Colour skins[] = {{0.93, 0.78, 0.64}, {0.80, 0.60, 0.45}, {0.58, 0.40, 0.28}, {0.98, 0.86, 0.74}};
-    const Colour hairs[] = {{0.10, 0.08, 0.06}, {0.45, 0.28, 0.12}, {0.80, 0.65, 0.30}, {0.55, 0.55, 0.58}, {0.50, 0.12, 0.08}};
-    const Colour coats[] = {{0.15, 0.15, 0.18}, {0.40, 0.10, 0.12}, {0.12, 0.25, 0.40}, {0.30, 0.28, 0.20}, {0.45, 0.42, 0.38}};
+    const Colour hairs[] = {
+        {0.10, 0.08, 0.06}, {0.45, 0.28, 0.12}, {0.80, 0.65, 0.30}, {0.55, 0.55, 0.58}, {0.50, 0.12, 0.08}};
+    const Colour coats[] = {
+        {0.15, 0.15, 0.18}, {0.40, 0.10, 0.12}, {0.12, 0.25, 0.40}, {0.30, 0.28, 0.20}, {0.45, 0.42, 0.38}};
     const Colour ground = grounds[int(dice.Next() * 3.99)];
     const Colour skin = skins[int(dice.Next() * 3.99)];
     const Colour hair = hairs[int(dice.Next() * 4.99)];
@@ -169,7 +171,8 @@ void ThingPicture(cairo_t* cr, int w, int h, const std::string& name, Colour acc
         RoundedRect(cr, cx - s * 0.7, cy - s * 0.7, s * 1.4, s * 1.4, s * 0.2);
         cairo_fill(cr);
         Set(cr, kInk);
-        for (auto [dx, dy] : {std::pair{-0.35, -0.35}, {0.35, 0.35}, {0.0, 0.0}, {0.35, -0.35}, {-0.35, 0.35}}) {
+        for (auto [dx, dy] :
+             {std::pair{-0.35, -0.35}, {0.35, 0.35}, {0.0, 0.0}, {0.35, -0.35}, {-0.35, 0.35}}) {
             cairo_arc(cr, cx + dx * s, cy + dy * s, s * 0.11, 0, 2 * M_PI);
             cairo_fill(cr);
         }

@@ -5,8 +5,8 @@
 //
 // A dark city-night palette: deep blue-black grounds, warm window lights, brass and amber accents.
 // Each group of pictures lives in a file of its own and adds its recipes below.
-#include "PictureKit.h"
 #include "DdsFile.h"
+#include "PictureKit.h"
 
 #include <cstdio>
 #include <cstring>

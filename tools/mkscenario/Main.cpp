@@ -16,7 +16,8 @@
 int main(int argc, char** argv)
 {
     if (argc != 4 && !(argc == 6 && std::strcmp(argv[4], "--first-text-id") == 0)) {
-        std::fprintf(stderr, "usage: mkscenario SOURCE.json OUTPUT_BASE LANGUAGE_FRAGMENT [--first-text-id N]\n");
+        std::fprintf(stderr,
+                     "usage: mkscenario SOURCE.json OUTPUT_BASE LANGUAGE_FRAGMENT [--first-text-id N]\n");
         return 2;
     }
     const int firstTextId = argc == 6 ? std::atoi(argv[5]) : 20000;

@@ -45,7 +45,10 @@ public:
     void Text(const char* key) { out_.WriteString(TextValue(key)); }
     // Flags that the file stores inverted: true is written as 0.
     // Stored as 0 for true; a flag the JSON leaves out takes the fallback.
-    void InvertedFlag(const char* key, bool fallback = true) { out_.WriteInt(FlagValue(key, fallback) ? 0 : 1); }
+    void InvertedFlag(const char* key, bool fallback = true)
+    {
+        out_.WriteInt(FlagValue(key, fallback) ? 0 : 1);
+    }
     void Flag(const char* key) { out_.WriteInt(FlagValue(key, false) ? 1 : 0); }
 
     template <class WriteId> void TextId(const char* key, WriteId textId)

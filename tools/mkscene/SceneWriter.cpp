@@ -7,10 +7,10 @@
 #include <iterator>
 #include <set>
 
+#include "PathKeys.h"
 #include "engine3d/D3DTypes.h"
 #include "engine3d/GFXFile.h"
 #include "engine3d/GFXFiles.h"
-#include "PathKeys.h"
 #include "platform/Text.h"
 
 using nlohmann::json;
@@ -364,9 +364,10 @@ bool Flag(const json& object, const char* key, bool fallback, const std::string&
 // one is scenery that clicks pass through.
 void WriteObjects(CGFXFileWriter& scene, const json& source, const std::set<std::string>& resources)
 {
-    static const char* kKeys[] = {"name", "id",      "data",   "resource", "at",       "turn",  "repeat",
-                                  "pass", "shadow",  "firstPassShadow",    "detail",   "animated",
-                                  "on",   "off",     "shown",  "path",     "pickable"};
+    static const char* kKeys[] = {"name",   "id",       "data", "resource", "at",
+                                  "turn",   "repeat",   "pass", "shadow",   "firstPassShadow",
+                                  "detail", "animated", "on",   "off",      "shown",
+                                  "path",   "pickable"};
     const json list = Expand(source, "objects", "at");
     scene.WriteInt(static_cast<std::int32_t>(list.size()));
     std::set<std::string> names;

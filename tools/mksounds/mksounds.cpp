@@ -136,22 +136,26 @@ int main(int argc, char** argv)
         Write(root, "sound/click 2.wav",
               Synth(kSoundRate, 0.04, [](double t) { return 0.8 * std::exp(-t * 150.0) * Note(t, 1800.0); }));
     // The soft tick of a chosen activity row.
-    ok &= Write(root, "sound/ClickText.wav",
-                Synth(kSoundRate, 0.03, [](double t) { return 0.5 * std::exp(-t * 200.0) * Note(t, 2600.0); }));
+    ok &=
+        Write(root, "sound/ClickText.wav",
+              Synth(kSoundRate, 0.03, [](double t) { return 0.5 * std::exp(-t * 200.0) * Note(t, 2600.0); }));
     ok &= Write(root, "sound/paper.wav", Synth(kSoundRate, 0.25, [&](double t) {
                     return 0.5 * noise.Next() * std::sin(kPi * t / 0.25) * (0.6 + 0.4 * Note(t, 23.0));
                 }));
 
     // The interface: a soft tick when the mouse enters a button, and a click.
-    ok &= Write(root, "sound/hover.wav",
-                Synth(kSoundRate, 0.03, [](double t) { return 0.3 * std::exp(-t * 200.0) * Note(t, 2600.0); }));
+    ok &=
+        Write(root, "sound/hover.wav",
+              Synth(kSoundRate, 0.03, [](double t) { return 0.3 * std::exp(-t * 200.0) * Note(t, 2600.0); }));
     ok &= Write(root, "sound/click.wav", Synth(kSoundRate, 0.05, [](double t) {
                     return 0.7 * std::exp(-t * 120.0) * (Note(t, 1200.0) + 0.5 * Note(t, 2400.0));
                 }));
     // The map page's door: a latch's click, then the door's thud.
     ok &= Write(root, "sound/door0.wav", Synth(kSoundRate, 0.35, [&](double t) {
                     const double latch = 0.6 * std::exp(-t * 120.0) * Note(t, 2400.0);
-                    const double thud = t < 0.08 ? 0.0 : 0.7 * std::exp(-(t - 0.08) * 18.0) * (Note(t, 70.0) + 0.3 * noise.Next());
+                    const double thud =
+                        t < 0.08 ? 0.0
+                                 : 0.7 * std::exp(-(t - 0.08) * 18.0) * (Note(t, 70.0) + 0.3 * noise.Next());
                     return latch + thud;
                 }));
 
@@ -190,8 +194,8 @@ int main(int argc, char** argv)
     fs::create_directories(root / "music", ec);
     std::string mp3Error;
     if (!platform::audio::WriteMp3(root / "music" / "main.mp3",
-                                   Melody({0, 7, 12, 7, 3, 7, 10, -99, 0, 7, 12, 15, 12, 10, 7, -99,
-                                           5, 8, 12, 8, 3, 7, 10, -99, 0, 3, 7, 3, 0, -99},
+                                   Melody({0,   7, 12, 7,  3, 7, 10, -99, 0,   7, 12, 15, 12, 10, 7,
+                                           -99, 5, 8,  12, 8, 3, 7,  10,  -99, 0, 3,  7,  3,  0,  -99},
                                           0.3, 55.0),
                                    &mp3Error)) {
         std::fprintf(stderr, "mksounds: %s\n", mp3Error.c_str());

@@ -45,7 +45,10 @@ public:
     }
 };
 
-bool IsSource(const std::string& file) { return file.size() > 4 && file.ends_with(".src"); }
+bool IsSource(const std::string& file)
+{
+    return file.size() > 4 && file.ends_with(".src");
+}
 
 // Compiles a script source to assembly text in memory; on a compile error prints
 // "FILE:LINE: message" on standard error and gives nullopt.

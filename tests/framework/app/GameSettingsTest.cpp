@@ -31,9 +31,9 @@ TEST_F(GameSettingsTest, FirstStartWritesTheDefaults)
 
     const auto key = platform::SettingsKey::Open(GameSettings::kKeyName);
     ASSERT_TRUE(key.has_value());
-    for (const char* name : {"MusicVolumn", "SoundVolumn", "MusicOn", "SoundOn", "Autosaved", "FirstRun",
-                             "TextureDetail", "WorldDetail", "ShadowDetail", "VSynch", "Video", "FourC1",
-                             "FourC2", "FourC3", "FourC4"})
+    for (const char* name :
+         {"MusicVolumn", "SoundVolumn", "MusicOn", "SoundOn", "Autosaved", "FirstRun", "TextureDetail",
+          "WorldDetail", "ShadowDetail", "VSynch", "Video", "FourC1", "FourC2", "FourC3", "FourC4"})
         EXPECT_TRUE(key->GetDword(name).has_value()) << name;
     EXPECT_EQ(key->GetString("PlayerName"), u"");
     EXPECT_EQ(key->GetString("Language"), u"eng.lang");

@@ -58,7 +58,8 @@ protected:
     void UseDataRoot() override
     {
         AppFixture::UseDataRoot();
-        const std::filesystem::path effects = std::filesystem::path(KORV_TEST_SOURCE_DIR) / "data" / "effects";
+        const std::filesystem::path effects =
+            std::filesystem::path(KORV_TEST_SOURCE_DIR) / "data" / "effects";
         std::filesystem::create_directories(data.Path() / "system");
         for (const char* name : graphic::kPostEffectFiles)
             std::filesystem::copy_file(effects / name, data.Path() / "system" / name);
@@ -230,7 +231,8 @@ protected:
     void UseDataRoot() override
     {
         const char* binary = std::getenv("KORV_TEST_BINARY_DIR");
-        const std::filesystem::path root = std::filesystem::path(binary ? binary : KORV_TEST_BINARY_DIR) / "gamedata";
+        const std::filesystem::path root =
+            std::filesystem::path(binary ? binary : KORV_TEST_BINARY_DIR) / "gamedata";
         if (!std::filesystem::exists(root / "GameData" / "Cities" / "Tutorial.act") ||
             !std::filesystem::exists(root / "Font" / "hard_eng.font"))
             GTEST_SKIP() << "the sample game data is not built";
@@ -354,7 +356,8 @@ TEST(EntryPointTest, AFatalErrorWritesTheLogAndEndsWithOne)
     const auto before = std::filesystem::current_path();
     std::filesystem::current_path(current.Path());
     testing::internal::CaptureStderr();
-    const int code = RunGuarded([]() -> int { KORV_THROW(u"Font file does not exist.", u"Engine", std::nullopt); });
+    const int code =
+        RunGuarded([]() -> int { KORV_THROW(u"Font file does not exist.", u"Engine", std::nullopt); });
     const std::string err = testing::internal::GetCapturedStderr();
     std::filesystem::current_path(before);
     unsetenv("KORV_SAVE_DIR");
@@ -389,7 +392,9 @@ TEST(EntryPointTest, AStartUpWithoutItsFontsIsFatal)
     testing::internal::CaptureStderr();
     const int code = RunGuarded([] {
         KorvOptions options;
-        options.makeDevice = [] { return std::unique_ptr<gfx::Device>(std::make_unique<gfx::RecordingDevice>()); };
+        options.makeDevice = [] {
+            return std::unique_ptr<gfx::Device>(std::make_unique<gfx::RecordingDevice>());
+        };
         Korv app(std::move(options));
         return app.Main({});
     });

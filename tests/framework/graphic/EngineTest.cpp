@@ -16,10 +16,13 @@ namespace {
 
 using platform::gfx::RecordedCall;
 using Kind = platform::gfx::RecordedCall::Kind;
-using testdata::EngineFixture;
 using graphic::ImageRecord;
+using testdata::EngineFixture;
 
-std::string Text(const std::u16string& s) { return platform::Utf16ToUtf8(s); }
+std::string Text(const std::u16string& s)
+{
+    return platform::Utf16ToUtf8(s);
+}
 
 class EngineTest : public EngineFixture
 {
@@ -41,7 +44,7 @@ TEST_F(EngineTest, QuadOfPictureAtFractionalPositionCoversDirect3DPixels)
     EXPECT_EQ(draws[0]->primitive, platform::gfx::PrimitiveType::TriangleList);
     EXPECT_EQ(draws[0]->primitiveCount, 2);
     // (x, y, u, v): x 10..74 and y 20..52 before the half-pixel shift.
-    const float expected[6][4] = {{9.5f, 19.5f, 0, 0}, {73.5f, 19.5f, 1, 0}, {9.5f, 51.5f, 0, 1},
+    const float expected[6][4] = {{9.5f, 19.5f, 0, 0},  {73.5f, 19.5f, 1, 0}, {9.5f, 51.5f, 0, 1},
                                   {73.5f, 19.5f, 1, 0}, {73.5f, 51.5f, 1, 1}, {9.5f, 51.5f, 0, 1}};
     ASSERT_EQ(draws[0]->vertices.size(), 6u);
     for (int i = 0; i < 6; ++i) {
@@ -173,7 +176,8 @@ TEST_F(EngineTest, BadPicturesAndIdentifiersAreReported)
             engine->LoadImage(c.path, true);
             ADD_FAILURE() << Text(c.path);
         } catch (const Exception& e) {
-            EXPECT_EQ(Text(e.Description()), "Cannot load image from file. Access denied or file does not exist.");
+            EXPECT_EQ(Text(e.Description()),
+                      "Cannot load image from file. Access denied or file does not exist.");
             EXPECT_EQ(Text(*e.Parameters()), "Filename: \"" + Text(c.path) + "\"");
             EXPECT_EQ(Text(e.SourceClass()), "graphic::Engine");
         }
@@ -299,10 +303,10 @@ TEST_F(EngineTest, TimeStepFollowsTheFrameFactorWithinFiveTimesTheSpeed)
         float speed;
         float expected;
     } cases[] = {
-        {20, 3.0f, 3.0f},    // 50 frames a second
-        {40, -2.0f, -4.0f},  // 25 frames a second
+        {20, 3.0f, 3.0f},      // 50 frames a second
+        {40, -2.0f, -4.0f},    // 25 frames a second
         {2000, -2.0f, -10.0f}, // a two-second stall
-        {10, 4.0f, 2.0f},    // 100 frames a second
+        {10, 4.0f, 2.0f},      // 100 frames a second
     };
     ASSERT_TRUE(engine->BeginFrame());
     engine->EndFrame(); // starts the measurement at the fake counter
@@ -320,8 +324,9 @@ TEST_F(EngineTest, CursorFileWithThreeRecordsAndShortTail)
     testdata::WritePicture(root / "menu" / "arrow.png", 16, 16, 0xFFFFFFFF);
     testdata::WritePicture(root / "menu" / "hand.png", 20, 24, 0xFFFFFFFF);
     std::vector<std::uint8_t> file;
-    for (const auto& record : {testdata::CursorRecord("menu\\arrow.png", 0, 0), testdata::CursorRecord("menu\\hand.png", 5, 2),
-                               testdata::CursorRecord("menu\\arrow.png", 8, 8)})
+    for (const auto& record :
+         {testdata::CursorRecord("menu\\arrow.png", 0, 0), testdata::CursorRecord("menu\\hand.png", 5, 2),
+          testdata::CursorRecord("menu\\arrow.png", 8, 8)})
         file.insert(file.end(), record.begin(), record.end());
     file.insert(file.end(), 100, 'x'); // a short tail: dropped
     testdata::WriteBytes(root / "Cursors.cif", file);

@@ -38,13 +38,13 @@ TEST_F(FontTest, MeasuresLinesScaleAndMarkup)
         {u"AB"sv, 1.0f, {a + b, 16}},
         {u"A\nABC\nB"sv, 1.0f, {a + b + c, 48}},
         {u"AB"sv, 2.0f, {2 * a + 2 * b, 32}},
-        {u"A B"sv, 2.0f, {2 * a + space + 2 * b, 32}},          // spaces stay unscaled
+        {u"A B"sv, 2.0f, {2 * a + space + 2 * b, 32}}, // spaces stay unscaled
         {u"~s2.0xA B~sC"sv, 1.0f, {2 * a + space + 2 * b + c, 16}},
-        {u"~s2xA~nB"sv, 1.0f, {2 * a, 16 + 32}},                 // a break adds the step in force
-        {u"~~"sv, 1.0f, {tilde, 16}},                            // the second '~' ends the text
-        {u"~~cA"sv, 1.0f, {tilde, 16}},                          // "~c" then reads "A" as a number
+        {u"~s2xA~nB"sv, 1.0f, {2 * a, 16 + 32}}, // a break adds the step in force
+        {u"~~"sv, 1.0f, {tilde, 16}},            // the second '~' ends the text
+        {u"~~cA"sv, 1.0f, {tilde, 16}},          // "~c" then reads "A" as a number
         {u"A~"sv, 1.0f, {a, 16}},
-        {u"~zA"sv, 1.0f, {a, 16}},                               // an unknown code eats its letter
+        {u"~zA"sv, 1.0f, {a, 16}}, // an unknown code eats its letter
         {u"A~h10xB"sv, 1.0f, {a + 10 + b, 16}},
         {u"A~h-3xB"sv, 1.0f, {a - 3 + b, 16}},
         {u"A~v5xB"sv, 1.0f, {a + b, 16}},
@@ -52,7 +52,7 @@ TEST_F(FontTest, MeasuresLinesScaleAndMarkup)
         {u"A~c"sv, 1.0f, {a, 16}},
         {u"A~c1x2"sv, 1.0f, {a, 16}},
         {u"A~s"sv, 1.0f, {a, 16}},
-        {u"A\tB\x01"sv, 1.0f, {a + b, 16}},                      // no shape, no glyph
+        {u"A\tB\x01"sv, 1.0f, {a + b, 16}}, // no shape, no glyph
         {u"A\0B"sv, 1.0f, {a, 16}},
     };
     for (const Case& k : cases) {
@@ -121,8 +121,8 @@ TEST_F(FontTest, PictureSlotKeepsItsFirstPicture)
         const char16_t* text;
         int width;
     } cases[] = {
-        {u"~g3x'menu\\b.png'", 10},      // slot 3 already holds a.png
-        {u"~g4x'menu\\a.png", 10},        // no closing quote: the name runs to the end
+        {u"~g3x'menu\\b.png'", 10},                 // slot 3 already holds a.png
+        {u"~g4x'menu\\a.png", 10},                  // no closing quote: the name runs to the end
         {u"~g100x'menu\\a.png' C", CharWidth('C')}, // no such slot: nothing
         {u"~g5x", 0},
         {u"~g", 0},
@@ -146,7 +146,8 @@ TEST_F(FontTest, MarkupPicturesOutsideTheDataOrUnreadableDrawNothing)
         u"~g3x'/etc/passwd'A",
     };
     for (const std::u16string& text : texts) {
-        EXPECT_NO_THROW(engine->DrawText(0, text.c_str(), Point{0, 0}, 0xFFFFFFFF, 0)) << platform::Utf16ToUtf8(text);
+        EXPECT_NO_THROW(engine->DrawText(0, text.c_str(), Point{0, 0}, 0xFFFFFFFF, 0))
+            << platform::Utf16ToUtf8(text);
         EXPECT_EQ(Font().Measure(text, 0).width, 0) << platform::Utf16ToUtf8(text);
     }
     EXPECT_EQ(engine->ImageCount(), images);
@@ -227,7 +228,8 @@ TEST_F(FontTest, FontFilesThatAreShortOrMissingAreRefused)
             engine->LoadFont(name, 10, 1);
             ADD_FAILURE() << platform::Utf16ToUtf8(name);
         } catch (const Exception& e) {
-            EXPECT_NE(platform::Utf16ToUtf8(e.Description()).find("Cannot load font from file"), std::string::npos);
+            EXPECT_NE(platform::Utf16ToUtf8(e.Description()).find("Cannot load font from file"),
+                      std::string::npos);
         }
     }
     EXPECT_EQ(engine->FontCount(), 1);
@@ -248,8 +250,12 @@ TEST(MarkupArguments, ReadAsTheRuntimeConvertsThem)
         float asFloat;
         std::size_t end;
     } cases[] = {
-        {u"c255x", 255, 255.0f, 4}, {u"s1.5x", 1, 1.5f, 4},   {u"h-12x", -12, -12.0f, 4},
-        {u"h 7x", 7, 7.0f, 3},      {u"hx", 0, 0.0f, 1},       {u"h12", 12, 12.0f, 3},
+        {u"c255x", 255, 255.0f, 4},
+        {u"s1.5x", 1, 1.5f, 4},
+        {u"h-12x", -12, -12.0f, 4},
+        {u"h 7x", 7, 7.0f, 3},
+        {u"hx", 0, 0.0f, 1},
+        {u"h12", 12, 12.0f, 3},
         {u"h99999999999x", 2147483647, 1e11f, 12},
     };
     for (const Case& c : cases) {

@@ -23,7 +23,10 @@ namespace testdata {
 
 // The test font: glyph g is 4 + g % 3 pixels wide, the picture 16 pixels high.
 constexpr int kFontHeight = 16;
-inline int GlyphWidth(int g) { return 4 + g % 3; }
+inline int GlyphWidth(int g)
+{
+    return 4 + g % 3;
+}
 inline int GlyphLeft(int g)
 {
     int x = 0;
@@ -31,7 +34,10 @@ inline int GlyphLeft(int g)
         x += GlyphWidth(i);
     return x;
 }
-inline int CharWidth(char c) { return GlyphWidth(c - 33); }
+inline int CharWidth(char c)
+{
+    return GlyphWidth(c - 33);
+}
 
 inline std::filesystem::path MakeRoot(const std::string& name)
 {
@@ -62,7 +68,8 @@ inline void PutInt32(std::vector<std::uint8_t>& bytes, std::size_t at, std::int3
 }
 
 // A ".font" file whose glyph picture is white glyph cells on transparent.
-inline void WriteFont(const std::filesystem::path& root, const std::string& fontName, const std::string& pictureName)
+inline void WriteFont(const std::filesystem::path& root, const std::string& fontName,
+                      const std::string& pictureName)
 {
     std::vector<std::uint8_t> bytes(graphic::kFontFileSize, 0);
     std::copy(pictureName.begin(), pictureName.end(), bytes.begin());

@@ -137,8 +137,8 @@ TEST_F(Particles2DTest, UpdateMovesAlongTheNormalisedDirectionPerCall)
     };
     const Case cases[] = {
         {0, -1, 2, 0, -2},
-        {3, 4, 5, 3, 4},    // normalised first
-        {0, 0, 5, 0, 0},    // no direction: no motion, no NaN
+        {3, 4, 5, 3, 4}, // normalised first
+        {0, 0, 5, 0, 0}, // no direction: no motion, no NaN
         {-10, 0, 1.5f, -1.5f, 0},
     };
     for (const Case& c : cases) {
@@ -183,13 +183,11 @@ TEST_F(Particles2DTest, DrawFadesBelowThresholdAndRemovesInvisibleParticles)
         bool removed;
     };
     const Case cases[] = {
-        {3.0f, 1.5f, 127, false},
-        {0.5f, 0.9f, 255, false}, // above the threshold
-        {0.5f, 0.25f, 127, false},
-        {0.5f, 0.001f, 0, true},  // drawn at 0, then gone
-        {0.5f, -0.2f, 0, true},   // a negative alpha counts as 0
-        {0.0f, 0.3f, 255, false}, // no fade range: full until its life is over
-        {0.0f, 0.0f, -1, true},   // ... and then removed unseen, never divided by zero
+        {3.0f, 1.5f, 127, false},  {0.5f, 0.9f, 255, false}, // above the threshold
+        {0.5f, 0.25f, 127, false}, {0.5f, 0.001f, 0, true},  // drawn at 0, then gone
+        {0.5f, -0.2f, 0, true},                              // a negative alpha counts as 0
+        {0.0f, 0.3f, 255, false},                            // no fade range: full until its life is over
+        {0.0f, 0.0f, -1, true}, // ... and then removed unseen, never divided by zero
         {-1.0f, -0.5f, -1, true},
     };
     for (const Case& c : cases) {

@@ -71,9 +71,9 @@ TEST_F(PixelTest, PictureCoversExactlyTheDirect3DPixels)
         int x, y;
         std::uint32_t expected;
     } cases[] = {
-        {9, 30, kBackground},  {10, 30, 0xFFFF0000}, {11, 30, 0xFF00FF00}, {72, 30, 0xFF00FF00},
-        {73, 30, 0xFF0000FF},  {74, 30, kBackground}, {40, 19, kBackground}, {40, 20, 0xFFFFFF00},
-        {40, 21, 0xFF00FF00},  {40, 51, 0xFF00FF00}, {40, 52, kBackground}, {10, 20, 0xFFFF0000},
+        {9, 30, kBackground}, {10, 30, 0xFFFF0000},  {11, 30, 0xFF00FF00},  {72, 30, 0xFF00FF00},
+        {73, 30, 0xFF0000FF}, {74, 30, kBackground}, {40, 19, kBackground}, {40, 20, 0xFFFFFF00},
+        {40, 21, 0xFF00FF00}, {40, 51, 0xFF00FF00},  {40, 52, kBackground}, {10, 20, 0xFFFF0000},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Pixel(c.x, c.y), c.expected) << c.x << "," << c.y;
@@ -138,8 +138,9 @@ TEST_F(PixelTest, ReferenceFrameIsWrittenToTheBuildTree)
     std::string why;
     engine = std::make_unique<graphic::Engine>();
     engine->UseDevice(gfx::CreateHeadlessDevice(&why));
-    const char16_t* fonts[] = {u"Font\\hard_eng.font",    u"Font\\hard_eng.font",          u"Font\\normal_eng.font",
-                               u"Font\\Writing_eng.font", u"Font\\Clock_eng.font",         u"Font\\stroke_eng.font",
+    const char16_t* fonts[] = {u"Font\\hard_eng.font",      u"Font\\hard_eng.font",
+                               u"Font\\normal_eng.font",    u"Font\\Writing_eng.font",
+                               u"Font\\Clock_eng.font",     u"Font\\stroke_eng.font",
                                u"Font\\NPHeading_eng.font", u"Font\\NPColumnHeading_eng.font"};
     for (const char16_t* font : fonts)
         engine->LoadFont(font, 10, 1);
@@ -154,8 +155,9 @@ TEST_F(PixelTest, ReferenceFrameIsWrittenToTheBuildTree)
     engine->DrawImageAt(dialog, Point{312, 200}, 230);
     engine->DrawImageRect(console, Rect{0, 600, 1024, 768}, 200);
     engine->DrawText(7, u"THE KORVANE HERALD", Point{340, 220}, 0xFFFFFFFF, 0);
-    engine->DrawText(3, u"Plain text, ~c255x200x64xcoloured~c, ~s1.5xscaled~s and ~tred~t.~nA second line "
-                        u"after ~~n, a ~h20xgap and a picture ~g0x'menu\\icon_money.pic' here.",
+    engine->DrawText(3,
+                     u"Plain text, ~c255x200x64xcoloured~c, ~s1.5xscaled~s and ~tred~t.~nA second line "
+                     u"after ~~n, a ~h20xgap and a picture ~g0x'menu\\icon_money.pic' here.",
                      Point{330, 270}, 0xFFE0E0E0, 0);
     for (int font = 1; font <= 8; ++font)
         engine->DrawText(font, u"Font sample: The quick brown fox jumps over the lazy dog 0123456789",

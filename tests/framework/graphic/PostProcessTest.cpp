@@ -8,8 +8,8 @@
 #include "GraphicTestData.h"
 #include "core/Exception.h"
 #include "framework/graphic/PostProcess.h"
-#include "platform/Text.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "platform/gfx/GlDevice.h"
 
 namespace {
@@ -94,7 +94,8 @@ TEST(PostEffectFileTest, BrokenFilesGiveTheLineAndTheFault)
         {"technique PostProcess\npass P\nfScaleX 0\n", "line 3: fScaleX must be above 0"},
         {"technique PostProcess\npass P\nfScaleY nan\n", "'nan' is not a number"},
         {"technique PostProcess\npass P\noutput COLOR3\n", "outputs are COLOR0, COLOR1 or COLOR2"},
-        {"technique PostProcess\npass P\noutput COLOR0\nglsl\nvoid main() {}\n", "line 4: the shader has no 'endglsl'"},
+        {"technique PostProcess\npass P\noutput COLOR0\nglsl\nvoid main() {}\n",
+         "line 4: the shader has no 'endglsl'"},
         {"technique PostProcess\npass P\noutput COLOR0\n", "pass 'P' has no shader"},
         {"technique PostProcess\npass P\nglsl\nvoid main() {}\nendglsl\n", "pass 'P' writes no output"},
         {"technique PostProcess\npass P\nglsl\n\nendglsl\n", "the pass's shader is empty"},
@@ -171,7 +172,8 @@ TEST_F(PostChainTest, CaptureSlotsFollowTheSimultaneousTargets)
         EXPECT_EQ(post->CapturePasses(), c.passes);
         EXPECT_EQ(post->SimultaneousTargets(), c.used);
         // Position is bound by the last capture pass.
-        EXPECT_EQ(post->CaptureSurfaces(c.passes - 1)[c.passes == 1 ? 2 : 0], post->SceneTexture(2)) << c.targets;
+        EXPECT_EQ(post->CaptureSurfaces(c.passes - 1)[c.passes == 1 ? 2 : 0], post->SceneTexture(2))
+            << c.targets;
     }
 }
 
@@ -193,8 +195,10 @@ TEST_F(PostChainTest, ApplicationChainRunsItsPassesInOrderWithScaledQuads)
         float right, bottom; // of the quad drawn
         float s, t;          // where its first coordinates end
     };
-    const Expected expected[] = {{255.5f, 191.5f, 1, 1},      {63.5f, 47.5f, 0.25f, 0.25f},
-                                 {63.5f, 47.5f, 0.0625f, 0.0625f}, {255.5f, 191.5f, 0.0625f, 0.0625f},
+    const Expected expected[] = {{255.5f, 191.5f, 1, 1},
+                                 {63.5f, 47.5f, 0.25f, 0.25f},
+                                 {63.5f, 47.5f, 0.0625f, 0.0625f},
+                                 {255.5f, 191.5f, 0.0625f, 0.0625f},
                                  {1023.5f, 767.5f, 0.25f, 0.25f}};
     for (std::size_t i = 0; i < 5; ++i) {
         const auto& v = passes[i]->postVertices;
@@ -340,9 +344,11 @@ TEST_F(PostChainTest, InversePassOnGlInvertsTheCapturedScene)
     engine->DrawImageRect(red, Rect{0, 0, 512, 384}, 255);
     post->EndPostCapture();
     const auto pixels = engine->GetDevice()->ReadBackBuffer();
-    const auto at = [&](int x, int y) { return pixels[std::size_t(y) * gfx::kBackBufferWidth + x] & 0xFFFFFF; };
-    EXPECT_EQ(at(100, 100), 0x00BFEFu);   // the red quad, inverted, at the top left
-    EXPECT_EQ(at(800, 600), 0xFFFFFFu);   // the black background, inverted
+    const auto at = [&](int x, int y) {
+        return pixels[std::size_t(y) * gfx::kBackBufferWidth + x] & 0xFFFFFF;
+    };
+    EXPECT_EQ(at(100, 100), 0x00BFEFu); // the red quad, inverted, at the top left
+    EXPECT_EQ(at(800, 600), 0xFFFFFFu); // the black background, inverted
     EXPECT_EQ(at(511, 383), 0x00BFEFu);
     EXPECT_EQ(at(512, 384), 0xFFFFFFu);
 }

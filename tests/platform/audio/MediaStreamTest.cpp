@@ -251,14 +251,16 @@ TEST_F(MediaStreamTest, PlaylistsAndForeignContainersAreRefused)
 {
     TempDir elsewhere;
     const auto outside = elsewhere / "outside.wav";
-    ASSERT_TRUE(platform::WriteWholeFileAtomically(outside, EncodeWav(PcmSound{kMixRate, 2, std::vector<std::int16_t>(44100, 100)})));
+    ASSERT_TRUE(platform::WriteWholeFileAtomically(
+        outside, EncodeWav(PcmSound{kMixRate, 2, std::vector<std::int16_t>(44100, 100)})));
     struct Case
     {
         const char* name;
         std::string text;
     };
     const Case cases[] = {
-        {"hls.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + outside.string() + "\n#EXT-X-ENDLIST\n"},
+        {"hls.m3u8",
+         "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + outside.string() + "\n#EXT-X-ENDLIST\n"},
         {"list.wav", "ffconcat version 1.0\nfile '" + outside.string() + "'\n"},
         {"subtitles.mp3", "WEBVTT\n\n00:00.000 --> 00:01.000\nline\n"},
     };

@@ -71,7 +71,8 @@ TEST(DdsImageTest, UncompressedPixelsAndMipLevelsDecode)
     const auto image = gfx::DecodeDds(f.Bytes());
     ASSERT_TRUE(image);
     ASSERT_EQ(image->levels.size(), 2u);
-    EXPECT_EQ(image->levels[0].pixels, (std::vector<std::uint32_t>{0x80FF0000, 0xFF00FF00, 0xFF0000FF, 0x00FFFFFF}));
+    EXPECT_EQ(image->levels[0].pixels,
+              (std::vector<std::uint32_t>{0x80FF0000, 0xFF00FF00, 0xFF0000FF, 0x00FFFFFF}));
     EXPECT_EQ(image->levels[1].width, 1);
     EXPECT_EQ(image->levels[1].pixels, std::vector<std::uint32_t>{0xFF123456});
 
@@ -83,7 +84,8 @@ TEST(DdsImageTest, UncompressedPixelsAndMipLevelsDecode)
     rgb.pitch = 12;
     rgb.bits = 24;
     rgb.pixelFlags = 0x40;
-    rgb.data = {0x03, 0x02, 0x01, 0, 0, 0, 0, 0, 0, 0xAA, 0xBB, 0xCC, 0x30, 0x20, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    rgb.data = {0x03, 0x02, 0x01, 0, 0, 0, 0, 0, 0, 0xAA, 0xBB, 0xCC,
+                0x30, 0x20, 0x10, 0, 0, 0, 0, 0, 0, 0,    0,    0};
     const auto padded = gfx::DecodeDds(rgb.Bytes());
     ASSERT_TRUE(padded);
     EXPECT_EQ(padded->levels[0].pixels[0], 0xFF010203u);
@@ -118,7 +120,8 @@ TEST(DdsImageTest, DxtBlocksDecodeTheirPalettesAndAlpha)
     AppendWords(three, {0b11 << 2 | 0b10});
     image = gfx::DecodeDds(Dxt("DXT1", 2, 2, three).Bytes());
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->levels[0].pixels, (std::vector<std::uint32_t>{0xFF7F007Fu, 0x00000000u, 0xFF0000FFu, 0xFF0000FFu}));
+    EXPECT_EQ(image->levels[0].pixels,
+              (std::vector<std::uint32_t>{0xFF7F007Fu, 0x00000000u, 0xFF0000FFu, 0xFF0000FFu}));
 
     // DXT3: four explicit alpha bits per texel before the colour block.
     std::vector<std::uint8_t> dxt3 = {0xF0, 0x00, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0x00, 0x00, 0, 0, 0, 0};
@@ -157,18 +160,29 @@ TEST(DdsImageTest, FilesThatClaimMoreThanTheyHoldAreRefused)
     };
     add("truncated", [](DdsFile& f) { f.data.resize(63); });
     add("mips beyond what the data holds", [](DdsFile& f) { f.mips = 3; });
-    add("mips beyond the chain", [](DdsFile& f) { f.mips = 4; f.data.assign(1000, 0); });
-    add("a pitch that is not the width's", [](DdsFile& f) { f.flags |= 0x8; f.pitch = 8; });
+    add("mips beyond the chain", [](DdsFile& f) {
+        f.mips = 4;
+        f.data.assign(1000, 0);
+    });
+    add("a pitch that is not the width's", [](DdsFile& f) {
+        f.flags |= 0x8;
+        f.pitch = 8;
+    });
     add("a huge size and no data", [](DdsFile& f) { f.width = f.height = 8192; });
     add("beyond the largest texture", [](DdsFile& f) { f.width = 8193; });
     add("empty", [](DdsFile& f) { f.height = 0; });
     add("a cube map", [](DdsFile& f) { f.caps2 = 0x200 | 0xFC00; });
-    add("an unknown compression", [](DdsFile& f) { f.pixelFlags = 4; f.fourCC = 0x30315844; });
-    add("a mask outside the pixel", [](DdsFile& f) { f.bits = 16; f.masks[0] = 0x10000; });
-    add("eight-bit pixels", [](DdsFile& f) { f.bits = 8; });
-    add("a DXT1 file one block short", [](DdsFile& f) {
-        f = Dxt("DXT1", 8, 8, std::vector<std::uint8_t>(24, 0));
+    add("an unknown compression", [](DdsFile& f) {
+        f.pixelFlags = 4;
+        f.fourCC = 0x30315844;
     });
+    add("a mask outside the pixel", [](DdsFile& f) {
+        f.bits = 16;
+        f.masks[0] = 0x10000;
+    });
+    add("eight-bit pixels", [](DdsFile& f) { f.bits = 8; });
+    add("a DXT1 file one block short",
+        [](DdsFile& f) { f = Dxt("DXT1", 8, 8, std::vector<std::uint8_t>(24, 0)); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<std::uint8_t> bytes = c.file.Bytes();

@@ -18,13 +18,13 @@ TEST(FvfLayoutTest, PartsFollowInDirect3DOrder)
         std::uint32_t stride;
     };
     const Case cases[] = {
-        {gfx::kFvfXyz | gfx::kFvfDiffuse, -1, 12, -1, -1, 16},                                // line boxes
-        {gfx::kFvfXyz | gfx::kFvfNormal | gfx::kFvfTex1, 12, -1, -1, 24, 32},                 // meshes
+        {gfx::kFvfXyz | gfx::kFvfDiffuse, -1, 12, -1, -1, 16},                                   // line boxes
+        {gfx::kFvfXyz | gfx::kFvfNormal | gfx::kFvfTex1, 12, -1, -1, 24, 32},                    // meshes
         {gfx::kFvfXyz | gfx::kFvfNormal | gfx::kFvfDiffuse | gfx::kFvfTex1, 12, 24, -1, 28, 36}, // ground
-        {gfx::kFvfXyz | gfx::kFvfSpecular | 0x200, -1, -1, 12, 16, 32},                      // two pairs
-        {gfx::kFvfNormal, -1, -1, -1, -1, 0},                                                // no position
-        {gfx::kFvfXyz | 0x004, -1, -1, -1, -1, 0},                                           // unknown bit
-        {gfx::kFvfXyz | 0x900, -1, -1, -1, -1, 0},                                           // nine pairs
+        {gfx::kFvfXyz | gfx::kFvfSpecular | 0x200, -1, -1, 12, 16, 32},                          // two pairs
+        {gfx::kFvfNormal, -1, -1, -1, -1, 0},      // no position
+        {gfx::kFvfXyz | 0x004, -1, -1, -1, -1, 0}, // unknown bit
+        {gfx::kFvfXyz | 0x900, -1, -1, -1, -1, 0}, // nine pairs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fvf);
@@ -95,7 +95,8 @@ TEST(Device3DTest, EveryDeviceKeepsLightsAndForgetsBuffersThatGo)
 TEST(Device3DTest, RecordedDrawsCarryTheStateTheyDrewWith)
 {
     gfx::RecordingDevice device;
-    EXPECT_EQ(device.RenderStateValue(gfx::RenderState::CullMode), static_cast<std::uint32_t>(gfx::Cull::Ccw));
+    EXPECT_EQ(device.RenderStateValue(gfx::RenderState::CullMode),
+              static_cast<std::uint32_t>(gfx::Cull::Ccw));
     EXPECT_EQ(device.RenderStateValue(gfx::RenderState::StencilMask), 0xFFFFFFFFu);
     EXPECT_EQ(gfx::BitsToFloat(device.RenderStateValue(gfx::RenderState::FogEnd)), 1.0f);
 

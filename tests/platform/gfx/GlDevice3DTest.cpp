@@ -15,11 +15,26 @@ struct V3
 {
     float x, y, z;
 };
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator*(V3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 Normal(V3 a) { return a * (1.0f / std::sqrt(Dot(a, a))); }
+V3 operator+(V3 a, V3 b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+V3 operator*(V3 a, float s)
+{
+    return {a.x * s, a.y * s, a.z * s};
+}
+V3 Cross(V3 a, V3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float Dot(V3 a, V3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+V3 Normal(V3 a)
+{
+    return a * (1.0f / std::sqrt(Dot(a, a)));
+}
 
 // The left-handed look-at view and perspective projection of Direct3D.
 gfx::Matrix LookAtLH(V3 eye, V3 at, V3 up)
@@ -104,7 +119,8 @@ protected:
         const Vertex v[6] = {{x0, y1, z, argb}, {x1, y1, z, argb}, {x1, y0, z, argb},
                              {x0, y1, z, argb}, {x1, y0, z, argb}, {x0, y0, z, argb}};
         device->SetFVF(gfx::kFvfXyz | gfx::kFvfDiffuse);
-        device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleList, 2, std::as_bytes(std::span(v)), sizeof(Vertex));
+        device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleList, 2, std::as_bytes(std::span(v)),
+                                sizeof(Vertex));
     }
 
     std::unique_ptr<gfx::Device> device;
@@ -115,8 +131,8 @@ TEST_F(GlDevice3DTest, TexturedCubeThroughALookAtCameraLandsWhereTheMathSays)
     const std::vector<std::uint32_t> texels = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
     auto texture = device->CreateTexture(2, 2, texels);
     const std::vector<TexturedVertex> cube = Cube();
-    auto buffer = device->CreateVertexBuffer(cube.size() * sizeof(TexturedVertex), gfx::kFvfXyz | gfx::kFvfTex1,
-                                             gfx::BufferUsage::Static);
+    auto buffer = device->CreateVertexBuffer(cube.size() * sizeof(TexturedVertex),
+                                             gfx::kFvfXyz | gfx::kFvfTex1, gfx::BufferUsage::Static);
     ASSERT_TRUE(buffer->WriteItems(0, std::span(cube)));
     std::vector<std::uint16_t> indices(cube.size());
     for (std::size_t i = 0; i < indices.size(); ++i)
@@ -132,8 +148,10 @@ TEST_F(GlDevice3DTest, TexturedCubeThroughALookAtCameraLandsWhereTheMathSays)
     device->SetTexture(0, texture.get());
     device->SetSamplerState(0, gfx::SamplerState::MinFilter, static_cast<std::uint32_t>(gfx::Filter::Point));
     device->SetSamplerState(0, gfx::SamplerState::MagFilter, static_cast<std::uint32_t>(gfx::Filter::Point));
-    device->SetTextureStageState(0, gfx::TextureStageState::ColorOp, static_cast<std::uint32_t>(gfx::StageOp::SelectArg1));
-    device->SetTextureStageState(0, gfx::TextureStageState::ColorArg1, static_cast<std::uint32_t>(gfx::StageArg::Texture));
+    device->SetTextureStageState(0, gfx::TextureStageState::ColorOp,
+                                 static_cast<std::uint32_t>(gfx::StageOp::SelectArg1));
+    device->SetTextureStageState(0, gfx::TextureStageState::ColorArg1,
+                                 static_cast<std::uint32_t>(gfx::StageArg::Texture));
     device->SetFVF(gfx::kFvfXyz | gfx::kFvfTex1);
     device->SetStreamSource(buffer.get(), 0, sizeof(TexturedVertex));
     device->SetIndices(indexBuffer.get());
@@ -180,7 +198,8 @@ TEST_F(GlDevice3DTest, StencilMasksTheQuadToWhereItWasSet)
     device->SetRenderState(gfx::RenderState::StencilEnable, 1);
     device->SetRenderState(gfx::RenderState::StencilFunc, static_cast<std::uint32_t>(gfx::Compare::Always));
     device->SetRenderState(gfx::RenderState::StencilRef, 1);
-    device->SetRenderState(gfx::RenderState::StencilPass, static_cast<std::uint32_t>(gfx::StencilOp::IncrSat));
+    device->SetRenderState(gfx::RenderState::StencilPass,
+                           static_cast<std::uint32_t>(gfx::StencilOp::IncrSat));
     device->SetRenderState(gfx::RenderState::ColorWriteEnable, 0);
     ClipQuad(-1, -1, 0, 1, 0.5f, 0xFFFF0000);
     // Then a green quad over the whole screen, passing only where 0 < stencil.
@@ -207,7 +226,7 @@ TEST_F(GlDevice3DTest, LightingFollowsTheMaterialAndTheLight)
     };
     // A square facing -z, lit by a white directional light at 60 degrees to its normal: diffuse
     // = material x cos 60 = half, plus the material's ambient under the global ambient.
-    const Vertex v[6] = {{-1, 1, 0.5f, 0, 0, -1}, {0, 1, 0.5f, 0, 0, -1}, {0, -1, 0.5f, 0, 0, -1},
+    const Vertex v[6] = {{-1, 1, 0.5f, 0, 0, -1}, {0, 1, 0.5f, 0, 0, -1},  {0, -1, 0.5f, 0, 0, -1},
                          {-1, 1, 0.5f, 0, 0, -1}, {0, -1, 0.5f, 0, 0, -1}, {-1, -1, 0.5f, 0, 0, -1}};
     gfx::Light light;
     light.type = gfx::LightType::Directional;

@@ -29,7 +29,10 @@ protected:
         device->DrawScreenPrimitive(gfx::PrimitiveType::TriangleStrip, 2, v);
     }
 
-    std::uint32_t At(const std::vector<std::uint32_t>& p, int x, int y) { return p[std::size_t(y) * 1024 + x]; }
+    std::uint32_t At(const std::vector<std::uint32_t>& p, int x, int y)
+    {
+        return p[std::size_t(y) * 1024 + x];
+    }
 
     std::unique_ptr<gfx::Device> device;
 };
@@ -50,13 +53,15 @@ TEST_F(GlDeviceTest, AlphaTestDiscardsAndBlendingMixes)
 {
     device->Clear(gfx::kClearTarget, 0xFF000000, 1.0f, 0);
     device->SetRenderState(gfx::RenderState::ZEnable, 0);
-    device->SetTextureStageState(0, gfx::TextureStageState::AlphaOp, static_cast<std::uint32_t>(gfx::StageOp::SelectArg2));
+    device->SetTextureStageState(0, gfx::TextureStageState::AlphaOp,
+                                 static_cast<std::uint32_t>(gfx::StageOp::SelectArg2));
     device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 1);
     device->SetRenderState(gfx::RenderState::SrcBlend, static_cast<std::uint32_t>(gfx::Blend::SrcAlpha));
     device->SetRenderState(gfx::RenderState::DestBlend, static_cast<std::uint32_t>(gfx::Blend::InvSrcAlpha));
     device->SetRenderState(gfx::RenderState::AlphaTestEnable, 1);
     device->SetRenderState(gfx::RenderState::AlphaRef, 1);
-    device->SetRenderState(gfx::RenderState::AlphaFunc, static_cast<std::uint32_t>(gfx::Compare::GreaterEqual));
+    device->SetRenderState(gfx::RenderState::AlphaFunc,
+                           static_cast<std::uint32_t>(gfx::Compare::GreaterEqual));
     Quad(0, 0, 10, 10, 0x00FFFFFF);  // alpha 0 fails the test
     Quad(10, 0, 20, 10, 0x80FFFFFF); // half white over black
     const gfx::Viewport clip{30, 0, 5, 5};
@@ -124,7 +129,8 @@ TEST_F(GlDeviceTest, BatchedDrawsGiveThePictureOfSingleDraws)
         device->SetRenderState(gfx::RenderState::ZEnable, 0);
         device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 1);
         device->SetRenderState(gfx::RenderState::SrcBlend, static_cast<std::uint32_t>(gfx::Blend::SrcAlpha));
-        device->SetRenderState(gfx::RenderState::DestBlend, static_cast<std::uint32_t>(gfx::Blend::InvSrcAlpha));
+        device->SetRenderState(gfx::RenderState::DestBlend,
+                               static_cast<std::uint32_t>(gfx::Blend::InvSrcAlpha));
         for (int i = 0; i < 40; ++i) // overlapping, so that order shows
             textured(i % 5 < 3 ? a.get() : b.get(), float(i * 7), float((i * 13) % 60), 24.0f, 0xC0FFFFFF);
         device->SetTexture(0, nullptr);
@@ -132,9 +138,11 @@ TEST_F(GlDeviceTest, BatchedDrawsGiveThePictureOfSingleDraws)
         Quad(50, 105, 100, 130, 0xFF00FF00);
         device->SetRenderState(gfx::RenderState::AlphaTestEnable, 1);
         device->SetRenderState(gfx::RenderState::AlphaRef, 200);
-        device->SetRenderState(gfx::RenderState::AlphaFunc, static_cast<std::uint32_t>(gfx::Compare::GreaterEqual));
+        device->SetRenderState(gfx::RenderState::AlphaFunc,
+                               static_cast<std::uint32_t>(gfx::Compare::GreaterEqual));
         textured(a.get(), 10, 140, 32, 0xFFFFFFFF);
-        device->SetSamplerState(0, gfx::SamplerState::MagFilter, static_cast<std::uint32_t>(gfx::Filter::Point));
+        device->SetSamplerState(0, gfx::SamplerState::MagFilter,
+                                static_cast<std::uint32_t>(gfx::Filter::Point));
         textured(a.get(), 50, 140, 48, 0xFFFFFFFF);
         device->SetViewport(gfx::Viewport{60, 150, 20, 20});
         textured(b.get(), 40, 130, 64, 0xFFFFFFFF);
@@ -145,7 +153,8 @@ TEST_F(GlDeviceTest, BatchedDrawsGiveThePictureOfSingleDraws)
         textured(a.get(), 240, 140, 32, 0xFFFFFFFF);
         device->UpdateTexture(*a, pixelsB); // the draw before keeps the old picture
         textured(a.get(), 280, 140, 32, 0xFFFFFFFF);
-        device->SetTextureStageState(0, gfx::TextureStageState::ColorOp, static_cast<std::uint32_t>(gfx::StageOp::SelectArg2));
+        device->SetTextureStageState(0, gfx::TextureStageState::ColorOp,
+                                     static_cast<std::uint32_t>(gfx::StageOp::SelectArg2));
         textured(a.get(), 320, 140, 32, 0xFF808080);
         device->SetViewport(gfx::Viewport{0, 60, 1024, 20});
         device->Clear(gfx::kClearTarget, 0xFF000000, 1.0f, 0); // a band through the pictures drawn so far
@@ -153,8 +162,10 @@ TEST_F(GlDeviceTest, BatchedDrawsGiveThePictureOfSingleDraws)
         textured(a.get(), 400, 0, 32, 0xFFFFFFFF);
         // Put the defaults back for the next frame.
         device->SetViewport(gfx::Viewport{});
-        device->SetTextureStageState(0, gfx::TextureStageState::ColorOp, static_cast<std::uint32_t>(gfx::StageOp::Modulate));
-        device->SetSamplerState(0, gfx::SamplerState::MagFilter, static_cast<std::uint32_t>(gfx::Filter::Linear));
+        device->SetTextureStageState(0, gfx::TextureStageState::ColorOp,
+                                     static_cast<std::uint32_t>(gfx::StageOp::Modulate));
+        device->SetSamplerState(0, gfx::SamplerState::MagFilter,
+                                static_cast<std::uint32_t>(gfx::Filter::Linear));
         auto pixels = device->ReadBackBuffer();
         device->SetTexture(0, nullptr);
         return pixels;

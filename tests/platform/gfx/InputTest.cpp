@@ -50,11 +50,11 @@ TEST(MessageQueue, KeysMapToVirtualKeysAndCharacters)
         bool ctrl;
         int ch;
     } cases[] = {
-        {SDLK_a, 'A', false, 0},        {SDLK_a, 'A', true, 1},         {SDLK_z, 'Z', true, 26},
-        {SDLK_BACKSPACE, 8, false, 8},  {SDLK_TAB, 9, false, 9},        {SDLK_RETURN, 13, false, 13},
-        {SDLK_ESCAPE, 27, false, 27},   {SDLK_F1, 0x70, false, 0},      {SDLK_F2, 0x71, false, 0},
-        {SDLK_KP_MINUS, 0x6D, false, 0}, {SDLK_5, '5', true, 0},         {SDLK_LEFT, 0x25, false, 0},
-        {SDLK_KP_ENTER, 13, false, 13}, {SDLK_APPLICATION, 0, false, 0},
+        {SDLK_a, 'A', false, 0},         {SDLK_a, 'A', true, 1},          {SDLK_z, 'Z', true, 26},
+        {SDLK_BACKSPACE, 8, false, 8},   {SDLK_TAB, 9, false, 9},         {SDLK_RETURN, 13, false, 13},
+        {SDLK_ESCAPE, 27, false, 27},    {SDLK_F1, 0x70, false, 0},       {SDLK_F2, 0x71, false, 0},
+        {SDLK_KP_MINUS, 0x6D, false, 0}, {SDLK_5, '5', true, 0},          {SDLK_LEFT, 0x25, false, 0},
+        {SDLK_KP_ENTER, 13, false, 13},  {SDLK_APPLICATION, 0, false, 0},
     };
     for (const Case& c : cases) {
         const int vk = gfx::VirtualKeyFromSdlKeycode(c.key);
@@ -137,8 +137,12 @@ TEST_F(SdlQueueTest, EventsArriveAsWin32MessagesAfterPostedOnes)
     while (gfx::PeekMessage(m))
         got.push_back(m);
     const std::vector<std::pair<std::uint32_t, std::uintptr_t>> expected = {
-        {gfx::kWmEndNestedLoop, 0}, {gfx::kWmKeyDown, 13}, {gfx::kWmChar, 13},
-        {gfx::kWmChar, 0xE9},       {gfx::kWmLButtonDown, gfx::kMkLButton}, {gfx::kWmQuit, 0}};
+        {gfx::kWmEndNestedLoop, 0},
+        {gfx::kWmKeyDown, 13},
+        {gfx::kWmChar, 13},
+        {gfx::kWmChar, 0xE9},
+        {gfx::kWmLButtonDown, gfx::kMkLButton},
+        {gfx::kWmQuit, 0}};
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].message, expected[i].first) << i;

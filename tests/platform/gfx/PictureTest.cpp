@@ -63,7 +63,8 @@ protected:
 
 TEST_F(PictureTest, PngRoundTripsArgbAndIsKnownByContent)
 {
-    const std::vector<std::uint32_t> pixels = {0xFFFF0000, 0x8000FF00, 0x000000FF, 0xFF123456, 0x7F7F7F7F, 0xFFFFFFFF};
+    const std::vector<std::uint32_t> pixels = {0xFFFF0000, 0x8000FF00, 0x000000FF,
+                                               0xFF123456, 0x7F7F7F7F, 0xFFFFFFFF};
     const auto path = dir / "picture.pic"; // the name says nothing about the content
     ASSERT_TRUE(gfx::WritePng(path, 3, 2, pixels));
     const auto info = gfx::ReadPictureInfo(path);
@@ -86,7 +87,8 @@ TEST_F(PictureTest, JpegSizeComesFromTheHeaderAndDecodes)
     EXPECT_EQ(info->width, 37);
     EXPECT_EQ(info->height, 21);
     const auto path = dir / "photo.png"; // a JPEG with the wrong extension
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     EXPECT_EQ(gfx::ReadPictureInfo(path)->width, 37);
     const auto picture = gfx::LoadPicture(path, 16, 2048);
     ASSERT_TRUE(picture);

@@ -11,7 +11,10 @@
 
 namespace {
 
-Card C(int rank, int suit = 0) { return Card{0, rank, suit}; }
+Card C(int rank, int suit = 0)
+{
+    return Card{0, rank, suit};
+}
 
 CardHand HandOf(const std::vector<int>& ranks)
 {
@@ -276,7 +279,10 @@ TEST_F(TableTest, InsuranceIsHalfTheBetAsChipsCanMakeIt)
         bool bought;
     };
     const Case cases[] = {
-        {{10}, 0, false}, {{10, 10, 10}, 10, true}, {{25, 25, 10}, 25, true}, {{100, 100, 100}, 150, true},
+        {{10}, 0, false},
+        {{10, 10, 10}, 10, true},
+        {{25, 25, 10}, 25, true},
+        {{100, 100, 100}, 150, true},
     };
     for (const Case& c : cases) {
         money = 1000;

@@ -80,7 +80,8 @@ protected:
     std::vector<std::u16string> ShownButtons() const
     {
         std::vector<std::u16string> shown;
-        for (const char16_t* name : {u"new", u"hit", u"deal", u"stay", u"clear", u"double", u"rebet", u"inc", u"close"})
+        for (const char16_t* name :
+             {u"new", u"hit", u"deal", u"stay", u"clear", u"double", u"rebet", u"inc", u"close"})
             if (Shown(name))
                 shown.emplace_back(name);
         return shown;
@@ -94,9 +95,10 @@ protected:
     {
         std::vector<Card> cards;
         for (auto it = ranksInDealOrder.rbegin(); it != ranksInDealOrder.rend(); ++it)
-            cards.push_back(Model().shoe.Suit(0).pictures[static_cast<std::size_t>(*it - 1)] >= 0
-                                ? Card{Model().shoe.Suit(0).pictures[static_cast<std::size_t>(*it - 1)], *it, 0}
-                                : Card{0, *it, 0});
+            cards.push_back(
+                Model().shoe.Suit(0).pictures[static_cast<std::size_t>(*it - 1)] >= 0
+                    ? Card{Model().shoe.Suit(0).pictures[static_cast<std::size_t>(*it - 1)], *it, 0}
+                    : Card{0, *it, 0});
         Model().shoe.SetCards(cards);
     }
     void NewRoundWithBet(const std::vector<Spot>& chips)
@@ -190,10 +192,24 @@ TEST_F(CardGamePanelTest, HandEventsAtTheDeal)
         int moneyAfter;
     };
     const Case cases[] = {
-        {"blackjack", {kTen, 9, kAce, kKing}, "BlackJack!!", "You Win!", "You got a Blackjack! You win the game!", 1100},
-        {"blackjack against a drawn 21", {6, 5, kAce, 12, kTen}, "BlackJack!!", "You Lose.",
-         "You lose the game. Do you want to play again?", 900},
-        {"ace and ten", {kTen, 9, kTen, kAce}, "Got 21!", "You Win!", "You got a Blackjack! You win the game!", 1100},
+        {"blackjack",
+         {kTen, 9, kAce, kKing},
+         "BlackJack!!",
+         "You Win!",
+         "You got a Blackjack! You win the game!",
+         1100},
+        {"blackjack against a drawn 21",
+         {6, 5, kAce, 12, kTen},
+         "BlackJack!!",
+         "You Lose.",
+         "You lose the game. Do you want to play again?",
+         900},
+        {"ace and ten",
+         {kTen, 9, kTen, kAce},
+         "Got 21!",
+         "You Win!",
+         "You got a Blackjack! You win the game!",
+         1100},
     };
     Open();
     for (const Case& c : cases) {

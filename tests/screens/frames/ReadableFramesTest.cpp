@@ -94,7 +94,8 @@ protected:
         const Panel& panel = *MainMenuManager::Instance()->Page(index)->GetPanel();
         for (const auto& control : panel.Controls()) {
             const auto* label = dynamic_cast<const Label*>(control.get());
-            if (!label || !label->IsVisible() || !label->IsEnabled() || !label->GetText() || !*label->GetText())
+            if (!label || !label->IsVisible() || !label->IsEnabled() || !label->GetText() ||
+                !*label->GetText())
                 continue;
             const int left = panel.Left() + label->Left(), top = panel.Top() + label->Top();
             const int right = std::min(left + label->Width(), gfx::kBackBufferWidth);
@@ -104,7 +105,8 @@ protected:
             std::vector<double> ground;
             for (int y = top; y < bottom; ++y)
                 for (int x = left; x < right; ++x)
-                    ground.push_back(Luminance(pixels[std::size_t(y) * gfx::kBackBufferWidth + std::size_t(x)]));
+                    ground.push_back(
+                        Luminance(pixels[std::size_t(y) * gfx::kBackBufferWidth + std::size_t(x)]));
             std::nth_element(ground.begin(), ground.begin() + ground.size() / 2, ground.end());
             const double contrast = std::abs(Luminance(label->Color()) - ground[ground.size() / 2]);
             if (contrast < 0.35)
@@ -127,9 +129,9 @@ TEST_F(ReadableFrames, EveryFrontEndPageReadsAtAGlance)
         int index;
         const char* name;
     } pages[] = {
-        {MainMenuManager::kMain, "main"},          {MainMenuManager::kNewGame1, "new-game"},
-        {MainMenuManager::kNewGame2, "rules"},     {MainMenuManager::kNewGame3, "customise"},
-        {MainMenuManager::kOptions, "options"},    {MainMenuManager::kLoad, "load"},
+        {MainMenuManager::kMain, "main"},       {MainMenuManager::kNewGame1, "new-game"},
+        {MainMenuManager::kNewGame2, "rules"},  {MainMenuManager::kNewGame3, "customise"},
+        {MainMenuManager::kOptions, "options"}, {MainMenuManager::kLoad, "load"},
         {MainMenuManager::kSave, "save"},
     };
     for (const auto& page : pages) {

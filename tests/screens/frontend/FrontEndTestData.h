@@ -185,10 +185,11 @@ private:
         if (loaded)
             return;
         loaded = true;
-        StringTable::Instance().LoadText(u"1 \"Type a name\"\n52 \"No name\"\n53 \"Overwrite?\"\n"
-                                         u"54 \"Save failed\"\n56 \"Pick a game\"\n57 \"Leave the game?\"\n"
-                                         u"58 \"Day %d\"\n59 \"%d/%d/%d %d:%d\"\n61 \"Day\"\n"
-                                         u"259 \"Defaults?\"\n260 \"Restart the city\"\n261 \"Cannot save\"\n");
+        StringTable::Instance().LoadText(
+            u"1 \"Type a name\"\n52 \"No name\"\n53 \"Overwrite?\"\n"
+            u"54 \"Save failed\"\n56 \"Pick a game\"\n57 \"Leave the game?\"\n"
+            u"58 \"Day %d\"\n59 \"%d/%d/%d %d:%d\"\n61 \"Day\"\n"
+            u"259 \"Defaults?\"\n260 \"Restart the city\"\n261 \"Cannot save\"\n");
     }
 
     void WritePictures()
@@ -199,23 +200,40 @@ private:
             int width, height;
         };
         static constexpr Picture kPictures[] = {
-            {"menu/background1.pic", 64, 48},     {"menu/background2.pic", 64, 48},
-            {"menu/loading1.pic", 64, 48},        {"menu/load_status.pic", 400, 20},
-            {"menu/textbox.pic", 260, 34},        {"menu/RightArrow.pic", 120, 30},
-            {"menu/LeftArrow.pic", 120, 30},      {"menu/button.pic", 400, 40},
-            {"menu/main_but.pic", 800, 60},       {"menu/check.pic", 120, 24},
-            {"menu/hspinner.pic", 80, 40},        {"menu/LevelBarLong.pic", 200, 20},
-            {"menu/status_bar.pic", 200, 32},     {"menu/small_scrollbk.pic", 16, 200},
-            {"menu/small_scroll.pic", 32, 30},    {"menu/ScrollArrow.pic", 64, 32},
-            {"menu/listbox.pic", 250, 300},       {"menu/DialogBoxBk.pic", 400, 300},
-            {"GameData/TaskIcons/ok.pic", 320, 40}, {"GameData/TaskIcons/close.pic", 320, 40},
-            {"smoke1.png", 32, 128},              {"GameData/Avatar/player1.pic", 100, 120},
-            {"GameData/Avatar/player2.pic", 100, 120}, {"GameData/AvatarSmall/player1.pic", 40, 48},
-            {"GameData/AvatarSmall/player2.pic", 40, 48}, {"GameData/AvatarSmall/Haggle.pic", 40, 40},
-            {"GameData/AvatarSmall/Lock_picking.pic", 40, 40}, {"GameData/AvatarSmall/Driving.pic", 40, 40},
-            {"GameData/AvatarSmall/Hacking.pic", 40, 40}, {"GameData/AvatarSmall/Pick_Pocket.pic", 40, 40},
-            {"GameData/AvatarSmall/Body_Building.pic", 40, 40}, {"GameData/AvatarSmall/Sniping.pic", 40, 40},
-            {"GameData/AvatarSmall/Assasin.pic", 40, 40}, {"GameData/AvatarSmall/Spy.pic", 40, 40},
+            {"menu/background1.pic", 64, 48},
+            {"menu/background2.pic", 64, 48},
+            {"menu/loading1.pic", 64, 48},
+            {"menu/load_status.pic", 400, 20},
+            {"menu/textbox.pic", 260, 34},
+            {"menu/RightArrow.pic", 120, 30},
+            {"menu/LeftArrow.pic", 120, 30},
+            {"menu/button.pic", 400, 40},
+            {"menu/main_but.pic", 800, 60},
+            {"menu/check.pic", 120, 24},
+            {"menu/hspinner.pic", 80, 40},
+            {"menu/LevelBarLong.pic", 200, 20},
+            {"menu/status_bar.pic", 200, 32},
+            {"menu/small_scrollbk.pic", 16, 200},
+            {"menu/small_scroll.pic", 32, 30},
+            {"menu/ScrollArrow.pic", 64, 32},
+            {"menu/listbox.pic", 250, 300},
+            {"menu/DialogBoxBk.pic", 400, 300},
+            {"GameData/TaskIcons/ok.pic", 320, 40},
+            {"GameData/TaskIcons/close.pic", 320, 40},
+            {"smoke1.png", 32, 128},
+            {"GameData/Avatar/player1.pic", 100, 120},
+            {"GameData/Avatar/player2.pic", 100, 120},
+            {"GameData/AvatarSmall/player1.pic", 40, 48},
+            {"GameData/AvatarSmall/player2.pic", 40, 48},
+            {"GameData/AvatarSmall/Haggle.pic", 40, 40},
+            {"GameData/AvatarSmall/Lock_picking.pic", 40, 40},
+            {"GameData/AvatarSmall/Driving.pic", 40, 40},
+            {"GameData/AvatarSmall/Hacking.pic", 40, 40},
+            {"GameData/AvatarSmall/Pick_Pocket.pic", 40, 40},
+            {"GameData/AvatarSmall/Body_Building.pic", 40, 40},
+            {"GameData/AvatarSmall/Sniping.pic", 40, 40},
+            {"GameData/AvatarSmall/Assasin.pic", 40, 40},
+            {"GameData/AvatarSmall/Spy.pic", 40, 40},
         };
         for (const Picture& picture : kPictures) {
             const auto path = root / picture.path;

@@ -147,7 +147,7 @@ TEST_F(LoadSaveTest, AtMost255SavesAreListed)
     }
     load->Show(true);
     ASSERT_EQ(load->List()->GetCount(), 255);
-    EXPECT_EQ(Rows(*load).back(), u"s000");  // same minute: the search order, reversed
+    EXPECT_EQ(Rows(*load).back(), u"s000"); // same minute: the search order, reversed
     EXPECT_EQ(Rows(*load).front(), u"s254");
 }
 

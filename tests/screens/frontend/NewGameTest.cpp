@@ -29,7 +29,10 @@ protected:
         while (menu->IsSliding())
             menu->Update();
     }
-    TextBox* NameBox() const { return static_cast<TextBox*>(first->GetPanel()->FindControl(u"txtPlayerName")); }
+    TextBox* NameBox() const
+    {
+        return static_cast<TextBox*>(first->GetPanel()->FindControl(u"txtPlayerName"));
+    }
     CheckBox* Box(std::u16string_view name) const
     {
         return static_cast<CheckBox*>(first->GetPanel()->FindControl(name));
@@ -43,8 +46,8 @@ protected:
     void Spin(std::u16string_view name, int direction) { Press(*third, name, direction); }
     std::vector<int> Values() const
     {
-        return {third->Pool(), third->StyleValue(), third->IntellectValue(), third->SkillValue(), third->FirstSkill(),
-                third->SecondSkill()};
+        return {third->Pool(),       third->StyleValue(), third->IntellectValue(),
+                third->SkillValue(), third->FirstSkill(), third->SecondSkill()};
     }
 
     NewGame1* first = nullptr;
@@ -55,19 +58,19 @@ TEST_F(NewGameTest, NextFillsTheRecordFromThePagesAndStartsTheGame)
 {
     // Typing goes through the UI manager: the box keeps printable characters only.
     ClickOn(*NameBox());
-    for (std::uintptr_t c : {std::uintptr_t('!'), std::uintptr_t(8), std::uintptr_t(8), std::uintptr_t(8),
-                             std::uintptr_t(8), std::uintptr_t(8), std::uintptr_t('L'), std::uintptr_t(7),
-                             std::uintptr_t('i')})
+    for (std::uintptr_t c :
+         {std::uintptr_t('!'), std::uintptr_t(8), std::uintptr_t(8), std::uintptr_t(8), std::uintptr_t(8),
+          std::uintptr_t(8), std::uintptr_t('L'), std::uintptr_t(7), std::uintptr_t('i')})
         Send(gfx::kWmChar, 0, 0, c);
     EXPECT_EQ(NameBox()->Text(), u"Li");
     ClickOn(*Box(u"easy"));
     ClickOn(*Box(u"tut"));
     EXPECT_TRUE(Box(u"tut")->IsChecked());
     Press(*first, u"Avatarr");
-    Spin(u"StyleAtt", -1);     // Style 1 -> 0, one point in the pool
-    Spin(u"IntellectAtt", 1);  // Intellect 3 -> 4 takes it
-    Spin(u"ski1spin", 1);      // 5 -> 6
-    Spin(u"ski2spin", -1);     // 1 -> 0
+    Spin(u"StyleAtt", -1);    // Style 1 -> 0, one point in the pool
+    Spin(u"IntellectAtt", 1); // Intellect 3 -> 4 takes it
+    Spin(u"ski1spin", 1);     // 5 -> 6
+    Spin(u"ski2spin", -1);    // 1 -> 0
 
     Press(*first, u"cmdNext");
     ASSERT_EQ(app.started.size(), 1u);
@@ -80,7 +83,8 @@ TEST_F(NewGameTest, NextFillsTheRecordFromThePagesAndStartsTheGame)
     EXPECT_EQ((std::vector<int>{record.style, record.intellect, record.skill}), (std::vector<int>{0, 4, 2}));
     EXPECT_EQ((std::vector<int>{record.firstSkill, record.secondSkill}), (std::vector<int>{6, 0}));
     // Rows 6 (1, 1, 0, 2) and 0 (0, 1, 2, 1), column by column.
-    EXPECT_EQ(record.skillValues, (std::array<std::array<std::int32_t, 2>, 4>{{{1, 0}, {1, 1}, {0, 2}, {2, 1}}}));
+    EXPECT_EQ(record.skillValues,
+              (std::array<std::array<std::int32_t, 2>, 4>{{{1, 0}, {1, 1}, {0, 2}, {2, 1}}}));
 
     // The settings were written; the third page is back at its defaults, controls included.
     settings->playerName.clear();

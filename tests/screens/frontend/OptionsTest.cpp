@@ -60,8 +60,8 @@ TEST_F(OptionsTest, ApplyWritesEveryControlToTheStore)
     Press(*page, u"cmdApply");
 
     const GameSettings& stored = Stored();
-    EXPECT_EQ((std::vector<int>{stored.musicVolume, stored.soundVolume, stored.textureDetail, stored.worldDetail,
-                                stored.shadowDetail}),
+    EXPECT_EQ((std::vector<int>{stored.musicVolume, stored.soundVolume, stored.textureDetail,
+                                stored.worldDetail, stored.shadowDetail}),
               (std::vector<int>{40, 30, 2, 1, 6}));
     EXPECT_FALSE(stored.musicOn);
     EXPECT_TRUE(stored.soundOn);
@@ -79,7 +79,8 @@ TEST_F(OptionsTest, SettingsIntoControlsCheckTheMatchingButtons)
         int shadow;
         const char16_t* checked; // null: none of the group
     };
-    for (const Case& c : {Case{0, u"nsdw"}, Case{1, u"ssdw"}, Case{6, u"dsdw"}, Case{3, u"dsdw"}, Case{-1, nullptr}}) {
+    for (const Case& c :
+         {Case{0, u"nsdw"}, Case{1, u"ssdw"}, Case{6, u"dsdw"}, Case{3, u"dsdw"}, Case{-1, nullptr}}) {
         settings->shadowDetail = c.shadow;
         page->SyncSettings(false);
         for (const char16_t* name : {u"nsdw", u"ssdw", u"dsdw"})

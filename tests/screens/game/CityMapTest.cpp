@@ -75,7 +75,10 @@ protected:
         int event;
         std::uintptr_t object;
     };
-    static void OnEvent(std::u16string_view, const EventArgs& args) { events.push_back({int(args.param), args.object}); }
+    static void OnEvent(std::u16string_view, const EventArgs& args)
+    {
+        events.push_back({int(args.param), args.object});
+    }
     static inline std::vector<Fired> events;
 
     static constexpr int kBalloonWidth = 200, kBalloonHeight = 60;
@@ -188,8 +191,8 @@ TEST_F(CityMapTest, CentringOnAnObjectKeepsTheLookAtInsideTheBands)
         D3DXVECTOR3 position;
         float x, z;
     };
-    for (const Case& c : {Case{{10, 0, 12}, 10.0f, 13.0f}, Case{{0.2f, 0, 50}, 1.5f, 38.5f},
-                          Case{{45, 0, 0}, 38.5f, 6.5f}}) {
+    for (const Case& c :
+         {Case{{10, 0, 12}, 10.0f, 13.0f}, Case{{0.2f, 0, 50}, 1.5f, 38.5f}, Case{{45, 0, 0}, 38.5f, 6.5f}}) {
         const auto object = MakeSceneObject(u"Visual=Bar", c.position);
         map->CentreOnObject(object.get());
         EXPECT_FLOAT_EQ(At().x, c.x);
@@ -208,12 +211,12 @@ TEST_F(CityMapTest, MovesOntoOrPastABandEdgeAreDroppedAndStillReported)
         D3DXVECTOR3 to;
     };
     const Case cases[] = {
-        {{2.5f, 1.2f, 10}, -1.0f, 0, {2.5f, 1.2f, 10}},     // x onto 1.5
+        {{2.5f, 1.2f, 10}, -1.0f, 0, {2.5f, 1.2f, 10}}, // x onto 1.5
         {{2.5f, 1.2f, 10}, -0.5f, 0, {2.0f, 1.2f, 10}},
-        {{37.5f, 1.2f, 10}, 1.0f, 0, {37.5f, 1.2f, 10}},    // x onto width - 1.5
-        {{20, 1.2f, 7.5f}, 0, -1.0f, {20, 1.2f, 7.5f}},     // z onto 6.5
-        {{20, 1.2f, 37.5f}, 0, 1.0f, {20, 1.2f, 37.5f}},    // z onto depth - 1.5
-        {{2.5f, 1.2f, 10}, -3.0f, 2.0f, {2.5f, 1.2f, 12}},  // each axis on its own
+        {{37.5f, 1.2f, 10}, 1.0f, 0, {37.5f, 1.2f, 10}},   // x onto width - 1.5
+        {{20, 1.2f, 7.5f}, 0, -1.0f, {20, 1.2f, 7.5f}},    // z onto 6.5
+        {{20, 1.2f, 37.5f}, 0, 1.0f, {20, 1.2f, 37.5f}},   // z onto depth - 1.5
+        {{2.5f, 1.2f, 10}, -3.0f, 2.0f, {2.5f, 1.2f, 12}}, // each axis on its own
     };
     for (const Case& c : cases) {
         Camera().SetLookAt(c.from);
@@ -232,7 +235,8 @@ TEST_F(CityMapTest, CursorInACornerScrollsBothAxesAndReportsTwice)
         int x, y;
         float dx, dz;
     };
-    for (const Case& c : {Case{5, 5, -1, -1}, Case{1020, 760, 1, 1}, Case{0, 400, -1, 0}, Case{500, 758, 0, 1}}) {
+    for (const Case& c :
+         {Case{5, 5, -1, -1}, Case{1020, 760, 1, 1}, Case{0, 400, -1, 0}, Case{500, 758, 0, 1}}) {
         LookAt(20.0f, 20.0f);
         events.clear();
         gfx::SetCursorPosition(c.x, c.y);
@@ -320,8 +324,8 @@ TEST_F(CityMapTest, LeftClickReportsThePickableObjectWithTheSoundOrNothingSilent
     };
     const Case cases[] = {
         {&bar, false, reinterpret_cast<std::uintptr_t>(&bar), true},
-        {&bar, true, 0, false},      // picking locked
-        {nullptr, false, 0, false},  // empty ground
+        {&bar, true, 0, false},       // picking locked
+        {nullptr, false, 0, false},   // empty ground
         {&stranger, false, 0, false}, // not pickable
     };
     for (const Case& c : cases) {
@@ -368,10 +372,9 @@ TEST_F(CityMapTest, BalloonFlipsNearTheRightEdgeAndLiftsNearTheBottom)
         float balloonX, balloonY;
     };
     const Case cases[] = {
-        {500, 300, normal, 500, 240},
-        {900, 300, flipped, 700, 240},  // 900 + 200 reaches the right edge
-        {823, 300, normal, 823, 240},   // 823 + 200 stays short of it
-        {500, 780, normal, 500, 668},   // lifted to 728 - height
+        {500, 300, normal, 500, 240},  {900, 300, flipped, 700, 240}, // 900 + 200 reaches the right edge
+        {823, 300, normal, 823, 240},                                 // 823 + 200 stays short of it
+        {500, 780, normal, 500, 668},                                 // lifted to 728 - height
         {900, 790, flipped, 700, 668},
     };
     for (const Case& c : cases) {
@@ -429,10 +432,10 @@ TEST_F(CityMapTest, OnlyTheThreeExactCameraCommandsChangeTheView)
         int mode;
     };
     const Case cases[] = {
-        {u"CHASECAM TOP", CCamera::kTop},   {u"CHASECAM FRONT", CCamera::kFront},
+        {u"CHASECAM TOP", CCamera::kTop},       {u"CHASECAM FRONT", CCamera::kFront},
         {u"CHASECAM NORMAL", CCamera::kBehind}, {u"chasecam top", CCamera::kSide},
-        {u"CHASECAM SIDE", CCamera::kSide}, {u"CHASECAM TOP ", CCamera::kSide},
-        {u"CHASECAM", CCamera::kSide},      {u"", CCamera::kSide},
+        {u"CHASECAM SIDE", CCamera::kSide},     {u"CHASECAM TOP ", CCamera::kSide},
+        {u"CHASECAM", CCamera::kSide},          {u"", CCamera::kSide},
     };
     for (const Case& c : cases) {
         Camera().SetViewMode(CCamera::kSide);
@@ -456,9 +459,8 @@ TEST_F(CityMapTest, DetailSettingsReachTheRendererAndTheScene)
         int passes;
     };
     const Case cases[] = {
-        {0, 0, 0, 1.0f, 0.0f, false, 0},  {1, 1, 1, 0.5f, 2.0f, true, 1},
-        {2, 2, 6, 0.25f, 5.0f, true, 6},  {3, 0, 1, 0.125f, 0.0f, true, 1},
-        {4, 3, 6, 1.0f, 0.0f, true, 6},   {-1, -1, 0, 1.0f, 0.0f, false, 0},
+        {0, 0, 0, 1.0f, 0.0f, false, 0},  {1, 1, 1, 0.5f, 2.0f, true, 1}, {2, 2, 6, 0.25f, 5.0f, true, 6},
+        {3, 0, 1, 0.125f, 0.0f, true, 1}, {4, 3, 6, 1.0f, 0.0f, true, 6}, {-1, -1, 0, 1.0f, 0.0f, false, 0},
     };
     for (const Case& c : cases) {
         settings.textureDetail = c.texture;

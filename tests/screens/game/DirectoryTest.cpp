@@ -22,8 +22,10 @@ protected:
         nlohmann::json city = enginetest::SmallCity();
         city["citizens"] = nlohmann::json::array();
         for (int i = 1; i <= 17; ++i) {
-            nlohmann::json gangster = {{"CitName", "G" + std::to_string(i)}, {"CitTypeStr", "*hgang"},
-                                       {"CategoryStr", "*hgang"}, {"Ability", "A" + std::to_string(i)}};
+            nlohmann::json gangster = {{"CitName", "G" + std::to_string(i)},
+                                       {"CitTypeStr", "*hgang"},
+                                       {"CategoryStr", "*hgang"},
+                                       {"Ability", "A" + std::to_string(i)}};
             // The third and the tenth are hidden: they count toward a page's start, never on it.
             if (i == 3 || i == 10)
                 gangster["HiddenCit"] = true;

@@ -4,9 +4,9 @@
 
 #include "framework/graphic/Engine.h"
 #include "framework/ui/Label.h"
-#include "screens/game/GangWarView.h"
 #include "framework/ui/Panel.h"
 #include "screens/cards/CardTable.h"
+#include "screens/game/GangWarView.h"
 
 namespace screentest {
 namespace {
@@ -99,9 +99,9 @@ TEST_F(EndTurnTest, EndGamePageShowsThePictureOfEachOutcomeCentred)
         int code;
         std::u16string_view picture;
     };
-    const Case cases[] = {{1, u"menu\\EndGame_KillKV.pic"},      {2, u"menu\\EndGame_BuyBusiness.pic"},
-                          {3, u"menu\\EndGame_MaxWealth.pic"},   {4, u"menu\\EndGame_Dead.pic"},
-                          {5, u"menu\\EndGame_Capture.pic"},     {9, u"menu\\EndGame_Dead.pic"}};
+    const Case cases[] = {{1, u"menu\\EndGame_KillKV.pic"},    {2, u"menu\\EndGame_BuyBusiness.pic"},
+                          {3, u"menu\\EndGame_MaxWealth.pic"}, {4, u"menu\\EndGame_Dead.pic"},
+                          {5, u"menu\\EndGame_Capture.pic"},   {9, u"menu\\EndGame_Dead.pic"}};
     auto& page = PageAs<EndGamePanel>(kEndGame);
     for (const Case& c : cases) {
         int background = -2;

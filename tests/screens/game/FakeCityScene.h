@@ -129,7 +129,8 @@ private:
 };
 
 // The map's pictures written into a test's data root.
-inline void WriteCityMapPictures(const std::filesystem::path& root, int balloonWidth = 200, int balloonHeight = 60)
+inline void WriteCityMapPictures(const std::filesystem::path& root, int balloonWidth = 200,
+                                 int balloonHeight = 60)
 {
     std::filesystem::create_directories(root / "menu");
     testdata::WritePicture(root / "menu" / "BallonTip.pic", balloonWidth, balloonHeight, 0xFFFFFFFF);

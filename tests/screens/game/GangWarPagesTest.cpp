@@ -104,7 +104,8 @@ TEST_F(GangWarPagesTest, WarFoughtThroughThePagesEndsInEachOutcome)
     const Case cases[] = {
         {Plan::Attack, 100, 8, 20.0f, 0.0f, kWarPlayerWins, u"You win the GangWar!"},
         {Plan::Wait, 6, 100, 0.0f, 40.0f, kWarEnemyWins, u"Enemy wins the GangWar. You lose!"},
-        {Plan::Retreat, 100, 100, 0.0f, 0.0f, kWarPlayerFled, u"You has successfully run away from the GangWar."},
+        {Plan::Retreat, 100, 100, 0.0f, 0.0f, kWarPlayerFled,
+         u"You has successfully run away from the GangWar."},
     };
     for (const Case& c : cases) {
         GangWar& war = pages->GangWarController()->War();

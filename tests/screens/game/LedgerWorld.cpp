@@ -65,7 +65,10 @@ void SetLedger(const LedgerState& s)
     p.taxCost = s.tax;
 }
 
-int StartMoney() { return EventEngine::Instance()->City().StartMoney(); }
+int StartMoney()
+{
+    return EventEngine::Instance()->City().StartMoney();
+}
 
 void SetBonus(int bonus)
 {

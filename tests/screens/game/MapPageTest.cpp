@@ -78,7 +78,8 @@ TEST_F(MapPageTest, GroupClickOpensThePopupInsideTheScreen)
     {
         int x, y, left, top;
     };
-    for (const Case& c : {Case{500, 400, 500, 400 - h}, Case{1000, 700, 974 - w, 618 - h}, Case{5, 5, 50, 50}}) {
+    for (const Case& c :
+         {Case{500, 400, 500, 400 - h}, Case{1000, 700, 974 - w, 618 - h}, Case{5, 5, 50, 50}}) {
         Popup().Show(false);
         ClickMap(&gang, c.x, c.y);
         EXPECT_EQ(Popup().GetPanel()->Left(), c.left) << c.x << "," << c.y;

@@ -13,8 +13,8 @@
 #include "screens/game/MapPage.h"
 #include "screens/game/QuestPanel.h"
 #include "screens/game/TalkScreen.h"
-#include "screens/game/TransTablePage.h"
 #include "screens/game/TaskListPanel.h"
+#include "screens/game/TransTablePage.h"
 
 namespace screentest {
 namespace {
@@ -30,7 +30,8 @@ TEST_F(PageManagerTest, SidePagesSlideInFromTheirEdgeAndRest)
         int page, slot, startX, restX;
     };
     const int leftWidth = pages->Page(kTaskList)->GetPanel()->Width();
-    for (const Case& c : {Case{kTaskList, kLeftSlot, -leftWidth, 65}, Case{kCitDirectory, kRightSlot, 1025, 743}}) {
+    for (const Case& c :
+         {Case{kTaskList, kLeftSlot, -leftWidth, 65}, Case{kCitDirectory, kRightSlot, 1025, 743}}) {
         pages->OpenPage(c.page, c.slot, false);
         EXPECT_TRUE(Shown(c.page));
         EXPECT_EQ(PanelX(c.page), c.startX);
@@ -86,8 +87,8 @@ TEST_F(PageManagerTest, ScriptIdentifiersOpenTheirPages)
         int mode, page, slot; // slot -1: laid over, not in a slot
     };
     const Case cases[] = {
-        {u"directory", 0, kCitDirectory, kLeftSlot}, {u"contact", 1, kContactList, kRightSlot},
-        {u"inventory", 1, kInventory, kRightSlot},   {u"buzz_info", 0, kBusinessDetail, kLeftSlot},
+        {u"directory", 0, kCitDirectory, kLeftSlot},  {u"contact", 1, kContactList, kRightSlot},
+        {u"inventory", 1, kInventory, kRightSlot},    {u"buzz_info", 0, kBusinessDetail, kLeftSlot},
         {u"cit_info", 2, kCitizenDetail, kRightSlot}, {u"task_list", 0, kTaskList, kLeftSlot},
         {u"act_panel", 0, kActivityPanel, -1},
     };
@@ -342,7 +343,8 @@ TEST_F(PageManagerGameTest, EveryScriptPageIdentifierOpensItsRealPage)
         {u"directory", kCitDirectory, [](GameUI* p) { return dynamic_cast<CitDirectory*>(p) != nullptr; }},
         {u"contact", kContactList, [](GameUI* p) { return dynamic_cast<ContactList*>(p) != nullptr; }},
         {u"inventory", kInventory, [](GameUI* p) { return dynamic_cast<Inventory*>(p) != nullptr; }},
-        {u"buzz_info", kBusinessDetail, [](GameUI* p) { return dynamic_cast<BusinessDetail*>(p) != nullptr; }},
+        {u"buzz_info", kBusinessDetail,
+         [](GameUI* p) { return dynamic_cast<BusinessDetail*>(p) != nullptr; }},
         {u"cit_info", kCitizenDetail, [](GameUI* p) { return dynamic_cast<CitizenDetail*>(p) != nullptr; }},
         {u"task_list", kTaskList, [](GameUI* p) { return dynamic_cast<TaskListPanel*>(p) != nullptr; }},
         {u"act_panel", kActivityPanel, [](GameUI* p) { return dynamic_cast<ActivityPanel*>(p) != nullptr; }},

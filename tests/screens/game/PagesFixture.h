@@ -13,22 +13,22 @@
 #include "TutorialTestData.h"
 #include "core/StringTable.h"
 #include "framework/ui/UITestData.h"
-#include "screens/game/GameToolbar.h"
-#include "screens/game/GameUIManager.h"
-#include "screens/game/PlayerInfoPages.h"
-#include "screens/game/TaskListPanel.h"
-#include "screens/game/NewspaperPanel.h"
-#include "screens/game/QuestPanel.h"
 #include "screens/cards/Blackjack.h"
 #include "screens/cards/CardGamePanel.h"
 #include "screens/game/CitDirectory.h"
 #include "screens/game/ContactList.h"
 #include "screens/game/DirectoryWorld.h"
+#include "screens/game/GameToolbar.h"
+#include "screens/game/GameUIManager.h"
 #include "screens/game/Inventory.h"
 #include "screens/game/MapPage.h"
+#include "screens/game/NewspaperPanel.h"
 #include "screens/game/PagePictures.h"
+#include "screens/game/PlayerInfoPages.h"
+#include "screens/game/QuestPanel.h"
 #include "screens/game/TalkPagePictures.h"
 #include "screens/game/TalkScreen.h"
+#include "screens/game/TaskListPanel.h"
 
 namespace screentest {
 
@@ -115,9 +115,9 @@ protected:
             int width, height;
         };
         static constexpr Sized kSizes[] = {
-            {"DirItemBk", 190, 50},  {"DirItemHotTrack", 190, 50}, {"DirectoryBk", 220, 680},
-            {"Attackers", 160, 100}, {"Unit2", 160, 1500},         {"GangQueueBk", 260, 320},
-            {"AttInfoBk", 470, 160}, {"DialogBoxBk", 400, 200},    {"GWHBar_Large", 200, 20},
+            {"DirItemBk", 190, 50},    {"DirItemHotTrack", 190, 50}, {"DirectoryBk", 220, 680},
+            {"Attackers", 160, 100},   {"Unit2", 160, 1500},         {"GangQueueBk", 260, 320},
+            {"AttInfoBk", 470, 160},   {"DialogBoxBk", 400, 200},    {"GWHBar_Large", 200, 20},
             {"GWHBar_Small", 100, 10},
         };
         std::string path = platform::Utf16ToUtf8(picture);

@@ -46,8 +46,9 @@ protected:
         StringTable::Instance().Load(platform::ResolvePath("eng.lang"));
         engine = std::make_unique<graphic::Engine>();
         engine->UseDevice(std::move(device));
-        for (const char16_t* font : {u"Font\\hard_eng.font", u"Font\\hard_eng.font", u"Font\\normal_eng.font",
-                                     u"Font\\Writing_eng.font", u"Font\\Clock_eng.font", u"Font\\stroke_eng.font"})
+        for (const char16_t* font :
+             {u"Font\\hard_eng.font", u"Font\\hard_eng.font", u"Font\\normal_eng.font",
+              u"Font\\Writing_eng.font", u"Font\\Clock_eng.font", u"Font\\stroke_eng.font"})
             engine->LoadFont(font, 10, 1);
         ui = std::make_unique<UIManager>();
         ui->SetBackground(engine->LoadImage(u"menu\\Back.pic", true), 0);

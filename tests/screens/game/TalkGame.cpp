@@ -24,15 +24,17 @@ namespace {
 json Activity(const char* id, const char* name, int kind, const char* script = "", const char* reply = "",
               const char* subGroup = "")
 {
-    return {{"ActID", id}, {"ActName", name},   {"kind", kind},          {"description", std::string("About ") + name},
-            {"script", script}, {"reply", reply}, {"subGroup", subGroup}};
+    return {{"ActID", id},         {"ActName", name},
+            {"kind", kind},        {"description", std::string("About ") + name},
+            {"script", script},    {"reply", reply},
+            {"subGroup", subGroup}};
 }
 
 json Group(const char* key, int tableMode, json activities, const char* caption = "Group",
            const char* caption2 = "")
 {
-    return {{"key", key},          {"citizenType", key},     {"value", tableMode}, {"name", caption},
-            {"description", caption2}, {"activities", std::move(activities)}};
+    return {{"key", key},      {"citizenType", key},      {"value", tableMode},
+            {"name", caption}, {"description", caption2}, {"activities", std::move(activities)}};
 }
 
 json Reply(const char* name, std::initializer_list<const char*> texts)
@@ -55,7 +57,8 @@ json Act()
               json::array({Activity("hgang_Heist", "Hit the counting room", 1, "heist.kvs", "Planned"),
                            Activity("hgang_Back", "Back", 3)}),
               "Crew and gear", "Back home"),
-        Group("hgang_GiveGun", 0, json::array({Activity("Gve Gun", "Give the gun", 2, "gift.kvs", "Thanks")})),
+        Group("hgang_GiveGun", 0,
+              json::array({Activity("Gve Gun", "Give the gun", 2, "gift.kvs", "Thanks")})),
         Group("pol", 0, json::array({Activity("pol_Bye", "Goodbye", 5)})),
         Group("pol_Bribe", 0, json::array({Activity("Bribe Him", "Bribe him", 2, "gift.kvs", "Bribed")})),
         Group("cit", 0,
@@ -67,35 +70,53 @@ json Act()
     });
     json types = json::array();
     for (const char* key : {"ply", "*hgang", "pol", "cit", "buzz", "obuzz"})
-        types.push_back({{"CitTypeID", key}, {"CitTypeText", std::string("Type ") + key}, {"script", "type.kvs"}});
+        types.push_back(
+            {{"CitTypeID", key}, {"CitTypeText", std::string("Type ") + key}, {"script", "type.kvs"}});
     json items = json::array({
-        {{"ItemName", "Revolver"}, {"MajorType", "GUN"}, {"MinorType", "pistol"}, {"picture2", "GameData\\Items\\Revolver.pic"}},
+        {{"ItemName", "Revolver"},
+         {"MajorType", "GUN"},
+         {"MinorType", "pistol"},
+         {"picture2", "GameData\\Items\\Revolver.pic"}},
         {{"ItemName", "Whisky"}, {"MajorType", "goods"}, {"MinorType", "liquor"}},
         {{"ItemName", "Knuckles"}, {"MajorType", "weapon"}, {"MinorType", "melee"}},
     });
     json businesses = json::array({
-        {{"ItemName", "Bakery"}, {"ItemDesc", "Fresh bread"}, {"BasePrice", 3000}, {"BuzzIncome", 60},
-         {"BuzzWealth", 1500}, {"BuzzWealthPer", 5}},
-        {{"ItemName", "Bar"}, {"ItemDesc", "Cold beer"}, {"BasePrice", 6000}, {"BuzzIncome", 0},
-         {"BuzzWealth", 3000}, {"BuzzWealthPer", 7}},
+        {{"ItemName", "Bakery"},
+         {"ItemDesc", "Fresh bread"},
+         {"BasePrice", 3000},
+         {"BuzzIncome", 60},
+         {"BuzzWealth", 1500},
+         {"BuzzWealthPer", 5}},
+        {{"ItemName", "Bar"},
+         {"ItemDesc", "Cold beer"},
+         {"BasePrice", 6000},
+         {"BuzzIncome", 0},
+         {"BuzzWealth", 3000},
+         {"BuzzWealthPer", 7}},
     });
     return {{"activityGroups", groups},
             {"citizenTypes", types},
             {"items", items},
             {"businesses", businesses},
             {"replies", json::array({Reply("cit", {"Can I help you?"}), Reply("CrewTalk", {"Ready, boss."}),
-                                     Reply("Planned", {"We go tomorrow."}), Reply("Thanks", {"Cheers, boss."}),
-                                     Reply("Bribed", {"I saw nothing."}), Reply("Joins", {"I'm in."}),
-                                     Reply("SmallTalk", {"Nice night."}), Reply("cit_idle", {"Anything else?"}),
-                                     Reply("Hello", {"hi"})})},
+                                     Reply("Planned", {"We go tomorrow."}),
+                                     Reply("Thanks", {"Cheers, boss."}), Reply("Bribed", {"I saw nothing."}),
+                                     Reply("Joins", {"I'm in."}), Reply("SmallTalk", {"Nice night."}),
+                                     Reply("cit_idle", {"Anything else?"}), Reply("Hello", {"hi"})})},
             {"questChains", json::array({json::array(), json::array(), json::array()})}};
 }
 
 json City()
 {
     const auto citizen = [](const char* name, const char* type) {
-        return json{{"CitName", name},  {"CitTypeStr", type}, {"CategoryStr", type}, {"Trust", 0.5},
-                    {"SynergyRate", 1.0}, {"TrustRate", 1.0},   {"SenseRate", 1.0},    {"Strength", 3},
+        return json{{"CitName", name},
+                    {"CitTypeStr", type},
+                    {"CategoryStr", type},
+                    {"Trust", 0.5},
+                    {"SynergyRate", 1.0},
+                    {"TrustRate", 1.0},
+                    {"SenseRate", 1.0},
+                    {"Strength", 3},
                     {"avatar", std::string("GameData\\Avatar\\") + name + ".pic"}};
     };
     json marta = citizen("Marta", "buzz");
@@ -105,13 +126,18 @@ json City()
     json ivo = citizen("Ivo", "*hgang");
     ivo["Ability"] = "Demolition";
     return {{"info", {{"text1", "Korv1"}, {"startMoney", 2000}}},
-            {"citizens", json::array({citizen("Gina", "*hgang"), citizen("Otto", "pol"), citizen("Tom", "cit"),
-                                      marta, bea, ivo})},
-            {"businessInstances",
-             json::array({{{"BuzzID", "bakery1"}, {"BuzzName", "Quill's Bakery"}, {"BuzzTypeStr", "Bakery"},
-                           {"BuzzDefense", 1}, {"Upkeep", 20}},
-                          {{"BuzzID", "bar1"}, {"BuzzName", "The Anchor"}, {"BuzzTypeStr", "Bar"},
-                           {"BuzzDefense", 2}, {"Upkeep", 40}}})}};
+            {"citizens", json::array({citizen("Gina", "*hgang"), citizen("Otto", "pol"),
+                                      citizen("Tom", "cit"), marta, bea, ivo})},
+            {"businessInstances", json::array({{{"BuzzID", "bakery1"},
+                                                {"BuzzName", "Quill's Bakery"},
+                                                {"BuzzTypeStr", "Bakery"},
+                                                {"BuzzDefense", 1},
+                                                {"Upkeep", 20}},
+                                               {{"BuzzID", "bar1"},
+                                                {"BuzzName", "The Anchor"},
+                                                {"BuzzTypeStr", "Bar"},
+                                                {"BuzzDefense", 2},
+                                                {"Upkeep", 40}}})}};
 }
 
 } // namespace
@@ -171,7 +197,10 @@ std::int32_t TalkGame::BusinessOf(std::u16string_view owner) const
     return business ? business->Id() : 0;
 }
 
-const std::vector<std::string>& TalkGame::Calls() const { return impl_->binder->calls; }
+const std::vector<std::string>& TalkGame::Calls() const
+{
+    return impl_->binder->calls;
+}
 
 void TalkGame::SetMood(std::u16string_view name, float synergy, float trust)
 {
@@ -180,7 +209,13 @@ void TalkGame::SetMood(std::u16string_view name, float synergy, float trust)
     citizen->trust = trust;
 }
 
-void TalkGame::EndTurn() { impl_->engine->EndTurn(); }
-int TalkGame::Day() const { return impl_->engine->Day(); }
+void TalkGame::EndTurn()
+{
+    impl_->engine->EndTurn();
+}
+int TalkGame::Day() const
+{
+    return impl_->engine->Day();
+}
 
 } // namespace screentest

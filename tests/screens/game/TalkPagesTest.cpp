@@ -28,7 +28,8 @@ protected:
         for (const char* name : {"Gina", "Otto", "Tom", "Marta", "Bea", "Ivo"})
             for (const char* folder : {"Avatar", "AvatarSmall"}) {
                 std::filesystem::create_directories(root / "GameData" / folder);
-                testdata::WritePicture(root / "GameData" / folder / (std::string(name) + ".pic"), 20, 30, 0xFF806040);
+                testdata::WritePicture(root / "GameData" / folder / (std::string(name) + ".pic"), 20, 30,
+                                       0xFF806040);
             }
         std::filesystem::create_directories(root / "GameData" / "Items");
         testdata::WritePicture(root / "GameData" / "Items" / "Revolver.pic", 40, 40, 0xFF808080);
@@ -228,7 +229,8 @@ TEST_F(TalkPagesTest, BusinessOwnersShowTheirBusinessOwnedByThePlayerOrNot)
         const char16_t* income;
         const char16_t* protection;
     };
-    for (const Case& c : {Case{u"Marta", u"Quill's Bakery", u"$60", u"1"}, Case{u"Bea", u"The Anchor", u"nothing", u"2"}}) {
+    for (const Case& c :
+         {Case{u"Marta", u"Quill's Bakery", u"$60", u"1"}, Case{u"Bea", u"The Anchor", u"nothing", u"2"}}) {
         pages->CloseAllPages(true);
         SettleSlides();
         OpenTalk(c.owner);
@@ -280,7 +282,8 @@ TEST_F(TalkPagesTest, AClipNameIsBoundedOnAWholeCharacterAndNotRestarted)
     EXPECT_EQ(Citizen().CurrentClip().size(), CitizenDetail::kMaxClipName - 1);
     EXPECT_FALSE(Citizen().Video()->IsVisible()) << "videos are off without settings";
     Citizen().PlayVideo(u"");
-    EXPECT_EQ(Citizen().CurrentClip().size(), CitizenDetail::kMaxClipName - 1) << "an empty name does nothing";
+    EXPECT_EQ(Citizen().CurrentClip().size(), CitizenDetail::kMaxClipName - 1)
+        << "an empty name does nothing";
 }
 
 TEST_F(TalkPagesTest, ScriptsAndANewGameCloseTheTalk)

@@ -23,14 +23,16 @@ nlohmann::json ActWithMob()
 {
     nlohmann::json act = SmallAct();
     act["activityGroups"].push_back({{"key", "mob"}, {"citizenType", "mob"}, {"name", "Group mob"}});
-    act["citizenTypes"].push_back({{"CitTypeID", "mob"}, {"CitTypeText", "Type mob"}, {"HiddenCitType", true}});
+    act["citizenTypes"].push_back(
+        {{"CitTypeID", "mob"}, {"CitTypeText", "Type mob"}, {"HiddenCitType", true}});
     // The player's orders in a gang war.
     act["activityGroups"].push_back(
         {{"key", "gangwar"},
          {"citizenType", ""},
          {"name", "Gang war"},
-         {"activities", nlohmann::json::array({{{"ActID", "GAV_SKIP_TURN"}, {"ActName", "Wait"}, {"kind", 2}},
-                                               {{"ActID", "GAV_FLEED"}, {"ActName", "Flee"}, {"kind", 2}}})}});
+         {"activities",
+          nlohmann::json::array({{{"ActID", "GAV_SKIP_TURN"}, {"ActName", "Wait"}, {"kind", 2}},
+                                 {{"ActID", "GAV_FLEED"}, {"ActName", "Flee"}, {"kind", 2}}})}});
     for (auto& type : act["citizenTypes"])
         if (type["CitTypeID"] == "kv")
             type["script"] = "kv.kvs";
@@ -76,12 +78,30 @@ TestGame::Scores TestGame::Current() const
     return {p.moneyScore, p.korvScore, p.wealthScore};
 }
 
-int TestGame::Day() const { return impl_->engine->Day(); }
-int TestGame::Difficulty() const { return impl_->engine->Difficulty(); }
-void TestGame::SetEndOfGame(int code) { impl_->engine->SetEndOfGame(code); }
-int TestGame::EndOfGame() const { return impl_->engine->EndOfGame(); }
-void TestGame::SetTaxCost(int tax) { impl_->engine->Human()->taxCost = tax; }
-void TestGame::SetSuspension(int value) { impl_->engine->Human()->SetInt(11, value); }
+int TestGame::Day() const
+{
+    return impl_->engine->Day();
+}
+int TestGame::Difficulty() const
+{
+    return impl_->engine->Difficulty();
+}
+void TestGame::SetEndOfGame(int code)
+{
+    impl_->engine->SetEndOfGame(code);
+}
+int TestGame::EndOfGame() const
+{
+    return impl_->engine->EndOfGame();
+}
+void TestGame::SetTaxCost(int tax)
+{
+    impl_->engine->Human()->taxCost = tax;
+}
+void TestGame::SetSuspension(int value)
+{
+    impl_->engine->Human()->SetInt(11, value);
+}
 
 void TestGame::AddContact()
 {
@@ -89,19 +109,37 @@ void TestGame::AddContact()
     e.Contacts().Add(*e.FindReply(u"Hello"), e.Citizens().FindCitizen(u"Kim"));
 }
 
-void TestGame::OnTurn(std::function<void()> action) { impl_->onTurn = std::move(action); }
+void TestGame::OnTurn(std::function<void()> action)
+{
+    impl_->onTurn = std::move(action);
+}
 
-void TestGame::RequestGangWar() { impl_->engine->SetGangWarRequest(1); }
+void TestGame::RequestGangWar()
+{
+    impl_->engine->SetGangWarRequest(1);
+}
 
 std::int32_t TestGame::CitizenId(std::u16string_view name) const
 {
     return impl_->engine->Citizens().FindCitizen(name)->Id();
 }
 
-float TestGame::Trust(std::u16string_view name) const { return impl_->engine->Citizens().FindCitizen(name)->trust; }
-float TestGame::Style() const { return impl_->engine->Human()->style; }
-bool TestGame::MobHidden() const { return impl_->engine->Citizens().FindType(u"mob")->hiddenCitType; }
-std::int32_t TestGame::TraceBits() { return vesk::GetTraceBits(); }
+float TestGame::Trust(std::u16string_view name) const
+{
+    return impl_->engine->Citizens().FindCitizen(name)->trust;
+}
+float TestGame::Style() const
+{
+    return impl_->engine->Human()->style;
+}
+bool TestGame::MobHidden() const
+{
+    return impl_->engine->Citizens().FindType(u"mob")->hiddenCitType;
+}
+std::int32_t TestGame::TraceBits()
+{
+    return vesk::GetTraceBits();
+}
 
 void TestGame::SetTypeKey(std::u16string_view key, std::u16string_view newKey)
 {

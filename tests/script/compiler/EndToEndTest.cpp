@@ -148,11 +148,12 @@ TEST_F(EndToEnd, LoopBoundsAboveTwoToTheTwentyFourRunEveryIteration)
 
 TEST_F(EndToEnd, AssigningStringsAgainAndAgainHoldsConstantMemory)
 {
-    CompileAndRun("class A {\n public property string s;\n public property string copy;\n"
-                  " public property string kept;\n public property int n;\n"
-                  " method void main() {\n kept = \"abc\"; copy = kept; kept = \"def\"; kept = kept;\n }\n"
-                  " public method void churn() {\n n = 0;\n"
-                  " while (n < 1000) { s = apiIntToStr(n); copy = s; s = apiStrCat(s, \"x\"); n += 1; }\n }\n}");
+    CompileAndRun(
+        "class A {\n public property string s;\n public property string copy;\n"
+        " public property string kept;\n public property int n;\n"
+        " method void main() {\n kept = \"abc\"; copy = kept; kept = \"def\"; kept = kept;\n }\n"
+        " public method void churn() {\n n = 0;\n"
+        " while (n < 1000) { s = apiIntToStr(n); copy = s; s = apiStrCat(s, \"x\"); n += 1; }\n }\n}");
     EXPECT_EQ(Text("copy"), "abc"); // a copy keeps its string when the original is overwritten
     EXPECT_EQ(Text("kept"), "def");
     vm_.CallFunction(script_, script_.GetFunction("churn"));

@@ -17,7 +17,8 @@ struct Result
 
 Result Dump(const std::filesystem::path& file)
 {
-    const std::string command = std::string(KORV_TEST_BINARY_DIR) + "/bin/dumprecord '" + file.string() + "' 2>&1";
+    const std::string command =
+        std::string(KORV_TEST_BINARY_DIR) + "/bin/dumprecord '" + file.string() + "' 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
     Result result{-1, {}};
     if (!pipe)

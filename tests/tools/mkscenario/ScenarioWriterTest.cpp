@@ -122,7 +122,8 @@ TEST(ScenarioWriter, SourceErrorsNameThePath)
         const char* error;
     };
     const Case cases[] = {
-        {R"({"citizenTypes": [{"CitTypeId": "x"}]})", "act.citizenTypes[0].CitTypeId is not a field of this record"},
+        {R"({"citizenTypes": [{"CitTypeId": "x"}]})",
+         "act.citizenTypes[0].CitTypeId is not a field of this record"},
         {R"({"events": [{"mode": "3"}]})", "act.events[0].mode must be a whole number"},
         {R"({"events": [{"mode": 5000000000}]})", "act.events[0].mode is out of range"},
         {R"({"questChains": [[]]})", "act.questChains must be an array of three chains"},

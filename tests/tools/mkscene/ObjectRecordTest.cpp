@@ -148,8 +148,10 @@ TEST(SceneObjects, RecordsCarryTheirFlagsInTheLoadersOrder)
 TEST(SceneObjects, RepeatedObjectsAreNumberedAndMovedByTheirStep)
 {
     TempDir dir;
-    WriteScene(SmallCity(R"([{"name": "lamp", "resource": "box", "at": [1, 2], "repeat": {"count": 3, "step": [2, 0, 0.5]}}])"),
-               dir.Path());
+    WriteScene(
+        SmallCity(
+            R"([{"name": "lamp", "resource": "box", "at": [1, 2], "repeat": {"count": 3, "step": [2, 0, 0.5]}}])"),
+        dir.Path());
     SceneReader scene(dir / "Tiny.dms");
     ASSERT_EQ(scene.objects, 3);
     for (int i = 0; i < 3; ++i) {
