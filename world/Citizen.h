@@ -27,6 +27,8 @@ enum CitizenTypeEvent : std::int32_t
 class CitizenType : public PersistState
 {
 public:
+    static constexpr ObjectKind kKind = kKindCitizenType;
+    using KindClass = CitizenType;
     static constexpr std::int32_t kSlots = 10;
 
     CitizenType();
@@ -66,6 +68,8 @@ struct ObjectPicture
 class Citizen : public PersistState
 {
 public:
+    static constexpr ObjectKind kKind = kKindCitizen;
+    using KindClass = Citizen;
     static constexpr std::int32_t kSlots = 30;
     static constexpr float kTopLevel = 20.0f;
 

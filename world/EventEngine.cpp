@@ -87,6 +87,13 @@ EventEngine::EventEngine(GameHost& host)
 
 EventEngine::~EventEngine()
 {
+    // A quit waits for the last save to be in place; a failure nobody can be told of now goes to
+    // the error log.
+    try {
+        FinishSaving();
+    } catch (const Exception& error) {
+        WriteErrorLog(error);
+    }
     // The collections go first (their scripts unload from the machine), then the state manager,
     // then the machine.
     currentPending_ = nullptr;

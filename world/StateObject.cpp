@@ -55,9 +55,13 @@ bool SameText(std::u16string_view text, std::string_view bytes)
 {
     if (text.size() != bytes.size())
         return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (platform::CodePageToChar(static_cast<unsigned char>(bytes[i])) != text[i])
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // Property names are plain letters: the code page is asked only beyond them.
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        const char16_t c = byte < 0x80 ? static_cast<char16_t>(byte) : platform::CodePageToChar(byte);
+        if (c != text[i])
             return false;
+    }
     return true;
 }
 
