@@ -174,6 +174,32 @@ int FuseMove(const std::vector<Instruction>& code, std::size_t i, const Operand&
     return kHandlerMove;
 }
 
+// Adds of entries already on the stack, as compiled code leaves them after a method call: the
+// result's signed factor ("set_stack 0 INT; call; add"), then the sums of the terms before it,
+// "a() + b()" giving "add; add". The run ends in a store, a return, or nothing; a single add
+// only before return (an add alone, or one before a store, is no faster fused). -1 when the run
+// at i is none of these.
+int FuseTopAdds(const std::vector<Instruction>& code, std::size_t i, DecodedOp& o)
+{
+    const std::size_t n = code.size();
+    std::size_t run = 0;
+    while (run < static_cast<std::size_t>(kMaxTopAdds) && i + run <= n &&
+           IsOpcode(code[i + run - 1], Opcode::Add))
+        ++run;
+    const Instruction* after = i + run <= n ? &code[i + run - 1] : nullptr;
+    int tail = kTailPush;
+    if (after && IsOpcode(*after, Opcode::Return))
+        o.thenReturn = true;
+    else if (after && FusedTailOf(*after, o, n) == kTailStore)
+        tail = kTailStore;
+    if (run < 2 && !o.thenReturn)
+        return -1;
+    o.x = static_cast<std::int32_t>(run);
+    o.kindA = static_cast<std::uint8_t>(tail);
+    o.length = static_cast<std::uint8_t>(run + (tail == kTailStore ? 1 : 0));
+    return kHandlerTopAdds;
+}
+
 // "set_stack 0 INT; call", or "add|subtract|multiply; pop_stack" of entries already on the
 // stack: the steps around a method call in compiled code. -1 when instruction i starts neither.
 int FuseAroundCall(const std::vector<Instruction>& code, std::size_t i, DecodedOp& o)
@@ -189,6 +215,11 @@ int FuseAroundCall(const std::vector<Instruction>& code, std::size_t i, DecodedO
         o.target = static_cast<std::int32_t>(second.operand);
         o.length = 2;
         return kHandlerZeroCall;
+    }
+    if (IsOpcode(first, Opcode::Add)) {
+        const int fused = FuseTopAdds(code, i, o);
+        if (fused >= 0)
+            return fused;
     }
     if (IsOpcode(first, Opcode::Add) || IsOpcode(first, Opcode::Subtract) ||
         IsOpcode(first, Opcode::Multiply)) {

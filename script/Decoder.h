@@ -91,6 +91,8 @@ enum HandlerId : int
     kHandlerMove,     // one operand pushed, or stored into the process block
     kHandlerZeroCall, // "set_stack 0 INT; call": the compiler's signed factor of a method's result
     kHandlerBinStore, // add, subtract or multiply of the two top entries, then pop_stack
+    kHandlerTopAdds,  // a run of adds of the top entries (a call's signed factor and the sums after
+                      // it), then pop_stack, return or nothing
     kHandlerFetch,    // + FetcherOf(kindA, kindB)
     kHandlerFused = kHandlerFetch + kFetcherCount, // + op * kTailCount + tail
     kHandlerSingle =
@@ -117,6 +119,9 @@ constexpr int kHandlerCount = kHandlerSingle + kSingleCount;
 // The most entries the single instructions of a fused form push above its start: the left
 // operand's result and the right operand's signed factor (two entries).
 constexpr std::int32_t kMaxRoom = 3;
+
+// The longest run of adds one kHandlerTopAdds covers.
+constexpr std::int32_t kMaxTopAdds = 4;
 
 // One decoded instruction. Slot n is instruction n; slots 0 and count + 1 end the run.
 struct DecodedOp
@@ -148,7 +153,8 @@ struct DecodedOp
     bool zeroPlusB = false;
     bool moveStore = false; // kHandlerMove: the operand is stored at z, not pushed
     bool jumpIfTrue = false;
-    bool thenGoto = false; // a store followed by goto: jumps to the target after it
+    bool thenGoto = false;   // a store followed by goto: jumps to the target after it
+    bool thenReturn = false; // kHandlerTopAdds: the run ends in return
     std::int32_t target = 0;
 };
 

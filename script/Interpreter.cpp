@@ -316,6 +316,7 @@ Word Process::Interpret(std::int32_t baseHeight)
                                                          &&L_Move,
                                                          &&L_ZeroCall,
                                                          &&L_BinStore,
+                                                         &&L_TopAdds,
                                                          VESK_FETCHERS(VESK_FETCHER_LABELS)
                                                              VESK_FUSED_OPS(VESK_FUSED_LABELS)
                                                                  VESK_SINGLES(VESK_SINGLE_LABELS)};
@@ -922,6 +923,38 @@ Word Process::Interpret(std::int32_t baseHeight)
             stack.DropTop();
             StoreBytes(varData + off, o.storeWidth, r);
             at += 2;
+            DISPATCH();
+        }
+        L_TopAdds : {
+            // Integers only: their sum is the same in any order, and no entry holds a reference.
+            const DecodedOp& o = ops[at];
+            const std::int32_t run = o.x;
+            if (stack.Size() - stack.Floor() < run + 1) [[unlikely]]
+                goto* o.plain;
+            StackEntry* top = stack.TopSlot();
+            Word sum = top[0].value;
+            bool allInt = top[0].type == ValueType::INT;
+            for (std::int32_t k = 1; k <= run; ++k) {
+                sum += top[-k].value;
+                allInt = allInt && top[-k].type == ValueType::INT;
+            }
+            if (!allInt) [[unlikely]]
+                goto* o.plain;
+            if (o.kindA == kTailStore) {
+                VESK_VARS_CURRENT();
+                const std::int64_t off = static_cast<std::int64_t>(base) + o.z;
+                if (off < 0 || off + o.storeWidth > varSize) [[unlikely]]
+                    goto* o.plain;
+                stack.DropMany(run + 1);
+                StoreBytes(varData + off, o.storeWidth, sum);
+                at += o.length;
+                DISPATCH();
+            }
+            stack.DropMany(run);
+            top[-run].value = sum;
+            at += o.length;
+            if (o.thenReturn)
+                goto L_Return;
             DISPATCH();
         }
         L_Move : {
