@@ -702,6 +702,20 @@ Word Process::Interpret(std::int32_t baseHeight)
             NEXT();
         }
         L_Return : {
+            // From a method called without arguments (all compiled calls): the result takes the
+            // place of the call record, and the caller's frame comes back.
+            if (depth > 1 && stack.Size() - stack.Floor() >= 3 && frames.size() > framesBase) [[likely]] {
+                StackEntry* top = stack.TopSlot();
+                if (top[-2].value == 0) [[likely]] {
+                    at = static_cast<std::int32_t>(top[-1].value);
+                    top[-2] = top[0];
+                    stack.DropMany(2);
+                    --depth;
+                    stack.SetFrameBase(frames.back());
+                    frames.pop_back();
+                    NEXT();
+                }
+            }
             const StackEntry returned = stack.Pop();
             if (--depth <= 0) {
                 stack.TruncateTo(baseHeight, memory);
@@ -890,11 +904,12 @@ Word Process::Interpret(std::int32_t baseHeight)
             const DecodedOp& o = ops[at];
             if (stack.Size() + 3 > stack.Capacity() || !VESK_BUDGET_LEFT()) [[unlikely]]
                 goto* o.plain;
-            stack.Push(0, ValueType::INT);
             ++at; // the call itself: its return comes back after it
             frames.push_back(stack.FrameBase());
-            stack.Push(static_cast<Word>(o.y), ValueType::NA);
-            stack.Push(static_cast<Word>(at), ValueType::NA);
+            StackEntry* slots = stack.PushSlots(3); // the signed factor's 0, then the call record
+            slots[0] = {0, ValueType::INT};
+            slots[1] = {static_cast<Word>(o.y), ValueType::NA};
+            slots[2] = {static_cast<Word>(at), ValueType::NA};
             stack.SetFrameBase(stack.Size() - 2);
             ++depth;
             --budget.steps;
