@@ -174,10 +174,21 @@ int FuseMove(const std::vector<Instruction>& code, std::size_t i, const Operand&
     return kHandlerMove;
 }
 
+// "set_stack 0 INT; call" at instruction i: the compiler's signed factor of a method's result.
+bool StartsZeroCall(const std::vector<Instruction>& code, std::size_t i)
+{
+    if (i < 1 || i >= code.size())
+        return false;
+    const Instruction& first = code[i - 1];
+    return IsOpcode(first, Opcode::SetStack) && first.operand == 0 &&
+           first.type == TagToInt(ValueType::INT) && IsOpcode(code[i], Opcode::Call);
+}
+
 // Adds of entries already on the stack, as compiled code leaves them after a method call: the
 // result's signed factor ("set_stack 0 INT; call; add"), then the sums of the terms before it,
-// "a() + b()" giving "add; add". The run ends in a store, a return, or nothing; a single add
-// only before return (an add alone, or one before a store, is no faster fused). -1 when the run
+// "a() + b()" giving "add; add". The run ends in a store, a return, the next call, or nothing;
+// a single add only before a return or a call (an add alone, or one before a store, is no
+// faster fused). -1 when the run
 // at i is none of these.
 int FuseTopAdds(const std::vector<Instruction>& code, std::size_t i, DecodedOp& o)
 {
@@ -192,7 +203,9 @@ int FuseTopAdds(const std::vector<Instruction>& code, std::size_t i, DecodedOp& 
         o.thenReturn = true;
     else if (after && FusedTailOf(*after, o, n) == kTailStore)
         tail = kTailStore;
-    if (run < 2 && !o.thenReturn)
+    else if (after && StartsZeroCall(code, i + run))
+        o.thenCall = true; // that slot is a kHandlerZeroCall: the run goes on into it
+    if (run < 2 && !o.thenReturn && !o.thenCall)
         return -1;
     o.x = static_cast<std::int32_t>(run);
     o.kindA = static_cast<std::uint8_t>(tail);
@@ -209,8 +222,7 @@ int FuseAroundCall(const std::vector<Instruction>& code, std::size_t i, DecodedO
         return -1;
     const Instruction& first = code[i - 1];
     const Instruction& second = code[i];
-    if (IsOpcode(first, Opcode::SetStack) && first.operand == 0 && first.type == TagToInt(ValueType::INT) &&
-        IsOpcode(second, Opcode::Call)) {
+    if (StartsZeroCall(code, i)) {
         o.y = second.type; // the argument count
         o.target = static_cast<std::int32_t>(second.operand);
         o.length = 2;

@@ -92,7 +92,7 @@ enum HandlerId : int
     kHandlerZeroCall, // "set_stack 0 INT; call": the compiler's signed factor of a method's result
     kHandlerBinStore, // add, subtract or multiply of the two top entries, then pop_stack
     kHandlerTopAdds,  // a run of adds of the top entries (a call's signed factor and the sums after
-                      // it), then pop_stack, return or nothing
+                      // it), then pop_stack, return, the next call, or nothing
     kHandlerFetch,    // + FetcherOf(kindA, kindB)
     kHandlerFused = kHandlerFetch + kFetcherCount, // + op * kTailCount + tail
     kHandlerSingle =
@@ -155,6 +155,7 @@ struct DecodedOp
     bool jumpIfTrue = false;
     bool thenGoto = false;   // a store followed by goto: jumps to the target after it
     bool thenReturn = false; // kHandlerTopAdds: the run ends in return
+    bool thenCall = false;   // kHandlerTopAdds: "set_stack 0 INT; call" follows the run
     std::int32_t target = 0;
 };
 

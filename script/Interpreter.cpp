@@ -970,6 +970,8 @@ Word Process::Interpret(std::int32_t baseHeight)
             at += o.length;
             if (o.thenReturn)
                 goto L_Return;
+            if (o.thenCall)
+                goto L_ZeroCall;
             DISPATCH();
         }
         L_Move : {
