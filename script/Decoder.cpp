@@ -169,6 +169,8 @@ int FuseMove(const std::vector<Instruction>& code, std::size_t i, const Operand&
             o.z = store.z;
             o.storeWidth = store.storeWidth;
             o.length = static_cast<std::uint8_t>(b.length + 1);
+        } else if (IsOpcode(code[next - 1], Opcode::Return)) {
+            o.thenReturn = true; // "return 0;": the pushed value goes on into the return
         }
     }
     return kHandlerMove;
@@ -282,6 +284,8 @@ int Fuse(const std::vector<Instruction>& code, std::size_t i, DecodedOp& o)
     const Instruction* consumer = at(used + 1);
     const int tail = consumer ? FusedTailOf(*consumer, o, n) : kTailPush;
     o.length = static_cast<std::uint8_t>(used + (tail == kTailPush ? 1 : 2));
+    // A result returned at once goes on into the return without a dispatch.
+    o.thenReturn = tail == kTailPush && consumer && IsOpcode(*consumer, Opcode::Return);
     if (tail == kTailStore) {
         if (const Instruction* after = at(o.length);
             after && IsOpcode(*after, Opcode::Goto) && after->operand >= 1 && after->operand <= n) {

@@ -492,6 +492,8 @@ Word Process::Interpret(std::int32_t baseHeight)
     else                                                                                                     \
         stack.Push(r, o.resultTag);                                                                          \
     at += o.length;                                                                                          \
+    if (o.thenReturn)                                                                                        \
+        goto L_Return;                                                                                       \
     DISPATCH();
 #define VESK_TAIL_Store(IS_TOP)                                                                              \
     {                                                                                                        \
@@ -999,6 +1001,8 @@ Word Process::Interpret(std::int32_t baseHeight)
                 stack.Push(fb, o.tagB);
             }
             at += o.length;
+            if (o.thenReturn)
+                goto L_Return;
             DISPATCH();
         }
             VESK_FETCHERS(VESK_FETCHER)
