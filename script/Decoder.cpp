@@ -147,6 +147,15 @@ void SetOperands(DecodedOp& o, const Operand& a, const Operand& b)
     o.tagB = b.tag;
     o.zeroPlusA = a.zeroPlus && IsFloatTag(a.tag);
     o.zeroPlusB = b.zeroPlus && IsFloatTag(b.tag);
+    // An immediate's signed factor is known now: the handler takes the sum.
+    if (o.zeroPlusA && a.kind == kFromImm) {
+        o.x = static_cast<std::int32_t>(FloatToWord(0.0f + WordToFloat(static_cast<Word>(o.x))));
+        o.zeroPlusA = false;
+    }
+    if (o.zeroPlusB && b.kind == kFromImm) {
+        o.y = static_cast<std::int32_t>(FloatToWord(0.0f + WordToFloat(static_cast<Word>(o.y))));
+        o.zeroPlusB = false;
+    }
     // The single instructions push at most: A's two entries, or A's result and B's two.
     const int peakA = a.kind == kFromTop ? 0 : (a.zeroPlus ? 2 : 1);
     const int peakB = (a.kind == kFromTop ? 0 : 1) + (b.zeroPlus ? 2 : 1);

@@ -131,6 +131,17 @@ inline void StoreBytes(std::uint8_t* p, int width, Word v)
     }
 }
 
+// 0.0 plus the float w, as the add computes it. A normal number plus zero is itself, so only
+// zeros, subnormals, infinities and NaNs take the float add: the value of a loop's float
+// variable does not wait for an add that cannot change it.
+inline Word ZeroPlus(Word w)
+{
+    const Word exponent = w & 0x7f800000u;
+    if (exponent == 0 || exponent == 0x7f800000u) [[unlikely]]
+        return FloatToWord(0.0f + WordToFloat(w));
+    return w;
+}
+
 // An entry that disappears without being stored gives its reference back.
 inline void Drop(MemoryManager& memory, const StackEntry& e)
 {
@@ -414,9 +425,9 @@ Word Process::Interpret(std::int32_t baseHeight)
 // integer forms of the operations never have one (an integer is its own signed factor).
 #define VESK_ZERO_PLUS(a, b)                                                                                 \
     if (o.zeroPlusA) [[unlikely]]                                                                            \
-        a = FloatToWord(0.0f + WordToFloat(a));                                                              \
+        a = ZeroPlus(a);                                                                                     \
     if (o.zeroPlusB) [[unlikely]]                                                                            \
-        b = FloatToWord(0.0f + WordToFloat(b));
+        b = ZeroPlus(b);
 #define VESK_ZP_AddI(a, b)
 #define VESK_ZP_SubI(a, b)
 #define VESK_ZP_MulI(a, b)
@@ -991,7 +1002,7 @@ Word Process::Interpret(std::int32_t baseHeight)
                 break;
             }
             if (o.zeroPlusB)
-                fb = FloatToWord(0.0f + WordToFloat(fb));
+                fb = ZeroPlus(fb);
             if (o.moveStore) {
                 const std::int64_t off = static_cast<std::int64_t>(base) + o.z;
                 if (off < 0 || off + o.storeWidth > varSize) [[unlikely]]

@@ -74,7 +74,7 @@ Outcome RunOnce(const std::vector<Instruction>& program, bool singleSteps, bool 
 std::vector<Case> Cases()
 {
     const auto big = static_cast<std::int64_t>(16777217); // equal to 16777216 as a float
-    return {
+    std::vector<Case> cases = {
         {"var plus var into var",
          {Op(O::SetStack, 5, I), Op(O::PopStack, 4, I), Op(O::PushStack, 4, I), Op(O::PushStack, 4, I),
           Op(O::Add), Op(O::PopStack, 8, I)}},
@@ -411,6 +411,43 @@ std::vector<Case> Cases()
          0,
          4},
     };
+    // Signed factors of floats that 0.0 plus the value changes, or might: of a variable (the
+    // fused handlers skip the add for a normal number) and of an immediate (folded when decoded).
+    struct Special
+    {
+        const char* name;
+        Word bits;
+    };
+    for (const Special& v : {Special{"signed factors of minus zero", Bits(-0.0f)},
+                             Special{"signed factors of a subnormal", 0x80000001u},
+                             Special{"signed factors of a signalling NaN", 0x7f800001u},
+                             Special{"signed factors of minus infinity", 0xff800000u},
+                             Special{"signed factors of a normal number", Bits(-1.5f)}}) {
+        cases.push_back({v.name,
+                         {Op(O::SetStack, v.bits, F),
+                          Op(O::PopStack, 4, F),
+                          Op(O::SetStack, 0, I),
+                          Op(O::PushStack, 4, F),
+                          Op(O::Add),
+                          Op(O::SetStack, 0, I),
+                          Op(O::SetStack, v.bits, F),
+                          Op(O::Add),
+                          Op(O::Multiply),
+                          Op(O::PopStack, 8, F),
+                          Op(O::SetStack, 0, I),
+                          Op(O::SetStack, v.bits, F),
+                          Op(O::Add),
+                          Op(O::SetStack, 0, I),
+                          Op(O::PushStack, 4, F),
+                          Op(O::Add),
+                          Op(O::Subtract),
+                          Op(O::PopStack, 12, F),
+                          Op(O::SetStack, 0, I),
+                          Op(O::PushStack, 4, F),
+                          Op(O::Add),
+                          Op(O::PopStack, 16, F)}});
+    }
+    return cases;
 }
 
 TEST(FusedSequence, BehavesAsItsInstructionsOneByOne)
