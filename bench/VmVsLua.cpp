@@ -2,9 +2,9 @@
 // sources in bench/scripts, compiled by the script compiler: what the game runs) and as
 // hand-written assembly. Loading and compiling stay outside the timing: what is timed is one
 // VirtualMachine::CallFunction against one lua_pcall of the same program, in processor time of
-// the benchmark's thread. The two engines are timed in turn (vesk, Lua, vesk, Lua, ...) so that a drift of
-// the machine cannot skew a ratio; every result is checked against a reference computed here, before and
-// after the timed runs.
+// the benchmark's thread. The two engines are timed in turn (vesk, Lua, vesk, Lua, ...) so that
+// a drift of the machine cannot skew a ratio; every result is checked against a reference
+// computed here, before and after the timed runs.
 //
 // Usage: bench_vm_vs_lua [ROUNDS [PROGRAM]]   (default 7 rounds of every program); prints min and
 // median of each and their ratios.
