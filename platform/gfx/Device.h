@@ -419,6 +419,10 @@ public:
     // one (the default where the device does it). The picture is the same either way; turning it
     // off is for measuring what it saves.
     virtual void SetDrawBatching(bool on) { (void)on; }
+    // Whether the pretransformed draws may use programs made for the stage and alpha-test states in
+    // use rather than one program that reads them per pixel (the default where the device has
+    // them). The picture is the same either way; turning it off is for measuring what it saves.
+    virtual void SetShaderSpecialisation(bool on) { (void)on; }
 
     // Shows the back buffer. False when the device was lost meanwhile.
     bool Present();
