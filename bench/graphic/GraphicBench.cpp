@@ -157,7 +157,7 @@ void UseMode(const Mode& mode)
 {
     platform::gfx::Device& device = *scene->engine->GetDevice();
     device.SetDrawBatching(mode.batching);
-    device.SetShaderSpecialisation(mode.specialised);
+    device.SetFastPaths(mode.specialised);
 }
 
 std::uint64_t HashOfFrame(void (*frame)(), const Mode& mode)

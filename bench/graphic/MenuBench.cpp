@@ -2,9 +2,10 @@
 // the background, the main page with its buttons and both smoke controls, the cursor. Frames of
 // 16 ms of game time each, so that the smoke is as thick as at 60 frames a second. Each frame is
 // timed on the clock and on the processor (every thread of the process, so the software
-// renderer's too), with the device's general programs and with its specialised ones in turns,
-// round after round; at the end the minimum and median of the rounds, the cores a paced 60 Hz menu
-// would take, and whether both ways give the same picture.
+// renderer's too), drawn the old way (the device's fast paths off, the background page's smoke
+// drawn under the main page's picture) and the new way in turns, round after round; at the end
+// the minimum and median of the rounds, the cores a paced 60 Hz menu would take, and whether both
+// ways give the same picture.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "framework/app/GameApp.h"
 #include "framework/app/Korv.h"
 #include "framework/graphic/Engine.h"
+#include "framework/ui/Panel.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/gfx/Device.h"
@@ -26,6 +28,7 @@
 #include "platform/gfx/Input.h"
 #include "platform/gfx/MessageQueue.h"
 #include "screens/GameScreenFactory.h"
+#include "screens/frontend/MainMenu.h"
 
 namespace {
 
@@ -83,10 +86,27 @@ std::uint64_t PictureHash()
     return hash;
 }
 
-// The same menu state drawn again: Render alone changes nothing but the picture.
-std::uint64_t HashOfRender(bool specialised)
+SmokeCtrl* BackgroundSmoke()
 {
-    Device().SetShaderSpecialisation(specialised);
+    const MainMenuPage* page = MainMenuManager::Instance()->Page(MainMenuManager::kBackground);
+    return dynamic_cast<SmokeCtrl*>(page->GetPanel()->FindControl(u"smoke1"));
+}
+
+void DrawTheNewWay(bool on)
+{
+    Device().SetFastPaths(on);
+    if (on)
+        BackgroundSmoke()->SetHiddenWhen(
+            [] { return MainMenuManager::Instance()->MainPageHidesBackground(); });
+    else
+        BackgroundSmoke()->SetHiddenWhen(nullptr);
+}
+
+// The same menu state drawn again: Render changes nothing but the picture (and the faded
+// particles, which both ways remove alike).
+std::uint64_t HashOfRender(bool newWay)
+{
+    DrawTheNewWay(newWay);
     app->Render();
     return PictureHash();
 }
@@ -147,16 +167,16 @@ int RunBench()
     for (int i = 0; i < kSettleFrames; ++i)
         MenuFrame();
 
-    std::vector<Sample> general, specialised;
+    std::vector<Sample> oldWay, newWay;
     for (int round = 0; round < kRounds; ++round) {
-        Device().SetShaderSpecialisation(false);
-        general.push_back(MeasureFrames(kFramesPerRound));
-        Device().SetShaderSpecialisation(true);
-        specialised.push_back(MeasureFrames(kFramesPerRound));
+        DrawTheNewWay(false);
+        oldWay.push_back(MeasureFrames(kFramesPerRound));
+        DrawTheNewWay(true);
+        newWay.push_back(MeasureFrames(kFramesPerRound));
     }
     std::printf("main menu, 1024 x 768, %d interleaved rounds of %d frames\n", kRounds, kFramesPerRound);
-    Print("general", general);
-    Print("specialised", specialised);
+    Print("old way", oldWay);
+    Print("new way", newWay);
     const std::uint64_t a = HashOfRender(false), b = HashOfRender(true);
     std::printf("picture %016llx %s\n", static_cast<unsigned long long>(b), a == b ? "same" : "DIFFERENT");
     game.reset();

@@ -259,12 +259,13 @@ public:
         FlushBatch();
         batching_ = on;
     }
-    void SetShaderSpecialisation(bool on) override
+    void SetFastPaths(bool on) override
     {
         FlushBatch();
         screen_.SetSpecialised(on);
         specialised_ = on;
     }
+    bool TransparentTexelsDrawNothing() const override;
 
     PostCaps GetPostCaps() const override { return postCaps_; }
     std::unique_ptr<Texture> CreateRenderTarget(int width, int height) override;
@@ -670,6 +671,26 @@ bool AllOpaque(std::span<const std::uint32_t> pixels)
     return std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
 }
 
+// Whether the alpha test keeps a pixel of alpha 0 against the reference.
+bool PassesAtZeroAlpha(Compare func, std::uint32_t ref)
+{
+    switch (func) {
+    case Compare::Never:
+    case Compare::Greater:
+        return false;
+    case Compare::Equal:
+    case Compare::GreaterEqual:
+        return ref == 0;
+    case Compare::Less:
+    case Compare::NotEqual:
+        return ref != 0;
+    case Compare::LessEqual:
+    case Compare::Always:
+        return true;
+    }
+    return true;
+}
+
 // Whether the alpha test keeps a pixel of alpha 255 against the reference.
 bool PassesAtFullAlpha(Compare func, std::uint32_t ref)
 {
@@ -936,6 +957,28 @@ bool GlDevice::DrawsOpaque(std::span<const ScreenVertex> vertices) const
             return false;
     }
     return !alphaTest_ || PassesAtFullAlpha(static_cast<Compare>(alphaFunc_), alphaRef_);
+}
+
+bool GlDevice::TransparentTexelsDrawNothing() const
+{
+    if (!specialised_)
+        return false;
+    // The stage's alpha must be 0 for a texel of alpha 0, whatever the diffuse colour.
+    const auto op = static_cast<StageOp>(stage_[3]);
+    const auto arg1 = static_cast<StageArg>(stage_[4]), arg2 = static_cast<StageArg>(stage_[5]);
+    const bool zeroAlpha =
+        (op == StageOp::Modulate && (arg1 == StageArg::Texture || arg2 == StageArg::Texture)) ||
+        (op == StageOp::SelectArg1 && arg1 == StageArg::Texture) ||
+        (op == StageOp::SelectArg2 && arg2 == StageArg::Texture);
+    if (!zeroAlpha)
+        return false;
+    if (alphaTest_ && !PassesAtZeroAlpha(static_cast<Compare>(alphaFunc_), alphaRef_))
+        return true;
+    // Blended away, the pixel still passes on to the stencil and depth buffers.
+    auto state = [this](RenderState s) { return states_[static_cast<std::size_t>(s)]; };
+    return state(RenderState::AlphaBlendEnable) && static_cast<Blend>(srcBlend_) == Blend::SrcAlpha &&
+           static_cast<Blend>(destBlend_) == Blend::InvSrcAlpha && !state(RenderState::StencilEnable) &&
+           !(state(RenderState::ZEnable) && state(RenderState::ZWriteEnable));
 }
 
 void GlDevice::AddToBatch(PrimitiveType type, std::span<const ScreenVertex> vertices)

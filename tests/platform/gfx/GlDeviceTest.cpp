@@ -213,7 +213,7 @@ TEST_F(GlDeviceTest, SpecialisedProgramsGiveThePictureOfTheGeneralOne)
     const gfx::Compare tests[] = {gfx::Compare::Never,    gfx::Compare::Less,         gfx::Compare::Equal,
                                   gfx::Compare::NotEqual, gfx::Compare::GreaterEqual, gfx::Compare::Always};
     auto frame = [&](bool specialised) {
-        device->SetShaderSpecialisation(specialised);
+        device->SetFastPaths(specialised);
         device->SetRenderState(gfx::RenderState::ZEnable, 0);
         device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 1);
         device->SetRenderState(gfx::RenderState::SrcBlend, u(gfx::Blend::SrcAlpha));
