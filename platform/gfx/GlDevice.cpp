@@ -1232,8 +1232,11 @@ void GlDevice::PresentFrame()
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    // Unscaled, the blit is a copy: the same pixels either way, and no filtering to pay for.
+    const bool unscaled = place.width == kBackBufferWidth && place.height == kBackBufferHeight;
     glBlitFramebuffer(0, 0, kBackBufferWidth, kBackBufferHeight, place.x, height - (place.y + place.height),
-                      place.x + place.width, height - place.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                      place.x + place.width, height - place.y, GL_COLOR_BUFFER_BIT,
+                      unscaled ? GL_NEAREST : GL_LINEAR);
     surface_->SwapBuffers();
     BindTargets();
     glEnable(GL_SCISSOR_TEST);
