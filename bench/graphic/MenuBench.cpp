@@ -2,10 +2,10 @@
 // the background, the main page with its buttons and both smoke controls, the cursor. Frames of
 // 16 ms of game time each, so that the smoke is as thick as at 60 frames a second. Each frame is
 // timed on the clock and on the processor (every thread of the process, so the software
-// renderer's too), drawn the old way (the device's fast paths off, the background page's smoke
-// drawn under the main page's picture) and the new way in turns, round after round; at the end
-// the minimum and median of the rounds, the cores a paced 60 Hz menu would take, and whether both
-// ways give the same picture.
+// renderer's too), drawn the old way (the device's fast paths off, the screen's
+// background and the background page's smoke drawn under the main page's picture) and the new way
+// in turns, round after round; at the end the minimum and median of the rounds, the cores a paced
+// 60 Hz menu would take, and whether both ways give the same picture.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -21,6 +21,7 @@
 #include "framework/app/Korv.h"
 #include "framework/graphic/Engine.h"
 #include "framework/ui/Panel.h"
+#include "framework/ui/UIManager.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/gfx/Device.h"
@@ -39,6 +40,7 @@ constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 
 Korv* app = nullptr;
 std::uint32_t ticks = 1000;
+bool drawNewWay = true;
 
 platform::gfx::Device& Device()
 {
@@ -49,6 +51,8 @@ void MenuFrame()
 {
     ticks += 16;
     app->Update();
+    if (!drawNewWay) // the screen's background drawn under the main page, as before
+        UIManager::Instance()->SetBackground(app->MenuBackground(), 0);
     app->Render();
     Device().WaitIdle();
 }
@@ -94,21 +98,15 @@ SmokeCtrl* BackgroundSmoke()
 
 void DrawTheNewWay(bool on)
 {
+    drawNewWay = on;
+    if (!on)
+        UIManager::Instance()->SetBackground(app->MenuBackground(), 0);
     Device().SetFastPaths(on);
     if (on)
         BackgroundSmoke()->SetHiddenWhen(
             [] { return MainMenuManager::Instance()->MainPageHidesBackground(); });
     else
         BackgroundSmoke()->SetHiddenWhen(nullptr);
-}
-
-// The same menu state drawn again: Render changes nothing but the picture (and the faded
-// particles, which both ways remove alike).
-std::uint64_t HashOfRender(bool newWay)
-{
-    DrawTheNewWay(newWay);
-    app->Render();
-    return PictureHash();
 }
 
 void Print(const char* name, std::vector<Sample> samples)
@@ -177,7 +175,14 @@ int RunBench()
     std::printf("main menu, 1024 x 768, %d interleaved rounds of %d frames\n", kRounds, kFramesPerRound);
     Print("old way", oldWay);
     Print("new way", newWay);
-    const std::uint64_t a = HashOfRender(false), b = HashOfRender(true);
+    // A frame the new way, then the same state drawn again the old way (drawing changes nothing but
+    // the picture and the faded particles, which both ways remove alike).
+    DrawTheNewWay(true);
+    MenuFrame();
+    const std::uint64_t b = PictureHash();
+    DrawTheNewWay(false);
+    app->Render();
+    const std::uint64_t a = PictureHash();
     std::printf("picture %016llx %s\n", static_cast<unsigned long long>(b), a == b ? "same" : "DIFFERENT");
     game.reset();
     GameApp::SetMode(kModeNone);

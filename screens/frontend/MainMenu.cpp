@@ -489,6 +489,8 @@ void MainMenuManager::Show(bool show)
         if (page)
             page->Show(false);
     entering_ = leaving_ = -1;
+    // The application sets the screen's background for what comes next.
+    hiddenScreenBackground_ = -1;
     UnloadImages();
 }
 
@@ -570,6 +572,29 @@ void MainMenuManager::SlideBack(bool startSmoke)
 }
 
 void MainMenuManager::Update()
+{
+    Slide();
+    HideCoveredScreenBackground();
+}
+
+void MainMenuManager::HideCoveredScreenBackground()
+{
+    UIManager* ui = UIManager::Instance();
+    if (!ui)
+        return;
+    if (MainPageHidesBackground()) {
+        if (ui->Background() >= 0) {
+            hiddenScreenBackground_ = ui->Background();
+            ui->SetBackground(-1, 0);
+        }
+    } else if (hiddenScreenBackground_ >= 0) {
+        if (ui->Background() < 0)
+            ui->SetBackground(hiddenScreenBackground_, 0);
+        hiddenScreenBackground_ = -1;
+    }
+}
+
+void MainMenuManager::Slide()
 {
     if (!sliding_)
         return;

@@ -210,11 +210,20 @@ public:
     bool MainPageHidesBackground() const;
 
 private:
+    // After each frame's slide step: the UI manager's full-screen background is left undrawn while
+    // the main page hides it, and given back as soon as anything of it could show.
+    void HideCoveredScreenBackground();
+    void Slide();
+
+public:
+private:
     std::unique_ptr<MenuServices> services_;
     std::array<std::unique_ptr<MainMenuPage>, kPageCount> pages_;
     int entering_ = -1;
     int leaving_ = -1;
     bool sliding_ = false;
+    // The UI manager's background, taken away while the main page hides it; -1 while none is.
+    int hiddenScreenBackground_ = -1;
     int background_ = -1;
     int textBox_ = -1;
     int rightArrow_ = -1;

@@ -106,6 +106,20 @@ TEST_F(MenuTest, MainPageHidesTheBackgroundOnlyWhenItsOpaquePictureCoversTheScre
     EXPECT_FALSE(menu->MainPageHidesBackground());
     menu->RaiseMainPage();
     EXPECT_TRUE(menu->MainPageHidesBackground());
+
+    // The screen's background is left undrawn while hidden, and given back once it could show.
+    manager->SetBackground(veil, 0);
+    menu->Update();
+    EXPECT_EQ(manager->Background(), -1);
+    main->SetPos(-50, 0);
+    menu->Update();
+    EXPECT_EQ(manager->Background(), veil);
+    main->SetPos(0, 0);
+    menu->Update();
+    EXPECT_EQ(manager->Background(), -1);
+    menu->Show(false); // the application sets the background of what comes next
+    menu->Update();
+    EXPECT_EQ(manager->Background(), -1);
 }
 
 TEST_F(MenuTest, AnotherSubPageWaitsUntilTheFirstHasSlidOut)
