@@ -333,7 +333,7 @@ private:
     // The batch is opaque (see DrawsOpaque) and is drawn without blending and alpha test.
     bool batchOpaque_ = false;
     bool boundOpaque_ = false; // the bound texture is opaque
-    bool specialised_ = true;
+    bool specialised_ = true;  // the fast paths are taken (SetFastPaths)
     // Sampler 0's states as last set; none is known before the first call.
     std::uint32_t samplerStates_[static_cast<int>(SamplerState::Count)] = {~0u, ~0u, ~0u, ~0u, ~0u};
     // Every render state as last set, for the 3D program.
