@@ -151,10 +151,11 @@ end_turns_until() {
 quest() {
     begin quest
     key Escape
-    end_turns_until 'shown quest|modal quest' 4 || fail "the quest page did not open on the second morning"
-    # It opens during the end of the turn and shows once the end-of-turn screen has gone.
-    wait_for 'hidden EndTurnScr' 30
-    sleep 1.5
+    end_turns_until 'modal quest' 4 || fail "the quest page did not open on the second morning"
+    # Asked for during the end of the turn, it shows once the day has begun.
+    mark=$(grep -n '^trace: modal quest' "$log" | tail -n 1 | cut -d: -f1)
+    saw 'hidden EndTurnScr' && fail "the quest page was shown before the end of the turn had finished"
+    sleep 1
     shot quest
     click_control quest Close
     sleep 1
