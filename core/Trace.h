@@ -1,7 +1,7 @@
 // The tests' view of the running program: with KORV_TRACE=1 in the environment, each thing a
 // whole-program check waits for (a mode change, a page shown or hidden, a new day, a gang war, a
-// message box, the end of the game, a save or a load) is one line on standard error, "trace: WHAT
-// DETAIL". Off, a call costs one test of a flag read once.
+// citizen's new type, a message box, the end of the game, a save or a load) is one line on
+// standard error, "trace: WHAT DETAIL". Off, a call costs one test of a flag read once.
 #pragma once
 
 #include <string_view>

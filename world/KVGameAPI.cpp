@@ -9,6 +9,7 @@
 #include "core/Exception.h"
 #include "core/StringTable.h"
 #include "core/Timer.h"
+#include "core/Trace.h"
 #include "platform/Format.h"
 #include "platform/Text.h"
 #include "script/Streams.h"
@@ -664,6 +665,7 @@ void ChangeCitType::Call(APIContext& c)
         return;
     EventEngine& engine = Engine();
     citizen->SetType(engine.Citizens().FindType(TextArg(c, 1)));
+    core::Trace("retyped", citizen->TypeKey() + u" " + citizen->citName);
     engine.Contacts().Remove(citizen);
     // Nested: a shown talk screen opens the talk again, running the new type's events.
     engine.Host().CitizenTypeChanged(*citizen);

@@ -156,6 +156,70 @@ activity_report() {
     sleep 1
 }
 
+# A line typed into the console (F1 opens and closes it): the game's typed commands.
+typed_command() {
+    key F1
+    sleep 0.5
+    type_text "$1"
+    key Return
+    sleep 0.5
+    key F1
+    sleep 0.5
+}
+
+# A category button on the right of the frame, below its name label, which shows over the
+# button's middle while the pointer rests there and takes the click.
+category_button() {
+    local line x y
+    line=$(grep -E "^trace: control GToolbar/cit_$1 " "$log" | tail -n 1)
+    [ -n "$line" ] || fail "the frame has no category button $1"
+    read -r _ _ _ x y _ <<<"$line"
+    click_at $((x + 24)) $((y + 40))
+}
+
+# Opens the directory at a category (0 advisors, 2 the Vane family, 3 citizens) and talks to the
+# first person in it.
+talk_to_first_of() {
+    local category=$1 group=$2
+    key d
+    wait_for 'shown Directory' 10
+    sleep 2
+    category_button "$category"
+    sleep 2
+    # The directory rests at the right; its list starts 60 pixels down.
+    click_at 851 95
+    wait_for 'shown ActivityPanel' 10
+    wait_for "control ActivityPanel/$group " 5
+    sleep 1.5
+}
+
+# The arrow of an order of the talk, counted from 0.
+order() {
+    local px py
+    read -r px py <<<"$(panel_origin ActivityPanel)"
+    click_at $((px + 26)) $((py + 24 + 26 * $1))
+}
+
+# A citizen of the directory asked to join the gang says yes: his type becomes the gang's. Trust
+# makes a yes likelier; the typed command JOLT IN lifts it.
+recruit() {
+    begin recruit
+    # The talk and the task list close; the map is free again.
+    key Escape
+    sleep 1
+    talk_to_first_of 3 cit
+    typed_command "JOLT IN"
+    local tries
+    for tries in 1 2 3 4 5 6; do
+        order 0
+        sleep 1.5
+        saw 'retyped \*hgang ' && break
+    done
+    wait_for 'retyped \*hgang ' 5
+    echo "  $(since | grep -E '^trace: retyped ' | tail -n 1 | cut -d' ' -f4-) joined after $tries asks"
+    shot recruit
+}
+
 directories() {
     local letter panel
     for pair in d:Directory c:ContactList i:Inventory; do
@@ -241,6 +305,30 @@ gang_war() {
     echo "  the war ended after $rounds clicks"
 }
 
+# A hand at the Golden Ace's table, reached by the talk with Rico Vane at his casino: a bet of
+# 35, the deal, stay, the outcome; then the player leaves the table.
+blackjack() {
+    begin blackjack
+    talk_to_first_of 2 kv
+    order 1
+    wait_for 'shown cardgame' 10
+    sleep 2
+    click_control cardgame new
+    sleep 1
+    click_control cardgame chip10
+    click_control cardgame chip25
+    click_control cardgame deal
+    sleep 2
+    # A blackjack on the deal settles the round at once; the stay is then not shown.
+    click_control cardgame stay
+    sleep 3
+    shot blackjack
+    has_text 445 215 200 21 || fail "the table shows no outcome after the stay"
+    click_control cardgame close
+    wait_for 'hidden cardgame' 10
+    sleep 1
+}
+
 save_from_menu() {
     begin save
     key Escape
@@ -261,7 +349,8 @@ save_from_menu() {
 quit() {
     begin quit
     sleep 1
-    saw 'shown MainPage' || { key Escape; sleep 1.5; }
+    # From a page of the menu (the save's) back to the main page.
+    grep -E '^trace: (shown|hidden) ' "$log" | tail -n 1 | grep -q 'shown MainPage' || { key Escape; sleep 1.5; }
     click_control MainPage Exit
     for _ in $(seq 1 100); do game_alive || break; sleep 0.1; done
     game_alive && fail "the game still runs 10 s after Exit"
@@ -294,16 +383,35 @@ load_save() {
     shot loaded
 }
 
-# The end: money enough (the typed command RED LANTERN gives it) to buy the Golden Ace from the
-# Vane family, which wins the game.
+# The end: money enough (the typed command RED LANTERN gives 20000 each time) to buy the Golden
+# Ace from Rico Vane, which wins the game at the end of the day.
 end_of_game() {
     begin end-of-game
-    end_turns_until 'endofgame' 40 || fail "no end of the game within 40 days"
-    wait_for 'shown egp|modal egp' 20
+    typed_command "RED LANTERN"
+    typed_command "RED LANTERN"
+    talk_to_first_of 2 kv
+    local money
+    money=$(grep -E '^trace: control GToolbar/money ' "$log" | tail -n 1 | awk '{ print $NF }')
+    [ "${money:-0}" -ge 25000 ] || fail "the money is $money after RED LANTERN twice"
+    order 0
+    sleep 1.5
+    shot bought
+    key Escape
     sleep 1
+    end_turns_until 'endofgame' 1 || fail "no end of the game at the end of the day the Golden Ace was bought"
+    wait_for 'shown egp|modal egp' 20
+    sleep 2
     shot end-of-game
+    has_text 192 300 640 80 || fail "the end-of-game picture shows no words"
+    # The menu key leaves the end of the game for the main menu.
+    key Escape
+    wait_for 'shown MainPage' 20
+    sleep 1
 }
 
+# The Vane family strikes at the end of the third day, before the end of the game is looked at:
+# the Golden Ace is bought on the first day, in a game loaded from the save, and the days after
+# it are played in the same save loaded once more.
 play_the_game() {
     menu
     new_game
@@ -313,14 +421,17 @@ play_the_game() {
     find_citizen
     talk
     activity
+    recruit
     directories
-    quest
-    newspaper
-    activity_report
-    # The gang war comes with the turns: saving and loading need none.
+    blackjack
     save_from_menu
     quit
     load_save
-    gang_war
     end_of_game
+    quit
+    load_save
+    quest
+    newspaper
+    activity_report
+    gang_war
 }

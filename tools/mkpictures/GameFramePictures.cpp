@@ -15,11 +15,8 @@ namespace pictures {
 void EndGamePicture(cairo_t* cr, int w, int h, const char* title, Colour accent)
 {
     Panel(cr, w, h, 0.96);
-    Set(cr, accent);
-    cairo_set_line_width(cr, 6);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    StrokeText(cr, title, 60, h * 0.42, 56);
-    cairo_stroke(cr);
+    // A face with every letter: the card table's stroke font knows only the card corners.
+    Caption(cr, title, 0, h * 0.5 + 16, w, 44, accent);
 }
 
 // A button strip of four frames with the same word on each plate.
