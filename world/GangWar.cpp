@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/Exception.h"
+#include "core/Trace.h"
 #include "platform/Format.h"
 #include "world/CitizenList.h"
 #include "world/ContactBook.h"
@@ -907,6 +908,7 @@ void GangWar::PrintLog(std::u16string_view text)
     if (static_cast<std::int32_t>(log_.size()) >= kMaxLogLines)
         log_.pop_front();
     log_.emplace_back(text);
+    core::Trace("gangwar log", text);
 }
 
 // ---- The end of a war ----
