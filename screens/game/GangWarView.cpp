@@ -21,6 +21,7 @@
 #include "screens/game/GangWarMain.h"
 #include "world/EventEngine.h"
 #include "world/GangWar.h"
+#include "world/GangWarPolicy.h"
 
 // The values an information panel shows, to tell when they change.
 struct GangWarView::InfoShown

@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 #include "world/EventEngine.h"
 #include "world/GangWar.h"
+#include "world/GangWarPolicy.h"
 
 namespace {
 
