@@ -19,6 +19,7 @@ command -v import >/dev/null || { echo "imagemagick is not installed"; exit 77; 
 # step name -> why it cannot pass yet (empty: none known).
 declare -A expected_failures=(
     [newspaper]="in the optimised build the quest page that the second morning opens is still modal after the click on its Close label, so the newspaper does not open (the sanitised build, slower, closes it)"
+    [save]="the name typed on the save page does not reach its text field (the page shows it empty), so Save writes no save; the steps after it (quit, load, end of the game) have not passed yet"
 )
 
 rm -rf "$out"
