@@ -13,6 +13,8 @@
 #include "framework/ui/Panel.h"
 #include "platform/Format.h"
 #include "screens/cards/CardTable.h"
+#include "world/EventEngine.h"
+#include "world/Player.h"
 
 namespace {
 
@@ -119,6 +121,12 @@ void CardGamePanel::Build()
     }
 
     SetPhase(false, true, false);
+}
+
+void CardGamePanel::Open(EventEngine& engine)
+{
+    if (Player* human = engine.Human())
+        OpenWithMoney(human->moneyScore);
 }
 
 void CardGamePanel::OpenWithMoney(std::int32_t& money)
