@@ -92,14 +92,7 @@ int RunBench()
         return 1;
     }
     GameScreenFactory parts;
-    KorvOptions options;
-    options.parts = &parts;
-    options.postEffects = true;
-    options.makeDevice = [] {
-        std::string error;
-        return platform::gfx::CreateHeadlessDevice(&error);
-    };
-    auto game = std::make_unique<Korv>(std::move(options));
+    auto game = std::make_unique<Korv>(KorvOptions::OnHeadlessDevice(parts, true));
     app = game.get();
     GameApp::SetMode(kModeMenu);
     if (!game->Init()) {

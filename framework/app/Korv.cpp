@@ -22,6 +22,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/GlDevice.h"
 #include "platform/gfx/MessageQueue.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/Window.h"
@@ -65,6 +66,18 @@ std::u16string WindowText(int resource)
 }
 
 } // namespace
+
+KorvOptions KorvOptions::OnHeadlessDevice(AppScreenFactory& parts, bool postEffects)
+{
+    KorvOptions options;
+    options.parts = &parts;
+    options.postEffects = postEffects;
+    options.makeDevice = [] {
+        std::string ignored;
+        return gfx::CreateHeadlessDevice(&ignored);
+    };
+    return options;
+}
 
 Korv::Korv(KorvOptions options) : options_(std::move(options))
 {

@@ -52,6 +52,10 @@ struct KorvOptions
     bool postEffects = false;
     // Makes the screens and effects the application drives (required).
     AppScreenFactory* parts = nullptr;
+
+    // The application off-screen, on the headless EGL device (for checks and benchmarks of the
+    // program's own frames).
+    static KorvOptions OnHeadlessDevice(AppScreenFactory& parts, bool postEffects);
 };
 
 class Korv : public GameApp
