@@ -58,8 +58,9 @@ function(korv_tool name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 endfunction()
 
-# korv_bench(NAME SOURCES files... DEPS targets... [GAMEDATA]): a Google Benchmark program in bin/;
-# GAMEDATA: it reads the sample data root (KORV_GAMEDATA_DIR), which is built before it.
+# korv_bench(NAME SOURCES files... DEPS targets... [GAMEDATA]): a benchmark program in bin/, linked
+# with Google Benchmark. GAMEDATA: it reads the sample data root (KORV_GAMEDATA_DIR), which is built
+# before it.
 function(korv_bench name)
     cmake_parse_arguments(ARG "GAMEDATA" "" "SOURCES;DEPS" ${ARGN})
     find_package(benchmark REQUIRED)
