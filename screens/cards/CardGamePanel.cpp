@@ -11,6 +11,7 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/Label.h"
 #include "framework/ui/Panel.h"
+#include "framework/ui/UIGraphics.h"
 #include "platform/Format.h"
 #include "screens/cards/CardTable.h"
 #include "world/EventEngine.h"
@@ -22,7 +23,7 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 constexpr int kStrokeFont = 6;
 constexpr int kLabelButtonWidth = 300;
 constexpr int kJukeboxNextTrack = 2;
-constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+using ui::kScreenHeight, ui::kScreenWidth;
 
 constexpr const char16_t* kNotEnoughMoney = u"You don't have enough money!";
 
