@@ -2,6 +2,7 @@
 #include "framework/graphic/Engine.h"
 #include "framework/ui/Label.h"
 #include "framework/ui/Panel.h"
+#include "framework/ui/UIGraphics.h"
 #include "framework/ui/UIManager.h"
 #include "platform/Format.h"
 #include "screens/game/GameToolbar.h"
@@ -9,8 +10,8 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
+using ui::kScreenHeight;
+using ui::kScreenWidth;
 
 // End-of-game codes with their own picture.
 constexpr int kWinKillKorvane = 1;

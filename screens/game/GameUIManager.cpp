@@ -11,6 +11,7 @@
 #include "framework/media/Jukebox.h"
 #include "framework/media/TrackPlayer.h"
 #include "framework/ui/Panel.h"
+#include "framework/ui/UIGraphics.h"
 #include "framework/ui/UIManager.h"
 #include "platform/Format.h"
 #include "screens/game/ActivityPanel.h"
@@ -248,7 +249,7 @@ void GameUIManager::AdvanceSlide(PageSlide& slide, bool left)
         Panel* panel = leaving->GetPanel();
         const int x = left ? panel->Left() - step : panel->Left() + step;
         panel->SetPos(x, panel->Top());
-        if (x > 1024 || x < -panel->Width()) {
+        if (x > ui::kScreenWidth || x < -panel->Width()) {
             leaving->Show(false);
             slide.outgoing = -1;
         }

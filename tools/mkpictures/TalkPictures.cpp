@@ -15,11 +15,7 @@ namespace {
 void TalkBubble(cairo_t* cr, int w, int h)
 {
     RoundedRect(cr, 14, 4, w - 18, h - 8, 14);
-    Set(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.95});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2);
-    Set(cr, kBrass);
-    cairo_stroke(cr);
+    FillAndEdge(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.95}, 2, kBrass);
     // The tail points at the avatar on the left.
     cairo_move_to(cr, 15, h * 0.35);
     cairo_line_to(cr, 1, h * 0.45);
@@ -65,22 +61,14 @@ void DetailPage(cairo_t* cr, int w, int h)
     cairo_fill(cr);
     // A paper band behind the name, which is written in black.
     RoundedRect(cr, 12, 178, w - 24, 44, 8);
-    Set(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.95});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 1.5);
-    Set(cr, kBrass);
-    cairo_stroke(cr);
+    FillAndEdge(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.95}, 1.5, kBrass);
 }
 
 // The transaction table: paper, for its black captions, with a darker well for the picks.
 void TableSheet(cairo_t* cr, int w, int h)
 {
     RoundedRect(cr, 1, 1, w - 2, h - 2, 10);
-    Set(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.95});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2);
-    Set(cr, kBrass);
-    cairo_stroke(cr);
+    FillAndEdge(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.95}, 2, kBrass);
     RoundedRect(cr, 10, 32, w - 20, h - 40, 8);
     Set(cr, Colour{0.10, 0.11, 0.20, 0.92});
     cairo_fill(cr);
@@ -91,11 +79,7 @@ void Face(cairo_t* cr, int w, int h, double mood, Colour skin)
 {
     const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0 - 2;
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    Set(cr, skin);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2);
-    Set(cr, kInk);
-    cairo_stroke(cr);
+    FillAndEdge(cr, skin, 2, kInk);
     cairo_arc(cr, cx - r * 0.35, cy - r * 0.2, r * 0.1, 0, 2 * M_PI);
     cairo_arc(cr, cx + r * 0.35, cy - r * 0.2, r * 0.1, 0, 2 * M_PI);
     cairo_fill(cr);
@@ -141,11 +125,7 @@ void Portrait(cairo_t* cr, int w, int h, unsigned seed)
 void Emblem(cairo_t* cr, int w, int h, Colour colour, int shape)
 {
     RoundedRect(cr, 1, 1, w - 2, h - 2, std::min(w, h) / 6.0);
-    Set(cr, kDusk);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2);
-    Set(cr, kBrass);
-    cairo_stroke(cr);
+    FillAndEdge(cr, kDusk, 2, kBrass);
     Set(cr, colour);
     const double cx = w / 2.0, cy = h / 2.0, s = std::min(w, h) * 0.3;
     switch (shape) {

@@ -14,11 +14,7 @@ namespace pictures {
 void TutorialCard(cairo_t* cr, int w, int h)
 {
     RoundedRect(cr, 1.5, 1.5, w - 3, h - 3, 12);
-    Set(cr, kPaper);
-    cairo_fill_preserve(cr);
-    Set(cr, kBrass);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    FillAndEdge(cr, kPaper, 3, kBrass);
     Set(cr, Colour{0.55, 0.45, 0.25, 0.6});
     cairo_set_line_width(cr, 1);
     cairo_move_to(cr, 20, 40.5);

@@ -11,23 +11,13 @@
 #include "platform/audio/ClipWriter.h"
 #include "platform/audio/MediaStream.h"
 #include "platform/audio/Output.h"
+#include "support/Eventually.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using namespace platform::audio;
 using namespace std::chrono_literals;
-
-// Polls a condition for up to five seconds.
-template <class F> bool Eventually(F condition)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return condition();
-}
 
 struct Collected
 {

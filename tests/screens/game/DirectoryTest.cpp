@@ -5,7 +5,7 @@
 #include "framework/ui/Label.h"
 #include "screens/game/GameListCtrl.h"
 #include "world/CitizenList.h"
-#include "world/EngineFakes.h"
+#include "world/EngineTestData.h"
 #include "world/EventEngine.h"
 #include "world/TransTable.h"
 
