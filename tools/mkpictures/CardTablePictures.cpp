@@ -292,10 +292,13 @@ void CardTableFelt(cairo_t* cr, int w, int h)
     Set(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.5});
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    // The button plate at the bottom.
+    // The button plate at the bottom: paper, for the black captions of the table's buttons.
     RoundedRect(cr, 330, 612, 330, 100, 10);
-    Set(cr, Colour{0.0, 0.0, 0.0, 0.30});
-    cairo_fill(cr);
+    Set(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.95});
+    cairo_fill_preserve(cr);
+    Set(cr, kBrass);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
 }
 
 void CardLoadMessage(cairo_t* cr, int w, int h)

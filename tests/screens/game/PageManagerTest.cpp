@@ -8,7 +8,7 @@
 #include "screens/game/ActivityPanel.h"
 #include "screens/game/BusinessDetail.h"
 #include "screens/game/CitizenDetail.h"
-#include "screens/game/GameListCtrl.h"
+#include "screens/game/CustListBox.h"
 #include "screens/game/GangWarView.h"
 #include "screens/game/MapPage.h"
 #include "screens/game/QuestPanel.h"
