@@ -3,6 +3,8 @@
 // tutorial's portraits show somebody.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -38,6 +40,23 @@ int Lightness(std::uint32_t argb)
     return (r * 30 + g * 59 + b * 11) / 100;
 }
 
+// The relative luminance of an sRGB colour, 0 .. 1.
+double Luminance(std::uint32_t argb)
+{
+    auto linear = [](std::uint32_t channel) {
+        const double c = static_cast<double>(channel & 0xFF) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(argb >> 16) + 0.7152 * linear(argb >> 8) + 0.0722 * linear(argb);
+}
+
+// How far apart two colours stand for reading: 1 (the same) .. 21 (black on white).
+double Contrast(std::uint32_t a, std::uint32_t b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 class PictureLooksTest : public ::testing::Test
 {
 protected:
@@ -48,14 +67,19 @@ protected:
     }
 };
 
-TEST_F(PictureLooksTest, BlackjackButtonsLieOnALightPlate)
+TEST_F(PictureLooksTest, BlackjackButtonsReadOnTheirPlate)
 {
-    // The table's label buttons are black text from (345, 620) to the last row at (345, 680).
+    // The table's label buttons write black, and bright green under the mouse, from (345, 620) to
+    // the last row at (345, 680).
+    constexpr std::uint32_t kCaption = 0xFF000000, kHover = 0xFF3CFF41;
     const auto table = Load("menu/CardGameBk.pic");
     ASSERT_TRUE(table);
     for (int y = 618; y <= 700; y += 8)
-        for (int x = 345; x <= 640; x += 15)
-            EXPECT_GE(Lightness(PixelAt(*table, x, y)), 180) << x << "," << y;
+        for (int x = 345; x <= 640; x += 15) {
+            const std::uint32_t plate = PixelAt(*table, x, y);
+            EXPECT_GE(Contrast(plate, kCaption), 4.0) << x << "," << y;
+            EXPECT_GE(Contrast(plate, kHover), 3.0) << x << "," << y;
+        }
 }
 
 TEST_F(PictureLooksTest, CitizenPageLeavesTheClipAreaClear)

@@ -292,9 +292,10 @@ void CardTableFelt(cairo_t* cr, int w, int h)
     Set(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.5});
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    // The button plate at the bottom: paper, for the black captions of the table's buttons.
+    // The button plate at the bottom, in a mid tone on which both the buttons' black captions and
+    // their bright green hover read.
     RoundedRect(cr, 330, 612, 330, 100, 10);
-    Set(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.95});
+    Set(cr, Colour{0.50, 0.47, 0.40});
     cairo_fill_preserve(cr);
     Set(cr, kBrass);
     cairo_set_line_width(cr, 2);

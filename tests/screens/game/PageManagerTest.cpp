@@ -261,6 +261,22 @@ TEST_F(PageManagerTest, TutorialLiesOnTopOfTheToolbar)
     EXPECT_EQ(pages->Tutorial(), nullptr);
 }
 
+TEST_F(PageManagerTest, TutorialLeavesTheMapFreeAndAPageOverTheMapHoldsIt)
+{
+    // The window is small and lies over the city: the camera scrolls and the balloons show.
+    pages->ShowTutorial(true);
+    EXPECT_FALSE(Map().InputLocked());
+    EXPECT_TRUE(Map().scrollingEnabled);
+    EXPECT_TRUE(Map().balloonsShown);
+    // The contacts of the day (opened at the start of a game) hold the map until they close.
+    pages->OpenPage(kContactList, kRightSlot, false);
+    EXPECT_TRUE(Map().InputLocked());
+    pages->ClosePage(kContactList);
+    EXPECT_FALSE(Map().InputLocked());
+    EXPECT_TRUE(Map().scrollingEnabled);
+    pages->ShowTutorial(false);
+}
+
 // ---- Shortcuts ----
 
 TEST_F(PageManagerTest, TaskListKeyTogglesThePage)
