@@ -542,7 +542,9 @@ void GameUIManager::Update()
         return;
     AdvanceSlides();
 
-    if (pendingRequest_ >= 0) {
+    // A page asked for while the pages take no input (the end of the turn, the card game) waits
+    // for them: shown at once, it would be modal yet deaf to the player's clicks.
+    if (pendingRequest_ >= 0 && keysEnabled_) {
         GameUI* page = Page(pendingRequest_);
         if (page) {
             page->OnEvent(1);

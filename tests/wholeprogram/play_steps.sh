@@ -117,6 +117,45 @@ talk() {
     shot talk
 }
 
+# The talk's first order (a gang member's first job, a citizen's "join the gang") starts with the
+# partner as its participant: for a job, the task list shows it under his name.
+activity() {
+    begin activity
+    local line lx ly px py
+    line=$(grep -E '^trace: control ActivityPanel/[^ ]+ [0-9]+ [0-9]+ [0-9]+ [0-9]+ *$' "$log" | grep -v '/title ' | grep -E ' [0-9]{3} [0-9]{3} *$' | tail -n 1)
+    [ -n "$line" ] || fail "the talk lists no orders"
+    read -r _ _ _ lx ly _ <<<"$line"
+    read -r px py <<<"$(panel_origin ActivityPanel)"
+    # Each row starts with its arrow button. A click while the page still settles may go
+    # unheard (slow builds): the task list, beside the talk, shows whether the order was taken.
+    sleep 1
+    local tries
+    for tries in 1 2 3; do
+        point $((px + lx + 11)) $((py + ly + 11))
+        sleep 0.5
+        click_at $((px + lx + 11)) $((py + ly + 11))
+        sleep 1
+        [ "$tries" -gt 1 ] || { click_control GToolbar tasklist; wait_for 'shown TaskList' 10; }
+        sleep 1.5
+        shot activity
+        has_text 70 95 200 40 && return 0
+    done
+    fail "the task list shows no task after the order"
+}
+
+# The task list after the turns: the task has reported back on its page of the day.
+activity_report() {
+    begin activity-report
+    click_control GToolbar tasklist
+    wait_for 'shown TaskList' 10
+    sleep 1.5
+    shot activity-report
+    grep -E '^trace: control TaskList/turn ' "$log" | tail -n 1 | grep -Eq 'Day [2-9]' || fail "the task list still shows the first day"
+    has_text 70 95 200 40 || fail "the task list is empty after the turns"
+    key Escape
+    sleep 1
+}
+
 directories() {
     local letter panel
     for pair in d:Directory c:ContactList i:Inventory; do
@@ -151,10 +190,11 @@ end_turns_until() {
 quest() {
     begin quest
     key Escape
-    end_turns_until 'shown quest|modal quest' 4 || fail "the quest page did not open on the second morning"
-    # It opens during the end of the turn and shows once the end-of-turn screen has gone.
-    wait_for 'hidden EndTurnScr' 30
-    sleep 1.5
+    end_turns_until 'modal quest' 4 || fail "the quest page did not open on the second morning"
+    # Asked for during the end of the turn, it shows once the day has begun.
+    mark=$(grep -n '^trace: modal quest' "$log" | tail -n 1 | cut -d: -f1)
+    saw 'hidden EndTurnScr' && fail "the quest page was shown before the end of the turn had finished"
+    sleep 1
     shot quest
     click_control quest Close
     sleep 1
@@ -272,12 +312,15 @@ play_the_game() {
     scroll_city
     find_citizen
     talk
+    activity
     directories
     quest
     newspaper
-    gang_war
+    activity_report
+    # The gang war comes with the turns: saving and loading need none.
     save_from_menu
     quit
     load_save
+    gang_war
     end_of_game
 }

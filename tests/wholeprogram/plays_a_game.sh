@@ -18,7 +18,6 @@ command -v import >/dev/null || { echo "imagemagick is not installed"; exit 77; 
 
 # step name -> why it cannot pass yet (empty: none known).
 declare -A expected_failures=(
-    [newspaper]="in the optimised build the quest page that the second morning opens is still modal after the click on its Close label, so the newspaper does not open (the sanitised build, slower, closes it)"
     [gang-war]="not yet played through: the attack clicks along the attacker bar and the steps after it (save, quit, load, end of the game) are written but have not passed yet"
 )
 
@@ -149,7 +148,8 @@ panel_origin() {
     [ -n "$line" ] || fail "the panel $panel was never shown"
     read -r _ _ _ x y <<<"$line"
     if [ "$x" -ge 1024 ]; then
-        if grep -q '^trace: mode 3' "$log"; then x=743; else x=70; fi
+        # In the game side pages rest at the right; the menu's pages come in from the right too.
+        if grep '^trace: mode ' "$log" | tail -n 1 | grep -q 'mode 3'; then x=743; else x=70; fi
     elif [ "$x" -lt -300 ]; then
         x=65
     fi
@@ -195,6 +195,14 @@ not_blank() {
     local spread
     spread=$(convert "$last_shot" -colorspace Gray -format '%[fx:int(100*standard_deviation)]' info:)
     [ "$spread" -ge 3 ] || fail "the screen is blank ($1)"
+}
+
+# Some writing in a region of the last screenshot: its pixels are not one flat colour.
+has_text() {
+    local x=$(($1 * scale_num / scale_den)) y=$(($2 * scale_num / scale_den)) w=$(($3 * scale_num / scale_den)) h=$(($4 * scale_num / scale_den))
+    local spread
+    spread=$(convert "$last_shot" -crop "${w}x${h}+$((off_x + x))+$((off_y + y))" -colorspace Gray -format '%[fx:int(100*standard_deviation)]' info:)
+    [ "$spread" -ge 3 ]
 }
 
 # ---- The session ----

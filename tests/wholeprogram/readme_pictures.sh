@@ -5,7 +5,7 @@
 set -eu
 steps=$1 dest=$2
 mkdir -p "$dest"
-for name in menu new-game city-frame talk directory-Directory quest newspaper gang-war blackjack end-of-game; do
+for name in menu new-game city-frame talk activity directory-Directory newspaper gang-war blackjack end-of-game; do
     file=$(ls "$steps"/[0-9][0-9]-"$name".png 2>/dev/null | head -n 1)
     [ -n "$file" ] || { echo "no screenshot of $name"; continue; }
     convert "$file" -resize 512x384 -strip -quality 80 "$dest/$name.jpg"

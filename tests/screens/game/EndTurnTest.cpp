@@ -58,6 +58,34 @@ TEST_F(EndTurnTest, SecondEndTurnKeyAndOtherKeysDoNothingDuringTheSequence)
         EXPECT_FALSE(pages->Page(i)->GetPanel()->IsEnabled()) << i;
 }
 
+// The quest page a script asks for during the end of the turn: shown while the pages are still
+// disabled, its close label would miss the player's clicks until the sequence ended.
+TEST_F(EndTurnTest, PageAskedForDuringTheSequenceIsShownOnceThePagesTakeInputAgain)
+{
+    pages->BeginEndTurn();
+    Frame(100);
+    pages->RequestPanel(kQuestPanel);
+    int loops = 0, phaseShown = -1;
+    bool enabledShown = false;
+    manager->SetMessageLoop([&] {
+        ++loops;
+        phaseShown = pages->Phase();
+        enabledShown = manager->Modal()->IsEnabled();
+        manager->EndModal(0);
+        pages->EndRequest();
+        return true;
+    });
+    while (pages->Phase() != 0) {
+        EXPECT_EQ(loops, 0) << "shown during phase " << pages->Phase();
+        Frame(100);
+    }
+    Frame();
+    EXPECT_EQ(loops, 1);
+    EXPECT_EQ(phaseShown, 0);
+    EXPECT_TRUE(enabledShown);
+    EXPECT_EQ(pages->PendingRequest(), -1);
+}
+
 TEST_F(EndTurnTest, ScreenDarkensShowsTheDayTextsAndFadesBack)
 {
     pages->BeginEndTurn();
