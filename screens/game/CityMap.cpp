@@ -2,6 +2,7 @@
 // detail settings and the drawing of the scene inside the post-processing capture.
 #include "screens/game/CityMap.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Exception.h"
@@ -491,6 +492,10 @@ void CityMap::DrawBalloon()
     }
     if (balloonY_ + height >= ui::kScreenHeight)
         balloonY_ = kBalloonBottomLimit - height;
+    // An object near the top or left edge would push the balloon, and the name in it, off the
+    // screen: it stays at the edge instead.
+    balloonX_ = std::max(balloonX_, 0.0f);
+    balloonY_ = std::max(balloonY_, 0.0f);
     ui::DrawImageAt(picture, balloonX_, balloonY_, 255);
     balloonDrawn_ = picture;
     DrawBalloonContent();

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "screens/game/Directory.h"
-#include "screens/game/GameListCtrl.h"
+#include "screens/game/DirectoryItem.h"
 
 class ScrollBar;
 class StatusBar;

@@ -8,7 +8,7 @@
 #include "framework/ui/UIManager.h"
 #include "screens/game/AttackerBar.h"
 #include "screens/game/Directory.h"
-#include "screens/game/GameListCtrl.h"
+#include "screens/game/LabelList.h"
 
 GangWarMain::GangWarMain()
 {

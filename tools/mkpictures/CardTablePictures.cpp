@@ -276,10 +276,14 @@ void CardTableFelt(cairo_t* cr, int w, int h)
     Set(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.5});
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    // The button plate at the bottom.
+    // The button plate at the bottom, in a mid tone on which both the buttons' black captions and
+    // their bright green hover read.
     RoundedRect(cr, 330, 612, 330, 100, 10);
-    Set(cr, Colour{0.0, 0.0, 0.0, 0.30});
-    cairo_fill(cr);
+    Set(cr, Colour{0.50, 0.47, 0.40});
+    cairo_fill_preserve(cr);
+    Set(cr, kBrass);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
 }
 
 void CardLoadMessage(cairo_t* cr, int w, int h)

@@ -52,7 +52,24 @@ void CancelButtons(cairo_t* cr, int w, int h)
     }
 }
 
-// A detail page: a dark frame for the clip or the business picture on top, the panel below.
+// The citizen page: the clip of the conversation plays in the clear area on top, over the city
+// (the sample data has no clips), and the panel lies below it.
+void CitizenDetailPage(cairo_t* cr, int w, int h)
+{
+    const int clipHeight = 168;
+    cairo_save(cr);
+    cairo_translate(cr, 0, clipHeight);
+    Panel(cr, w, h - clipHeight, 0.92);
+    cairo_restore(cr);
+    RoundedRect(cr, 12, 178, w - 24, 44, 8);
+    Set(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.95});
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 1.5);
+    Set(cr, kBrass);
+    cairo_stroke(cr);
+}
+
+// A detail page: a dark frame for the business picture on top, the panel below.
 void DetailPage(cairo_t* cr, int w, int h)
 {
     Panel(cr, w, h, 0.92);
@@ -189,7 +206,7 @@ void AddTalkPictures(std::vector<PictureRecipe>& recipes)
         {"menu/DownArrow.pic", 120, 30, [](cairo_t* cr, int w, int h) { ArrowButtons(cr, w, h, 2); }});
     recipes.push_back({"menu/cancle.pic", 240, 30, CancelButtons});
     recipes.push_back({"menu/TransTableBk.pic", 440, 150, TableSheet});
-    recipes.push_back({"menu/CitDetailBk.pic", 280, 610, DetailPage});
+    recipes.push_back({"menu/CitDetailBk.pic", 280, 610, CitizenDetailPage});
     recipes.push_back({"menu/BuzzDetailBk.pic", 230, 600, DetailPage});
     const Colour skin{0.95, 0.78, 0.35};
     recipes.push_back(
