@@ -11,7 +11,9 @@ tools/check_tree.sh
 
 # No display and no sound card are needed: tests draw through EGL surfaceless and SDL's dummy drivers.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+# intercept_tls_get_addr=0: the sanitizer runtime can record a bogus range for the dynamic TLS of
+# the software GL driver's libraries, and its leak check then crashes after a test has passed.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 

@@ -1,20 +1,21 @@
 // The script engine against Lua 5.4 on six programs, twice: as the compiler writes them (the
 // sources in bench/scripts, compiled by the script compiler: what the game runs) and as
 // hand-written assembly. Loading and compiling stay outside the timing: what is timed is one
-// VirtualMachine::CallFunction against one lua_pcall of the same program. The two engines are
-// timed in turn (vesk, Lua, vesk, Lua, ...) so that a drift of the machine cannot skew a ratio;
-// every result is checked against a reference computed here, before and after the timed runs.
+// VirtualMachine::CallFunction against one lua_pcall of the same program, in processor time of
+// the benchmark's thread. The two engines are timed in turn (vesk, Lua, vesk, Lua, ...) so that
+// a drift of the machine cannot skew a ratio; every result is checked against a reference
+// computed here, before and after the timed runs.
 //
 // Usage: bench_vm_vs_lua [ROUNDS [PROGRAM]]   (default 7 rounds of every program); prints min and
 // median of each and their ratios.
 #include <lua.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -513,11 +514,20 @@ double Median(std::vector<double> v)
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
+// The processor time of this thread, in which both engines run: on a shared machine the time
+// the thread waits for a processor would otherwise count against whichever engine it hit.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 template <class F> double Seconds(F&& f)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ThreadSeconds() - start;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "core/BackgroundCommit.h"
 #include "core/Exception.h"
 #include "core/Resources.h"
 #include "platform/Files.h"
@@ -74,7 +75,9 @@ void FileWriter::Open(const std::filesystem::path& path, std::string_view identi
 {
     if (open_)
         Close();
-    if (!file_.Open(path))
+    if (!file_)
+        file_ = std::make_unique<platform::AtomicFile>();
+    if (!file_->Open(path))
         ThrowCannotOpen(path);
     open_ = true;
     readMode_ = false;
@@ -102,10 +105,21 @@ void FileWriter::Flush()
 {
     if (memory_ || buffer_.empty())
         return;
-    const bool ok = file_.Write(buffer_.data(), buffer_.size());
+    const bool ok = file_->Write(buffer_.data(), buffer_.size());
     buffer_.clear();
     if (!ok)
         KORV_THROW(u"File write operation fails", u"FileWriter", std::nullopt);
+}
+
+void FileWriter::FlushForClose()
+{
+    try {
+        Flush();
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+    open_ = false;
 }
 
 void FileWriter::Close()
@@ -116,32 +130,40 @@ void FileWriter::Close()
         open_ = false;
         return;
     }
-    try {
-        Flush();
-    } catch (...) {
-        Abandon();
-        throw;
+    FlushForClose();
+    if (!file_->Commit())
+        BackgroundCommit::ThrowNotCompleted();
+}
+
+BackgroundCommit FileWriter::CloseInBackground()
+{
+    if (!open_ || memory_) {
+        Close();
+        return BackgroundCommit();
     }
-    open_ = false;
-    if (!file_.Commit())
-        KORV_THROW(u"File write operation is not completed", u"FileWriter", std::nullopt);
+    FlushForClose();
+    BackgroundCommit commit(std::move(file_));
+    file_ = std::make_unique<platform::AtomicFile>();
+    return commit;
 }
 
 void FileWriter::Abandon()
 {
-    file_.Abandon();
+    if (file_)
+        file_->Abandon();
     if (!memory_)
         buffer_.clear();
     open_ = false;
 }
 
-std::uint8_t* FileWriter::Grow(std::size_t n)
+std::uint8_t* FileWriter::GrowSlowly(std::size_t n)
 {
     if (!open_)
         KORV_THROW(u"File is not create yet to perform write operation", u"FileWriter", std::nullopt);
-    if (buffer_.size() >= kFlushSize)
-        Flush();
+    Flush();
     const std::size_t at = buffer_.size();
+    if (buffer_.capacity() - at < n)
+        buffer_.reserve(std::max(at + n, 2 * buffer_.capacity()));
     buffer_.resize(at + n);
     return buffer_.data() + at;
 }
@@ -176,8 +198,11 @@ void FileWriter::WriteString(std::u16string_view text)
     std::uint8_t* field = Grow(8 + text.size());
     PutU32(field, kTagString);
     PutU32(field + 4, static_cast<std::uint32_t>(text.size()));
-    for (std::size_t i = 0; i < text.size(); ++i)
-        field[8 + i] = static_cast<std::uint8_t>(platform::CharToCodePage(text[i]));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        field[8 + i] =
+            static_cast<std::uint8_t>(c < 0x80 ? static_cast<char>(c) : platform::CharToCodePage(c));
+    }
 }
 
 // ---- FileLoader ----
@@ -209,7 +234,7 @@ void FileLoader::Open(const std::filesystem::path& path, std::string_view identi
     if (!file)
         ThrowCannotOpen(path);
     // One read of the whole file: a saved game has millions of fields.
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    Bytes bytes(static_cast<std::size_t>(info.st_size));
     const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
@@ -220,7 +245,7 @@ void FileLoader::Open(const std::filesystem::path& path, std::string_view identi
     Start(identifier);
 }
 
-void FileLoader::OpenBytes(std::vector<std::uint8_t> bytes, std::string_view identifier)
+void FileLoader::OpenBytes(Bytes bytes, std::string_view identifier)
 {
     Close();
     data_ = std::move(bytes);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,28 @@
 #include "platform/Files.h"
 
 namespace kfile {
+
+class BackgroundCommit;
+
+// Allocates bytes without clearing them: a record file's buffer is always written before it is
+// read, and clearing megabytes of it first would cost as much as the writing.
+template <class T> struct UninitializedAllocator : std::allocator<T>
+{
+    template <class U> struct rebind
+    {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <class U> UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <class U> void construct(U* place) noexcept { ::new (static_cast<void*>(place)) U; }
+    template <class U, class... Args> void construct(U* place, Args&&... args)
+    {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+};
+
+// The bytes of a record file in memory.
+using Bytes = std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>>;
 
 enum FieldTag : std::uint32_t
 {
@@ -57,9 +80,13 @@ public:
     void OpenMemory(std::string_view identifier);
     // Commits the file; throws when it cannot be completed.
     void Close() override;
+    // Writes the last bytes to the temporary file and leaves flushing it to disk and renaming it
+    // over the target to another thread: the target changes when the returned commit finishes.
+    // Throws when the bytes cannot be written (the target stays as it was).
+    BackgroundCommit CloseInBackground();
     // Drops everything written since Open; the target stays as it was.
     void Abandon();
-    std::vector<std::uint8_t> TakeBytes() { return std::move(buffer_); }
+    Bytes TakeBytes() { return std::move(buffer_); }
     // Room for that many bytes ahead, so that a large file in memory is not copied as it grows.
     void Reserve(std::size_t bytes) { buffer_.reserve(bytes); }
 
@@ -71,11 +98,22 @@ public:
 private:
     static constexpr std::size_t kFlushSize = 1 << 20;
     void Flush();
-    // Appends n bytes to the buffer; gives where they go.
-    std::uint8_t* Grow(std::size_t n);
+    // Appends n bytes to the buffer; gives where they go. Most fields fit in the room the buffer
+    // has, which is checked here; the rest take GrowSlowly.
+    std::uint8_t* Grow(std::size_t n)
+    {
+        const std::size_t at = buffer_.size();
+        if (!open_ || buffer_.capacity() - at < n)
+            return GrowSlowly(n);
+        buffer_.resize(at + n);
+        return buffer_.data() + at;
+    }
+    std::uint8_t* GrowSlowly(std::size_t n);
+    // Writes the buffer out; throws (abandoning the file) when the bytes cannot be written.
+    void FlushForClose();
 
-    platform::AtomicFile file_;
-    std::vector<std::uint8_t> buffer_;
+    std::unique_ptr<platform::AtomicFile> file_ = std::make_unique<platform::AtomicFile>();
+    Bytes buffer_;
     bool memory_ = false;
 };
 
@@ -91,7 +129,7 @@ public:
     // Reads the whole file at once: the fields are then taken from memory.
     void Open(const std::filesystem::path& path, std::string_view identifier);
     // A record file held in memory (as FileWriter::OpenMemory makes one).
-    void OpenBytes(std::vector<std::uint8_t> bytes, std::string_view identifier);
+    void OpenBytes(Bytes bytes, std::string_view identifier);
     void Close() override;
 
     // Reads up to count bytes; the rest of the buffer is left as it was. Returns the bytes read.
@@ -123,7 +161,7 @@ private:
 
     void Start(std::string_view identifier);
 
-    std::vector<std::uint8_t> data_;
+    Bytes data_;
     std::uint64_t position_ = 0;
 };
 

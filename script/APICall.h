@@ -116,3 +116,17 @@ private:
 };
 
 } // namespace vesk
+
+// Declares the host call class NAME, derived from BASE (an unqualified name; NAME keeps its
+// constructors), whose Call the file defines below, and whose errors name it PREFIX NAME. Each
+// library of host calls declares its calls with it, in a list or one by one.
+#define VESK_DECLARE_API_CALL(BASE, PREFIX, NAME)                                                            \
+    class NAME final : public BASE                                                                           \
+    {                                                                                                        \
+    public:                                                                                                  \
+        using BASE::BASE;                                                                                    \
+        void Call(::vesk::APIContext& context) override;                                                     \
+                                                                                                             \
+    protected:                                                                                               \
+        const char* ClassName() const override { return PREFIX #NAME; }                                      \
+    }

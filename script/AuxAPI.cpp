@@ -10,18 +10,9 @@ namespace vesk {
 
 namespace {
 
-using Call = AuxAPI::LangAPICall;
+using AuxAPICall = AuxAPI::AuxAPICall;
 
-#define VESK_AUX_CALL(NAME)                                                                                  \
-    class NAME final : public Call                                                                           \
-    {                                                                                                        \
-    public:                                                                                                  \
-        using Call::Call;                                                                                    \
-        void Call(APIContext& context) override;                                                             \
-                                                                                                             \
-    protected:                                                                                               \
-        const char* ClassName() const override { return "vesk::AuxAPI::" #NAME; }                            \
-    }
+#define VESK_AUX_CALL(NAME) VESK_DECLARE_API_CALL(AuxAPICall, "vesk::AuxAPI::", NAME)
 
 VESK_AUX_CALL(apiLeft);
 VESK_AUX_CALL(apiRight);

@@ -18,10 +18,10 @@ public:
     // Name of function i (0..13); null for any other i.
     static const char* GetStandardName(int i);
 
-    class LangAPICall : public APICall
+    class AuxAPICall : public APICall
     {
     public:
-        explicit LangAPICall(AuxAPI& library) : library_(library) {}
+        explicit AuxAPICall(AuxAPI& library) : library_(library) {}
 
     protected:
         AuxAPI& library_;

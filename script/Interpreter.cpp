@@ -1,13 +1,11 @@
 // The interpreter: one dispatch loop over the forty instructions of a process's script.
-//
 // A script's instructions are decoded once (and again whenever they change) into slots that
-// hold the handler and the operands resolved. Common sequences of instructions are executed by
-// one fused handler: "push a; push b; add; pop c" is one step, "push a; push b; less_than;
-// ifn_goto L" another. A fused handler first checks everything the single instructions would
-// check (bounds, stack room, a zero divisor, reference-counted tags); when anything would fail
-// or differ, it runs the first instruction alone instead, so errors, their labels and every
-// effect stay those of the single instructions. A jump into the middle of a fused sequence
-// lands on that instruction's own slot. Tracing runs every instruction alone.
+// hold the handler and the operands resolved (Decoder.h). Common sequences of instructions are
+// executed by one fused handler. A fused handler first checks everything the single
+// instructions would check (bounds, stack room, a zero divisor, reference-counted tags); when
+// anything would fail or differ, it runs the first instruction alone instead, so errors, their
+// labels and every effect stay those of the single instructions. A jump into the middle of a
+// fused sequence lands on that instruction's own slot. Tracing runs every instruction alone.
 #include <algorithm>
 #include <bit>
 #include <chrono>
@@ -15,6 +13,7 @@
 #include <thread>
 
 #include "script/APICall.h"
+#include "script/Decoder.h"
 #include "script/Instruction.h"
 #include "script/MemoryManager.h"
 #include "script/Process.h"
@@ -25,44 +24,6 @@
 namespace vesk {
 
 namespace {
-
-// Where a fused handler takes an operand from.
-enum OperandKind : std::uint8_t
-{
-    kFromTop = 0, // the entry already on top of the stack (the left operand only)
-    kFromVar,     // a 4-byte word of the process block (push_stack)
-    kFromImm,     // the instruction's operand (set_stack)
-    kFromArg,     // a stack entry below the frame base (get_stack)
-};
-
-// The operand fetchers of fused handlers, one per pair of kinds (left first).
-// clang-format off
-#define VESK_FETCHERS(X)                                                                                       \
-    X(TopVar, TOP, VAR) X(TopImm, TOP, IMM) X(TopArg, TOP, ARG) X(VarVar, VAR, VAR)                            \
-    X(VarImm, VAR, IMM) X(VarArg, VAR, ARG) X(ImmVar, IMM, VAR) X(ImmImm, IMM, IMM)                            \
-    X(ImmArg, IMM, ARG) X(ArgVar, ARG, VAR) X(ArgImm, ARG, IMM) X(ArgArg, ARG, ARG)
-// clang-format on
-constexpr int kFetcherCount = 12;
-constexpr int FetcherOf(int kindA, int kindB)
-{
-    return kindA * 3 + kindB - 1;
-}
-
-// The binary operations of the fused handlers: those whose result depends on the right tag's
-// kind come in an integer (I) and a float (F) form.
-// clang-format off
-#define VESK_FUSED_OPS(X)                                                                                      \
-    X(AddI) X(AddF) X(SubI) X(SubF) X(MulI) X(MulF) X(DivI) X(DivF) X(Mod) X(GtI) X(GtF) X(GeI)                \
-    X(GeF) X(EqI) X(EqF) X(NeI) X(NeF) X(LtI) X(LtF) X(LeI) X(LeF) X(Or) X(And) X(Xor)
-// clang-format on
-
-enum FusedOp : int
-{
-#define VESK_ENUM(name) k##name,
-    VESK_FUSED_OPS(VESK_ENUM)
-#undef VESK_ENUM
-        kFusedOpCount
-};
 
 // Each operation's result from the operands a and b, and the check that sends a zero divisor
 // to the single instruction (which raises the error).
@@ -129,115 +90,6 @@ enum FusedOp : int
 #define VESK_GUARD_And(IS_TOP)
 #define VESK_GUARD_Xor(IS_TOP)
 
-// The most frequent fused forms get one handler each (fetch, operation and tail in one step):
-// loop conditions, increments, argument arithmetic. The others fetch, then jump on.
-// clang-format off
-#define VESK_SINGLE_OPS(Z, K, A, B)                                                                            \
-    Z(K, A, B, AddI, Push) Z(K, A, B, AddI, Store) Z(K, A, B, AddF, Push) Z(K, A, B, AddF, Store)              \
-    Z(K, A, B, SubI, Push) Z(K, A, B, SubI, Store) Z(K, A, B, SubF, Push) Z(K, A, B, SubF, Store)              \
-    Z(K, A, B, MulI, Push) Z(K, A, B, MulI, Store) Z(K, A, B, MulF, Push) Z(K, A, B, MulF, Store)              \
-    Z(K, A, B, GtI, Branch) Z(K, A, B, GtF, Branch) Z(K, A, B, GeI, Branch) Z(K, A, B, GeF, Branch)            \
-    Z(K, A, B, EqI, Branch) Z(K, A, B, EqF, Branch) Z(K, A, B, NeI, Branch) Z(K, A, B, NeF, Branch)            \
-    Z(K, A, B, LtI, Branch) Z(K, A, B, LtF, Branch) Z(K, A, B, LeI, Branch) Z(K, A, B, LeF, Branch)            \
-    Z(K, A, B, AddI, StoreGoto) Z(K, A, B, AddF, StoreGoto) Z(K, A, B, SubI, StoreGoto)                        \
-    Z(K, A, B, SubF, StoreGoto) Z(K, A, B, MulI, StoreGoto) Z(K, A, B, MulF, StoreGoto)
-// clang-format on
-#define VESK_SINGLES(Z)                                                                                      \
-    VESK_SINGLE_OPS(Z, VarVar, VAR, VAR)                                                                     \
-    VESK_SINGLE_OPS(Z, VarImm, VAR, IMM)                                                                     \
-    VESK_SINGLE_OPS(Z, ArgImm, ARG, IMM)                                                                     \
-    VESK_SINGLE_OPS(Z, ArgArg, ARG, ARG)                                                                     \
-    VESK_SINGLE_OPS(Z, TopImm, TOP, IMM)                                                                     \
-    VESK_SINGLE_OPS(Z, TopVar, TOP, VAR)
-
-enum FusedTail : int
-{
-    kTailPush = 0, // the result stays on the stack
-    kTailStore,    // pop_stack into the process block
-    kTailBranch,   // if_goto / ifn_goto
-    kTailCount,
-    kTailStoreGoto = kTailCount, // a store followed by goto (the end of a loop body): singles only
-};
-
-// Handler numbers: the opcodes first, then the interpreter's own.
-enum HandlerId : int
-{
-    kHandlerUnknown = kOpcodeCount,
-    kHandlerFinished,
-    kHandlerTrace,
-    kHandlerPush2,
-    kHandlerMove,     // one operand pushed, or stored into the process block
-    kHandlerZeroCall, // "set_stack 0 INT; call": the compiler's signed factor of a method's result
-    kHandlerBinStore, // add, subtract or multiply of the two top entries, then pop_stack
-    kHandlerFetch,    // + FetcherOf(kindA, kindB)
-    kHandlerFused = kHandlerFetch + kFetcherCount, // + op * kTailCount + tail
-    kHandlerSingle =
-        kHandlerFused + static_cast<int>(kFusedOpCount) * static_cast<int>(kTailCount), // + kSingles index
-};
-
-constexpr std::uint8_t kFrom_TOP = kFromTop;
-constexpr std::uint8_t kFrom_VAR = kFromVar;
-constexpr std::uint8_t kFrom_IMM = kFromImm;
-constexpr std::uint8_t kFrom_ARG = kFromArg;
-
-struct SingleForm
-{
-    int fetcher;
-    int op;
-    int tail;
-};
-#define VESK_SINGLE_ENTRY(K, A, B, op, tail) {FetcherOf(kFrom_##A, kFrom_##B), k##op, kTail##tail},
-constexpr SingleForm kSingles[] = {VESK_SINGLES(VESK_SINGLE_ENTRY)};
-#undef VESK_SINGLE_ENTRY
-constexpr int kSingleCount = static_cast<int>(sizeof kSingles / sizeof kSingles[0]);
-constexpr int kHandlerCount = kHandlerSingle + kSingleCount;
-
-} // namespace
-
-// One decoded instruction. Slot n is instruction n; slots 0 and count + 1 end the run.
-struct DecodedOp
-{
-    const void* plain = nullptr; // the handler of this instruction alone
-    const void* next = nullptr;  // fused: what runs once the operands are fetched
-    int nextId = 0;
-    // Handlers shared by two instructions tell them apart by this, never by their label: an
-    // optimising compiler may give labels with no code between them one address.
-    std::int32_t opcode = 0;
-    Word operand = 0;
-    std::int32_t type = 0;
-    ValueType tag = ValueType::NA;
-    // Fused handlers: left and right operand, then the store offset or the branch target.
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t z = 0;
-    ValueType tagA = ValueType::NA;
-    ValueType tagB = ValueType::NA;
-    ValueType resultTag = ValueType::NA;
-    std::uint8_t width = 4; // bytes moved by this instruction's tag
-    std::uint8_t kindA = 0;
-    std::uint8_t kindB = 0;
-    std::uint8_t storeWidth = 4;
-    std::uint8_t length = 1; // instructions a fused handler covers
-    std::uint8_t room = 0;   // entries the instructions push at most above the start, all at once
-    // The operand came in the compiler's signed-factor form and is a float: 0.0 was added to it.
-    bool zeroPlusA = false;
-    bool zeroPlusB = false;
-    bool moveStore = false; // kHandlerMove: the operand is stored at z, not pushed
-    bool jumpIfTrue = false;
-    bool thenGoto = false; // a store followed by goto: jumps to the target after it
-    std::int32_t target = 0;
-};
-
-struct DecodedProgram
-{
-    std::vector<Instruction> code; // what was decoded, to notice a change
-    std::vector<DecodedOp> ops;
-    std::vector<const void*> fast;   // handler per slot in normal runs
-    std::vector<const void*> traced; // handler per slot while tracing
-};
-
-namespace {
-
 // Memory words are little-endian whatever the host. A word is moved in one access: a word
 // stored byte by byte and read back at once would stall the read until the bytes land.
 inline Word LoadBytes(const std::uint8_t* p, int width)
@@ -277,6 +129,17 @@ inline void StoreBytes(std::uint8_t* p, int width, Word v)
         p[2] = static_cast<std::uint8_t>(v >> 16);
         p[3] = static_cast<std::uint8_t>(v >> 24);
     }
+}
+
+// 0.0 plus the float w, as the add computes it. A normal number plus zero is itself, so only
+// zeros, subnormals, infinities and NaNs take the float add: the value of a loop's float
+// variable does not wait for an add that cannot change it.
+inline Word ZeroPlus(Word w)
+{
+    const Word exponent = w & 0x7f800000u;
+    if (exponent == 0 || exponent == 0x7f800000u) [[unlikely]]
+        return FloatToWord(0.0f + WordToFloat(w));
+    return w;
 }
 
 // An entry that disappears without being stored gives its reference back.
@@ -408,294 +271,6 @@ inline std::int64_t Offset(std::int32_t base, Word operand)
     return static_cast<std::int64_t>(base) + static_cast<std::int32_t>(operand);
 }
 
-bool IsOpcode(const Instruction& in, Opcode op)
-{
-    return in.opcode == static_cast<std::int32_t>(op);
-}
-
-// push_stack of a 4-byte word, set_stack or get_stack, none with a REF or out-of-table tag: an
-// operand a fused handler can take without touching a reference count.
-bool SimplePush(const Instruction& in, std::uint8_t& kind, std::int32_t& value, ValueType& tag)
-{
-    if (in.type < 0 || in.type >= kTypeCount || in.type == TagToInt(ValueType::REF))
-        return false;
-    tag = TagFromInt(in.type);
-    value = static_cast<std::int32_t>(in.operand);
-    if (IsOpcode(in, Opcode::PushStack) && ValueTypeSize(tag) == 4)
-        kind = kFromVar;
-    else if (IsOpcode(in, Opcode::SetStack))
-        kind = kFromImm;
-    else if (IsOpcode(in, Opcode::GetStack))
-        kind = kFromArg;
-    else
-        return false;
-    return true;
-}
-
-// The fused form of a binary instruction whose right operand has the tag, or -1.
-int FusedBinary(const Instruction& in, ValueType right)
-{
-    const int f = IsFloatTag(right) ? 1 : 0;
-    switch (static_cast<Opcode>(in.opcode)) {
-    case Opcode::Add:
-        return kAddI + f;
-    case Opcode::Subtract:
-        return kSubI + f;
-    case Opcode::Multiply:
-        return kMulI + f;
-    case Opcode::Divide:
-        return kDivI + f;
-    case Opcode::Modulus:
-        return kMod;
-    case Opcode::GreaterThan:
-        return kGtI + f;
-    case Opcode::GreaterEqual:
-        return kGeI + f;
-    case Opcode::Equal:
-        return kEqI + f;
-    case Opcode::NotEqual:
-        return kNeI + f;
-    case Opcode::LessThan:
-        return kLtI + f;
-    case Opcode::LessEqual:
-        return kLeI + f;
-    case Opcode::Or:
-        return kOr;
-    case Opcode::And:
-        return kAnd;
-    case Opcode::Xor:
-        return kXor;
-    default:
-        return -1;
-    }
-}
-
-bool IsArithmetic(int op)
-{
-    return op <= kMod;
-}
-bool IsComparison(int op)
-{
-    return op >= kGtI && op <= kLeF;
-}
-
-// What consumes a fused result: pop_stack into the process block (not REF, not offset 0, which
-// only discards) or a conditional jump. kTailPush when neither.
-// Jump targets of fused handlers are known to name an instruction (1..n): they dispatch without
-// the check of a plain jump. Other targets leave the jump to its own instruction.
-int FusedTailOf(const Instruction& in, DecodedOp& o, std::size_t n)
-{
-    if (IsOpcode(in, Opcode::PopStack) && in.operand != 0 && in.type != TagToInt(ValueType::REF) &&
-        in.type != TagToInt(ValueType::STR)) {
-        o.z = static_cast<std::int32_t>(in.operand);
-        o.storeWidth = static_cast<std::uint8_t>(ValueTypeSize(TagFromInt(in.type)));
-        return kTailStore;
-    }
-    if ((IsOpcode(in, Opcode::IfGoto) || IsOpcode(in, Opcode::IfnGoto)) && in.operand >= 1 &&
-        in.operand <= n) {
-        o.z = static_cast<std::int32_t>(in.operand);
-        o.jumpIfTrue = IsOpcode(in, Opcode::IfGoto);
-        return kTailBranch;
-    }
-    return kTailPush;
-}
-
-// One operand of a fused handler: a simple push, or the compiler's signed-factor form of one,
-// "set_stack 0 INT; <simple push>; add", which leaves the push's value with its tag (an integer
-// unchanged, a float plus 0.0, which turns -0.0 into 0.0). The form pushes two entries at once.
-// The most entries the single instructions of a fused form push above its start: the left
-// operand's result and the right operand's signed factor (two entries).
-constexpr std::int32_t kMaxRoom = 3;
-
-struct Operand
-{
-    std::uint8_t kind = kFromTop;
-    std::int32_t value = 0;
-    ValueType tag = ValueType::NA;
-    std::uint8_t length = 0; // instructions
-    bool zeroPlus = false;
-};
-
-bool ReadOperand(const std::vector<Instruction>& code, std::size_t i, Operand& out)
-{
-    const std::size_t n = code.size();
-    if (i < 1 || i > n)
-        return false;
-    const Instruction& first = code[i - 1];
-    if (i + 2 <= n && IsOpcode(first, Opcode::SetStack) && first.operand == 0 &&
-        first.type == TagToInt(ValueType::INT) && IsOpcode(code[i + 1], Opcode::Add) &&
-        SimplePush(code[i], out.kind, out.value, out.tag)) {
-        out.length = 3;
-        out.zeroPlus = true;
-        return true;
-    }
-    if (!SimplePush(first, out.kind, out.value, out.tag))
-        return false;
-    out.length = 1;
-    out.zeroPlus = false;
-    return true;
-}
-
-void SetOperands(DecodedOp& o, const Operand& a, const Operand& b)
-{
-    o.kindA = a.kind;
-    o.kindB = b.kind;
-    o.x = a.value;
-    o.y = b.value;
-    o.tagA = a.tag;
-    o.tagB = b.tag;
-    o.zeroPlusA = a.zeroPlus && IsFloatTag(a.tag);
-    o.zeroPlusB = b.zeroPlus && IsFloatTag(b.tag);
-    // The single instructions push at most: A's two entries, or A's result and B's two.
-    const int peakA = a.kind == kFromTop ? 0 : (a.zeroPlus ? 2 : 1);
-    const int peakB = (a.kind == kFromTop ? 0 : 1) + (b.zeroPlus ? 2 : 1);
-    o.room = static_cast<std::uint8_t>(std::max(peakA, peakB));
-}
-
-// One operand alone, pushed or stored: only the signed-factor form is worth a handler.
-int FuseMove(const std::vector<Instruction>& code, std::size_t i, const Operand& b, DecodedOp& o)
-{
-    if (!b.zeroPlus)
-        return -1;
-    SetOperands(o, Operand{}, b);
-    o.length = b.length;
-    o.moveStore = false;
-    const std::size_t next = i + b.length;
-    if (next <= code.size()) {
-        DecodedOp store;
-        if (FusedTailOf(code[next - 1], store, code.size()) == kTailStore) {
-            o.moveStore = true;
-            o.z = store.z;
-            o.storeWidth = store.storeWidth;
-            o.length = static_cast<std::uint8_t>(b.length + 1);
-        }
-    }
-    return kHandlerMove;
-}
-
-// "set_stack 0 INT; call", or "add|subtract|multiply; pop_stack" of entries already on the
-// stack: the steps around a method call in compiled code. -1 when instruction i starts neither.
-int FuseAroundCall(const std::vector<Instruction>& code, std::size_t i, DecodedOp& o)
-{
-    const std::size_t n = code.size();
-    if (i >= n)
-        return -1;
-    const Instruction& first = code[i - 1];
-    const Instruction& second = code[i];
-    if (IsOpcode(first, Opcode::SetStack) && first.operand == 0 && first.type == TagToInt(ValueType::INT) &&
-        IsOpcode(second, Opcode::Call)) {
-        o.y = second.type; // the argument count
-        o.target = static_cast<std::int32_t>(second.operand);
-        o.length = 2;
-        return kHandlerZeroCall;
-    }
-    if (IsOpcode(first, Opcode::Add) || IsOpcode(first, Opcode::Subtract) ||
-        IsOpcode(first, Opcode::Multiply)) {
-        if (FusedTailOf(second, o, n) != kTailStore)
-            return -1;
-        o.length = 2;
-        return kHandlerBinStore;
-    }
-    return -1;
-}
-
-// The fused handler starting at instruction i (1-based), or -1 when it starts none.
-int Fuse(const std::vector<Instruction>& code, std::size_t i, DecodedOp& o)
-{
-    const std::size_t n = code.size();
-    const auto at = [&](std::size_t k) -> const Instruction* {
-        return i + k <= n ? &code[i + k - 1] : nullptr;
-    };
-    Operand a;
-    Operand b;
-    if (!ReadOperand(code, i, a))
-        return -1;
-    std::size_t used = 0;
-    if (ReadOperand(code, i + a.length, b)) {
-        used = a.length + b.length;
-    } else {
-        // The left operand is the entry already on the stack.
-        b = a;
-        a = Operand{};
-        used = b.length;
-    }
-    const Instruction* operation = at(used);
-    int op = operation ? FusedBinary(*operation, b.tag) : -1;
-    if (op >= 0 && IsComparison(op) && a.kind != kFromTop && IsFloatTag(a.tag) != IsFloatTag(b.tag))
-        op = -1; // an integer against a float: rare enough for the single instruction
-    if (op < 0) {
-        if (a.kind == kFromTop)
-            return FuseMove(code, i, b, o);
-        SetOperands(o, a, b);
-        o.length = static_cast<std::uint8_t>(used);
-        o.nextId = kHandlerPush2;
-        return kHandlerFetch + FetcherOf(a.kind, b.kind);
-    }
-    SetOperands(o, a, b);
-    const std::uint8_t kindA = a.kind;
-    const std::uint8_t kindB = b.kind;
-    o.resultTag = IsArithmetic(op) ? b.tag : ValueType::BOOL;
-    const Instruction* consumer = at(used + 1);
-    const int tail = consumer ? FusedTailOf(*consumer, o, n) : kTailPush;
-    o.length = static_cast<std::uint8_t>(used + (tail == kTailPush ? 1 : 2));
-    if (tail == kTailStore) {
-        if (const Instruction* after = at(o.length);
-            after && IsOpcode(*after, Opcode::Goto) && after->operand >= 1 && after->operand <= n) {
-            o.thenGoto = true;
-            o.target = static_cast<std::int32_t>(after->operand);
-        }
-    }
-    const int fetcher = FetcherOf(kindA, kindB);
-    // The integer singles skip the signed-factor step: a float operand of theirs (an integer
-    // operation on a float's bits) takes the general handlers.
-    const bool floatOp = IsFloatTag(b.tag);
-    const bool singles = floatOp || !(o.zeroPlusA || o.zeroPlusB);
-    for (const int form :
-         {o.thenGoto && singles ? static_cast<int>(kTailStoreGoto) : -1, singles ? tail : -1}) {
-        for (int k = 0; k < kSingleCount; ++k) {
-            if (kSingles[k].fetcher == fetcher && kSingles[k].op == op && kSingles[k].tail == form)
-                return kHandlerSingle + k;
-        }
-    }
-    o.nextId = kHandlerFused + op * kTailCount + tail;
-    return kHandlerFetch + fetcher;
-}
-
-std::shared_ptr<const DecodedProgram> Decode(const std::vector<Instruction>& code, const void* const* labels)
-{
-    auto program = std::make_shared<DecodedProgram>();
-    const std::size_t n = code.size();
-    program->code = code;
-    program->ops.resize(n + 2);
-    program->fast.assign(n + 2, labels[kHandlerFinished]);
-    program->traced.assign(n + 2, labels[kHandlerFinished]);
-    program->ops[0].plain = labels[kHandlerFinished];
-    program->ops[n + 1].plain = labels[kHandlerFinished];
-    for (std::size_t i = 1; i <= n; ++i) {
-        const Instruction& in = code[i - 1];
-        DecodedOp& o = program->ops[i];
-        o.operand = in.operand;
-        o.type = in.type;
-        o.tag = TagFromInt(in.type);
-        o.width = static_cast<std::uint8_t>(ValueTypeSize(o.tag));
-        o.plain = labels[static_cast<std::uint32_t>(in.opcode) < kOpcodeCount ? in.opcode : kHandlerUnknown];
-        o.opcode = static_cast<std::int32_t>(in.opcode);
-        int fused = FuseAroundCall(code, i, o);
-        if (fused < 0)
-            fused = Fuse(code, i, o);
-        program->fast[i] = fused >= 0 ? labels[fused] : o.plain;
-        o.next = labels[o.nextId];
-        program->traced[i] = labels[kHandlerTrace];
-    }
-    return program;
-}
-
-bool SameCode(const std::vector<Instruction>& a, const std::vector<Instruction>& b)
-{
-    return a.size() == b.size() &&
-           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Instruction)) == 0);
-}
-
 } // namespace
 
 Word Process::Interpret(std::int32_t baseHeight)
@@ -752,6 +327,7 @@ Word Process::Interpret(std::int32_t baseHeight)
                                                          &&L_Move,
                                                          &&L_ZeroCall,
                                                          &&L_BinStore,
+                                                         &&L_TopAdds,
                                                          VESK_FETCHERS(VESK_FETCHER_LABELS)
                                                              VESK_FUSED_OPS(VESK_FUSED_LABELS)
                                                                  VESK_SINGLES(VESK_SINGLE_LABELS)};
@@ -849,9 +425,9 @@ Word Process::Interpret(std::int32_t baseHeight)
 // integer forms of the operations never have one (an integer is its own signed factor).
 #define VESK_ZERO_PLUS(a, b)                                                                                 \
     if (o.zeroPlusA) [[unlikely]]                                                                            \
-        a = FloatToWord(0.0f + WordToFloat(a));                                                              \
+        a = ZeroPlus(a);                                                                                     \
     if (o.zeroPlusB) [[unlikely]]                                                                            \
-        b = FloatToWord(0.0f + WordToFloat(b));
+        b = ZeroPlus(b);
 #define VESK_ZP_AddI(a, b)
 #define VESK_ZP_SubI(a, b)
 #define VESK_ZP_MulI(a, b)
@@ -927,6 +503,8 @@ Word Process::Interpret(std::int32_t baseHeight)
     else                                                                                                     \
         stack.Push(r, o.resultTag);                                                                          \
     at += o.length;                                                                                          \
+    if (o.thenReturn)                                                                                        \
+        goto L_Return;                                                                                       \
     DISPATCH();
 #define VESK_TAIL_Store(IS_TOP)                                                                              \
     {                                                                                                        \
@@ -1137,6 +715,20 @@ Word Process::Interpret(std::int32_t baseHeight)
             NEXT();
         }
         L_Return : {
+            // From a method called without arguments (all compiled calls): the result takes the
+            // place of the call record, and the caller's frame comes back.
+            if (depth > 1 && stack.Size() - stack.Floor() >= 3 && frames.size() > framesBase) [[likely]] {
+                StackEntry* top = stack.TopSlot();
+                if (top[-2].value == 0) [[likely]] {
+                    at = static_cast<std::int32_t>(top[-1].value);
+                    top[-2] = top[0];
+                    stack.DropMany(2);
+                    --depth;
+                    stack.SetFrameBase(frames.back());
+                    frames.pop_back();
+                    NEXT();
+                }
+            }
             const StackEntry returned = stack.Pop();
             if (--depth <= 0) {
                 stack.TruncateTo(baseHeight, memory);
@@ -1325,11 +917,12 @@ Word Process::Interpret(std::int32_t baseHeight)
             const DecodedOp& o = ops[at];
             if (stack.Size() + 3 > stack.Capacity() || !VESK_BUDGET_LEFT()) [[unlikely]]
                 goto* o.plain;
-            stack.Push(0, ValueType::INT);
             ++at; // the call itself: its return comes back after it
             frames.push_back(stack.FrameBase());
-            stack.Push(static_cast<Word>(o.y), ValueType::NA);
-            stack.Push(static_cast<Word>(at), ValueType::NA);
+            StackEntry* slots = stack.PushSlots(3); // the signed factor's 0, then the call record
+            slots[0] = {0, ValueType::INT};
+            slots[1] = {static_cast<Word>(o.y), ValueType::NA};
+            slots[2] = {static_cast<Word>(at), ValueType::NA};
             stack.SetFrameBase(stack.Size() - 2);
             ++depth;
             --budget.steps;
@@ -1360,6 +953,40 @@ Word Process::Interpret(std::int32_t baseHeight)
             at += 2;
             DISPATCH();
         }
+        L_TopAdds : {
+            // Integers only: their sum is the same in any order, and no entry holds a reference.
+            const DecodedOp& o = ops[at];
+            const std::int32_t run = o.x;
+            if (stack.Size() - stack.Floor() < run + 1) [[unlikely]]
+                goto* o.plain;
+            StackEntry* top = stack.TopSlot();
+            Word sum = top[0].value;
+            bool allInt = top[0].type == ValueType::INT;
+            for (std::int32_t k = 1; k <= run; ++k) {
+                sum += top[-k].value;
+                allInt = allInt && top[-k].type == ValueType::INT;
+            }
+            if (!allInt) [[unlikely]]
+                goto* o.plain;
+            if (o.kindA == kTailStore) {
+                VESK_VARS_CURRENT();
+                const std::int64_t off = static_cast<std::int64_t>(base) + o.z;
+                if (off < 0 || off + o.storeWidth > varSize) [[unlikely]]
+                    goto* o.plain;
+                stack.DropMany(run + 1);
+                StoreBytes(varData + off, o.storeWidth, sum);
+                at += o.length;
+                DISPATCH();
+            }
+            stack.DropMany(run);
+            top[-run].value = sum;
+            at += o.length;
+            if (o.thenReturn)
+                goto L_Return;
+            if (o.thenCall)
+                goto L_ZeroCall;
+            DISPATCH();
+        }
         L_Move : {
             const DecodedOp& o = ops[at];
             VESK_VARS_CURRENT();
@@ -1375,7 +1002,7 @@ Word Process::Interpret(std::int32_t baseHeight)
                 break;
             }
             if (o.zeroPlusB)
-                fb = FloatToWord(0.0f + WordToFloat(fb));
+                fb = ZeroPlus(fb);
             if (o.moveStore) {
                 const std::int64_t off = static_cast<std::int64_t>(base) + o.z;
                 if (off < 0 || off + o.storeWidth > varSize) [[unlikely]]
@@ -1385,6 +1012,8 @@ Word Process::Interpret(std::int32_t baseHeight)
                 stack.Push(fb, o.tagB);
             }
             at += o.length;
+            if (o.thenReturn)
+                goto L_Return;
             DISPATCH();
         }
             VESK_FETCHERS(VESK_FETCHER)

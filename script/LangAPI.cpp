@@ -15,18 +15,9 @@ namespace vesk {
 
 namespace {
 
-using Call = LangAPI::LangAPICall;
+using LangAPICall = LangAPI::LangAPICall;
 
-#define VESK_LANG_CALL(NAME)                                                                                 \
-    class NAME final : public Call                                                                           \
-    {                                                                                                        \
-    public:                                                                                                  \
-        using Call::Call;                                                                                    \
-        void Call(APIContext& context) override;                                                             \
-                                                                                                             \
-    protected:                                                                                               \
-        const char* ClassName() const override { return "vesk::LangAPI::" #NAME; }                           \
-    }
+#define VESK_LANG_CALL(NAME) VESK_DECLARE_API_CALL(LangAPICall, "vesk::LangAPI::", NAME)
 
 VESK_LANG_CALL(apiCreateStr);
 VESK_LANG_CALL(apiStrCat);

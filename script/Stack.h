@@ -59,6 +59,15 @@ public:
     // The top entry's slot; only with an entry above the floor.
     StackEntry* TopSlot() { return data_ + size_ - 1; }
     void DropTop() { --size_; }
+    // n new top entries, to be filled in; the caller has checked the room for them.
+    StackEntry* PushSlots(std::int32_t n)
+    {
+        StackEntry* slots = data_ + size_;
+        size_ += n;
+        return slots;
+    }
+    // Drops the n top entries, none of which holds a reference.
+    void DropMany(std::int32_t n) { size_ -= n; }
     Word TopValue() const { return size_ > floor_ ? data_[size_ - 1].value : 0; }
 
     ValueType TopType() const { return size_ > floor_ ? data_[size_ - 1].type : ValueType::NA; }

@@ -23,6 +23,7 @@ const std::u16string& NameOf(const Citizen* citizen)
 
 Activity::Activity() : PersistState(kSlots)
 {
+    AddKind(kKind);
     AddProperty(u"ActID", actID);
     AddProperty(u"ActName", actName);
     AddProperty(u"PassiveName", passiveName);
@@ -76,10 +77,14 @@ Activity& ActivityGroup::AddActivity(std::unique_ptr<Activity> activity)
     return *activities.back();
 }
 
-ActInstance::ActInstance() : PersistState(kSlots) {}
+ActInstance::ActInstance() : PersistState(kSlots)
+{
+    AddKind(kKind);
+}
 
 ActInstance::ActInstance(Activity* activity, Citizen* leader) : PersistState(kSlots)
 {
+    AddKind(kKind);
     activity_.Set(activity);
     AddActor(leader);
 }

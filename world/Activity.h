@@ -26,6 +26,8 @@ enum ActivityEvent : std::int32_t
 class Activity : public PersistState
 {
 public:
+    static constexpr ObjectKind kKind = kKindActivity;
+    using KindClass = Activity;
     static constexpr std::int32_t kSlots = 10;
     // An activity of this kind starts an instance that runs on the following days.
     static constexpr std::int32_t kLasting = 1;
@@ -83,6 +85,8 @@ public:
 class ActInstance : public PersistState
 {
 public:
+    static constexpr ObjectKind kKind = kKindActInstance;
+    using KindClass = ActInstance;
     static constexpr std::int32_t kSlots = 10;
     static constexpr std::int32_t kMaxActors = 5;
 

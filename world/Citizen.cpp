@@ -26,6 +26,7 @@ float ChangeAxis(float axis, float change, float rate)
 
 CitizenType::CitizenType() : PersistState(kSlots)
 {
+    AddKind(kKind);
     AddProperty(u"CitTypeID", citTypeID);
     AddProperty(u"CitTypeText", citTypeText);
     AddProperty(u"CitTypeDesc", citTypeDesc);
@@ -48,6 +49,7 @@ int ObjectPicture::Get()
 
 Citizen::Citizen() : PersistState(kSlots)
 {
+    AddKind(kKind);
     AddProperty(u"CitName", citName);
     AddProperty(u"BuzzOwnedStr", buzzOwnedStr);
     AddProperty(u"BuzzOwned", buzzOwned);

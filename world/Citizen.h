@@ -27,6 +27,8 @@ enum CitizenTypeEvent : std::int32_t
 class CitizenType : public PersistState
 {
 public:
+    static constexpr ObjectKind kKind = kKindCitizenType;
+    using KindClass = CitizenType;
     static constexpr std::int32_t kSlots = 10;
 
     CitizenType();
@@ -66,6 +68,8 @@ struct ObjectPicture
 class Citizen : public PersistState
 {
 public:
+    static constexpr ObjectKind kKind = kKindCitizen;
+    using KindClass = Citizen;
     static constexpr std::int32_t kSlots = 30;
     static constexpr float kTopLevel = 20.0f;
 
@@ -128,14 +132,24 @@ public:
     bool IsBoss() const { return boss_; }
     void SetBoss(bool boss) { boss_ = boss; }
 
-    // Properties, in registration (and saving) order.
+    // Properties (registered, and saved, in the constructor's order). What every turn reads
+    // and changes comes first and together, so that the turn's walk over thousands of citizens
+    // touches one or two cache lines of each.
+    ObjectRef<CitizenType> category;
+    ObjectRef<CitizenType> citType;
+    float synergy = 0.0f;
+    float sense = 0.0f;
+    float trust = 0.0f;
+    // The rates of the mood axes (not properties).
+    float synergyRate = 1.0f;
+    float trustRate = 1.0f;
+    float senseRate = 1.0f;
+
     std::u16string citName;
     std::u16string buzzOwnedStr;
     ObjectRef<BusinessInstance> buzzOwned;
     std::u16string citTypeStr;
     std::u16string categoryStr;
-    ObjectRef<CitizenType> citType;
-    ObjectRef<CitizenType> category;
     std::u16string ability;
     std::u16string skill;
     float citExp = 0.0f;
@@ -148,9 +162,6 @@ public:
     std::int32_t hitPoint = 100;
     std::u16string gender;
     bool hiddenCit = false;
-    float synergy = 0.0f;
-    float sense = 0.0f;
-    float trust = 0.0f;
     float strength = 0.0f;
     float speed = 0.0f;
     float intellect = 0.0f;
@@ -162,13 +173,10 @@ public:
     ObjectRef<GameItem> car;
     ObjectRef<GameItem> disguise;
 
-    // Start values of the mood axes and their rates.
+    // Start values of the mood axes.
     float startSynergy = 0.0f;
     float startTrust = 0.0f;
     float startSense = 0.0f;
-    float synergyRate = 1.0f;
-    float trustRate = 1.0f;
-    float senseRate = 1.0f;
     // Scenario values the game world keeps without use.
     std::int32_t scenarioValue1 = 0;
     std::u16string scenarioText;

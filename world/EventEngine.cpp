@@ -87,6 +87,13 @@ EventEngine::EventEngine(GameHost& host)
 
 EventEngine::~EventEngine()
 {
+    // A quit waits for the last save to be in place; a failure nobody can be told of now goes to
+    // the error log.
+    try {
+        FinishSaving();
+    } catch (const Exception& error) {
+        WriteErrorLog(error);
+    }
     // The collections go first (their scripts unload from the machine), then the state manager,
     // then the machine.
     currentPending_ = nullptr;
@@ -308,7 +315,8 @@ void EventEngine::CallEvent(StateObject& object, int event)
     const ScriptEntry entry = object.GetEventEntry(event);
     if (!entry.IsBound())
         return;
-    auto* script = dynamic_cast<EventScript*>(object.Script());
+    GameScript* any = object.Script();
+    EventScript* script = any ? any->AsEventScript() : nullptr;
     if (!script)
         return;
     // A game error raised by a host call (an unknown page, a property the object lacks, an
@@ -598,7 +606,9 @@ void EventEngine::RunActivities()
         for (std::int32_t id : ids) {
             if (std::find(removedInstances_.begin(), removedInstances_.end(), id) != removedInstances_.end())
                 continue;
-            auto* instance = dynamic_cast<ActInstance*>(states_->Find(id));
+            PersistState* object = states_->Find(id);
+            auto* instance =
+                object && (object->Kinds() & kKindActInstance) ? static_cast<ActInstance*>(object) : nullptr;
             Activity* activity = instance ? instance->GetActivity() : nullptr;
             if (!activity)
                 continue;
@@ -662,7 +672,8 @@ void EventEngine::RunCitizenTypeTurns()
     for (const auto& type : citizens_->Types()) {
         for (std::int32_t i = 0; i < citizens_->CitizenCount(); ++i) {
             Citizen& citizen = *citizens_->CitizenAt(i);
-            if (citizen.CategoryKey() != type->citTypeID)
+            // Most citizens' category is one of the types itself: the keys need no comparing then.
+            if (citizen.GetCategory() != type.get() && citizen.CategoryKey() != type->citTypeID)
                 continue;
             citizen.ChangeSynergy(type->synergyChange);
             citizen.ChangeSense(type->senseChange);

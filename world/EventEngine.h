@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/BackgroundCommit.h"
 #include "world/CitizenList.h"
 #include "world/ContactBook.h"
 #include "world/EventRunner.h"
@@ -111,10 +112,17 @@ public:
     // --- Saved games ("%s.sav" in the data folder) ----------------------------------------------
 
     // Writes the game under that name, atomically: a failed save throws Exception and leaves the
-    // previous file as it was. A name with separators, "." or ".." is refused.
+    // previous file as it was. A name with separators, "." or ".." is refused. The call returns
+    // once the bytes are in a temporary file; flushing it to disk and putting it in place of the
+    // previous file finish on another thread, which the next save or load, FinishSaving and the
+    // destructor wait for. When that last step failed, the next save throws before it writes.
     void SaveGame(std::u16string_view name);
+    // Waits for the last save to be in place; throws Exception when it could not be completed
+    // (the previous file is then as it was). Reports a failure once.
+    void FinishSaving();
     // Lays the saved game over this one (which must be the same scenario, freshly started or
-    // running). Throws Exception for a missing, foreign or damaged file.
+    // running). Throws Exception for a missing, foreign or damaged file, leaving the game as it
+    // was.
     void LoadGame(std::u16string_view name);
     // The save layout itself, after the record file header: SaveGame and LoadGame use these; tools
     // and tests may read and write any open record file with them. ReadSave changes the game as far
@@ -319,4 +327,7 @@ private:
     // While the turn's loops run, removals wait for the end of the loop.
     bool runningInstances_ = false;
     std::vector<std::int32_t> removedInstances_;
+
+    // The last save's flush and rename, while they run.
+    kfile::BackgroundCommit saveCommit_;
 };

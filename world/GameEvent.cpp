@@ -20,7 +20,10 @@ std::int32_t Increment(std::int32_t value)
 
 } // namespace
 
-GameEvent::GameEvent() : PersistState(0) {}
+GameEvent::GameEvent() : PersistState(0)
+{
+    AddKind(kKind);
+}
 
 std::int32_t GameEvent::BindScriptEvents()
 {

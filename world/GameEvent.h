@@ -12,6 +12,8 @@ class EventRunner;
 class GameEvent : public PersistState
 {
 public:
+    static constexpr ObjectKind kKind = kKindGameEvent;
+    using KindClass = GameEvent;
     enum Mode : std::int32_t
     {
         kPeriodic = 0,

@@ -19,6 +19,7 @@ std::u16string ReadText(kfile::FileLoader& file)
 
 GameItem::GameItem() : PersistState(kSlots)
 {
+    AddKind(kKind);
     AddProperty(u"ItemName", itemName);
     AddProperty(u"ItemNamePlural", itemNamePlural);
     AddProperty(u"ItemDesc", itemDesc);
@@ -67,6 +68,7 @@ void GameItem::LoadFromScenario(kfile::FileLoader& file, ScriptBinder& scripts)
 
 Business::Business()
 {
+    AddKind(kKind);
     AddProperty(u"LoopValue", loopValue);
     AddProperty(u"BuzzIncome", buzzIncome);
     AddProperty(u"BuzzWealth", buzzWealth);
@@ -86,6 +88,7 @@ void Business::LoadFromScenario(kfile::FileLoader& file, ScriptBinder& scripts)
 
 WealthItem::WealthItem()
 {
+    AddKind(kKind);
     AddProperty(u"WIWealth", wiWealth);
     AddProperty(u"WIWealthPer", wiWealthPer);
     AddProperty(u"WIBought", wiBought);
@@ -106,6 +109,7 @@ void WealthItem::LoadFromScenario(kfile::FileLoader& file, ScriptBinder& scripts
 
 BusinessInstance::BusinessInstance() : PersistState(kSlots)
 {
+    AddKind(kKind);
     AddProperty(u"BuzzID", buzzID);
     AddProperty(u"BuzzName", buzzName);
     AddProperty(u"BuzzTypeStr", buzzTypeStr);

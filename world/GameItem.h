@@ -20,6 +20,8 @@ enum GameItemEvent : std::int32_t
 class GameItem : public PersistState
 {
 public:
+    static constexpr ObjectKind kKind = kKindGameItem;
+    using KindClass = GameItem;
     static constexpr std::int32_t kSlots = 10;
 
     GameItem();
@@ -51,6 +53,8 @@ protected:
 class Business : public GameItem
 {
 public:
+    static constexpr ObjectKind kKind = kKindBusiness;
+    using KindClass = Business;
     Business();
     void LoadFromScenario(kfile::FileLoader& file, ScriptBinder& scripts) override;
 
@@ -64,6 +68,8 @@ public:
 class WealthItem : public GameItem
 {
 public:
+    static constexpr ObjectKind kKind = kKindWealthItem;
+    using KindClass = WealthItem;
     WealthItem();
     // Also loads the first and third pictures.
     void LoadFromScenario(kfile::FileLoader& file, ScriptBinder& scripts) override;
@@ -82,6 +88,8 @@ public:
 class BusinessInstance : public PersistState
 {
 public:
+    static constexpr ObjectKind kKind = kKindBusinessInstance;
+    using KindClass = BusinessInstance;
     static constexpr std::int32_t kSlots = 10;
 
     BusinessInstance();

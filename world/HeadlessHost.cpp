@@ -212,6 +212,7 @@ std::int32_t RunHeadlessGame(const HeadlessOptions& options, std::ostream& out, 
     }
     if (options.saveName) {
         engine.SaveGame(*options.saveName);
+        engine.FinishSaving();
         out << "Saved \"" << platform::Utf16ToUtf8(*options.saveName) << "\": day " << engine.Day() << '\n';
     }
     return result;

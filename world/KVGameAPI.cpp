@@ -211,16 +211,7 @@ void GameAPI::ReturnId(APIContext& c, const PersistState* object)
 
 // --- The calls ------------------------------------------------------------------------------------
 
-#define KV_GAME_API(Name)                                                                                    \
-    class Name final : public GameAPI                                                                        \
-    {                                                                                                        \
-    public:                                                                                                  \
-        using GameAPI::GameAPI;                                                                              \
-        void Call(APIContext& c) override;                                                                   \
-                                                                                                             \
-    protected:                                                                                               \
-        const char* ClassName() const override { return "KVGameAPI::" #Name; }                               \
-    };
+#define KV_GAME_API(Name) VESK_DECLARE_API_CALL(GameAPI, "KVGameAPI::", Name);
 
 // The list in registration order: compiled scripts import the calls by name, but the order is the
 // one the game has always registered them in.

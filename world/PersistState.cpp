@@ -33,15 +33,6 @@ void PersistState::Load(kfile::FileLoader& file)
     StateObject::Load(file);
 }
 
-PersistState* ObjectRefBase::Object() const
-{
-    if (id_ == 0)
-        return nullptr;
-    StateManager* manager = StateManager::Instance();
-    PersistState* object = manager ? manager->Find(id_) : nullptr;
-    return object && accepts_(*object) ? object : nullptr;
-}
-
 void ObjectRefBase::SetObject(PersistState* object)
 {
     if (!object) {

@@ -57,6 +57,7 @@ void CounterBlock::Roll()
 
 Player::Player(std::u16string_view playerId) : PersistState(kSlots), playerID(playerId)
 {
+    AddKind(kKind);
     AddProperty(u"PlayerID", playerID);
     AddProperty(u"PlayerName", playerName);
     AddProperty(u"BonusScore", bonusScore);

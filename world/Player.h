@@ -54,6 +54,8 @@ constexpr std::int32_t SuspicionLimit(std::int32_t difficulty)
 class Player : public PersistState
 {
 public:
+    static constexpr ObjectKind kKind = kKindPlayer;
+    using KindClass = Player;
     static constexpr std::int32_t kSlots = 20;
 
     explicit Player(std::u16string_view playerId);

@@ -10,6 +10,7 @@ constexpr std::array<const char*, 4> kQuestEvents = {"accept", "test", "failed",
 
 Quest::Quest() : PersistState(kSlots)
 {
+    AddKind(kKind);
     AddProperty(u"Text", text);
     AddProperty(u"Description", description);
     AddProperty(u"Property", property);

@@ -26,6 +26,8 @@ enum QuestEvent : std::int32_t
 class Quest : public PersistState
 {
 public:
+    static constexpr ObjectKind kKind = kKindQuest;
+    using KindClass = Quest;
     static constexpr std::int32_t kSlots = 10;
 
     Quest();

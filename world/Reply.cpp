@@ -80,7 +80,10 @@ void MessageText::LoadParams(kfile::FileLoader& file)
         AddParam(file.ReadString());
 }
 
-Reply::Reply() : PersistState(0) {}
+Reply::Reply() : PersistState(0)
+{
+    AddKind(kKind);
+}
 
 void Reply::Choose()
 {

@@ -50,6 +50,8 @@ private:
 class Reply : public PersistState
 {
 public:
+    static constexpr ObjectKind kKind = kKindReply;
+    using KindClass = Reply;
     Reply();
 
     // Picks the variant to use and clears its parameters.

@@ -251,17 +251,27 @@ void EventEngine::SaveGame(std::u16string_view name)
 {
     const std::filesystem::path path = GetDataPath(SaveFileName(name));
     RemoveStaleTemporaries(path.parent_path());
+    // The previous save goes first: a failure of its last step is the player's to hear of, and
+    // two saves of one name must be renamed in the order they were made.
+    FinishSaving();
     kfile::FileWriter file;
     file.Open(path, SaveHeader::kIdentifier);
     // A writer that is destroyed without Close leaves the previous save as it was.
     WriteSave(file);
-    file.Close();
+    saveCommit_ = file.CloseInBackground();
     core::Trace("saved", name);
+}
+
+void EventEngine::FinishSaving()
+{
+    saveCommit_.Wait();
 }
 
 void EventEngine::LoadGame(std::u16string_view name)
 {
     const std::filesystem::path path = GetDataPath(SaveFileName(name));
+    // The file may be the one just saved, still on its way into place.
+    FinishSaving();
     // The file must open as a saved game before anything of the running game changes.
     kfile::FileLoader file;
     file.Open(path, SaveHeader::kIdentifier);
@@ -269,7 +279,7 @@ void EventEngine::LoadGame(std::u16string_view name)
     // A file that breaks off half-way would leave a game of two halves: the running game is kept
     // in a copy in memory (never on disk, where others could read it) and put back when the
     // load fails.
-    std::vector<std::uint8_t> snapshot;
+    kfile::Bytes snapshot;
     {
         kfile::FileWriter copy;
         copy.OpenMemory(SaveHeader::kIdentifier);

@@ -19,10 +19,16 @@ struct ScriptEntry
 
 // A compiled script loaded for one game object, owned by that object. Destroying it unloads it
 // from the virtual machine first, so the machine never reaches a deleted script.
+class EventScript;
+
 class GameScript
 {
 public:
     virtual ~GameScript() = default;
+
+    // The script as one whose events the engine can run, none for other scripts: every event of
+    // a turn asks, and a virtual call is cheaper than a dynamic_cast.
+    virtual EventScript* AsEventScript() { return nullptr; }
 
     // The function of that name (8-bit text of the code page). None when the script has no such
     // function; the implementation has then reported the script engine's error on the console.

@@ -7,8 +7,6 @@
 #include "world/PersistState.h"
 
 namespace {
-StateManager* gInstance = nullptr;
-
 [[noreturn]] void ThrowBadAddress(std::int32_t id)
 {
     KORV_THROW(u"Buffer overflow while accessing Persistent State buffer", u"StateManager",
@@ -19,18 +17,13 @@ StateManager* gInstance = nullptr;
 StateManager::StateManager(std::int32_t capacityHint)
     : table_(static_cast<std::size_t>(std::clamp(capacityHint, kGrowStep, kMaxCapacity)), nullptr)
 {
-    gInstance = this;
+    instance_ = this;
 }
 
 StateManager::~StateManager()
 {
-    if (gInstance == this)
-        gInstance = nullptr;
-}
-
-StateManager* StateManager::Instance()
-{
-    return gInstance;
+    if (instance_ == this)
+        instance_ = nullptr;
 }
 
 std::int32_t StateManager::NewId()
@@ -78,11 +71,6 @@ PersistState* StateManager::Get(std::int32_t id) const
     if (id < 1 || id >= Capacity())
         ThrowBadAddress(id);
     return table_[id];
-}
-
-PersistState* StateManager::Find(std::int32_t id) const
-{
-    return id >= 1 && id < Capacity() ? table_[id] : nullptr;
 }
 
 void StateManager::Delete(std::unique_ptr<PersistState> object)

@@ -26,7 +26,7 @@ public:
     ~StateManager();
 
     // The manager of the running game, none between games.
-    static StateManager* Instance();
+    static StateManager* Instance() { return instance_; }
 
     std::int32_t NewId();
     // Gives the object an identifier when it has none and enters it in the table; an object that
@@ -36,7 +36,10 @@ public:
     // 0 gives none; an identifier outside the table throws.
     PersistState* Get(std::int32_t id) const;
     // As Get, but none for any identifier outside the table.
-    PersistState* Find(std::int32_t id) const;
+    PersistState* Find(std::int32_t id) const
+    {
+        return id >= 1 && id < Capacity() ? table_[static_cast<std::size_t>(id)] : nullptr;
+    }
     // Frees the object's identifier and destroys it. None is ignored; an unregistered object throws
     // (and is destroyed all the same).
     void Delete(std::unique_ptr<PersistState> object);
@@ -56,6 +59,7 @@ public:
     void Forget(PersistState& object);
 
 private:
+    static inline StateManager* instance_ = nullptr;
     std::vector<PersistState*> table_;
     std::int32_t nextId_ = 1;
     std::deque<std::int32_t> freed_;

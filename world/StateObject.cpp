@@ -50,17 +50,6 @@ Kind KindOf(std::int32_t type)
     }
 }
 
-// Whether the code-page bytes read from a file spell the text.
-bool SameText(std::u16string_view text, std::string_view bytes)
-{
-    if (text.size() != bytes.size())
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (platform::CodePageToChar(static_cast<unsigned char>(bytes[i])) != text[i])
-            return false;
-    return true;
-}
-
 } // namespace
 
 StateObject::StateObject(std::int32_t slotCount) : StateArray(slotCount) {}
@@ -70,7 +59,7 @@ StateObject::~StateObject() = default;
 void StateObject::Insert(std::u16string_view name, void* member, PropertyType type)
 {
     properties_.Insert(name, tagProperty{member, type});
-    names_.emplace_back(name);
+    names_.push_back(&PropertyName::Intern(name));
     balanced_ = false;
 }
 
@@ -102,8 +91,8 @@ void StateObject::Prepare() const
     properties_.Balance();
     found_.clear();
     found_.reserve(names_.size());
-    for (const std::u16string& name : names_)
-        found_.push_back(*properties_.Lookup(name));
+    for (const PropertyName* name : names_)
+        found_.push_back(*properties_.Lookup(name->Text()));
     balanced_ = true;
 }
 
@@ -114,6 +103,15 @@ tagProperty StateObject::FindProperty(std::u16string_view name) const
     if (!found)
         ThrowMissingProperty(name);
     return *found;
+}
+
+std::vector<std::u16string_view> StateObject::PropertyNames() const
+{
+    std::vector<std::u16string_view> names;
+    names.reserve(names_.size());
+    for (const PropertyName* name : names_)
+        names.push_back(name->Text());
+    return names;
 }
 
 bool StateObject::HasProperty(std::u16string_view name) const
@@ -253,7 +251,8 @@ void StateObject::Save(kfile::FileWriter& file) const
     Prepare();
     file.WriteInt(static_cast<std::int32_t>(names_.size()));
     for (std::size_t i = 0; i < names_.size(); ++i) {
-        file.WriteString(names_[i]);
+        const std::string& field = names_[i]->Field();
+        file.Write(field.data(), field.size());
         file.WriteInt(found_[i].type);
         SaveValue(file, found_[i]);
     }
@@ -262,7 +261,7 @@ void StateObject::Save(kfile::FileWriter& file) const
 tagProperty StateObject::SavedProperty(std::size_t i, std::string_view savedName) const
 {
     Prepare();
-    if (i < names_.size() && SameText(names_[i], savedName))
+    if (i < names_.size() && names_[i]->Matches(savedName))
         return found_[i];
     return FindProperty(platform::CodePageToUtf16(savedName));
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Dictionary.h"
+#include "world/PropertyName.h"
 #include "world/ScriptBinder.h"
 #include "world/StateArray.h"
 
@@ -57,7 +58,8 @@ public:
     // The property of that name (exact case); throws when the object has none.
     tagProperty FindProperty(std::u16string_view name) const;
     bool HasProperty(std::u16string_view name) const;
-    const std::vector<std::u16string>& PropertyNames() const { return names_; }
+    // The names in registration order.
+    std::vector<std::u16string_view> PropertyNames() const;
 
     // Setters by name. A bool property takes any non-zero integer as true; an integer or bool
     // property given a float truncates it; a float property given an integer converts.
@@ -112,7 +114,7 @@ private:
     std::unique_ptr<GameScript> script_;
     std::array<ScriptEntry, kMaxEntries> entries_{};
     mutable ZelUtil::Dictionary<tagProperty> properties_;
-    std::vector<std::u16string> names_;
+    std::vector<const PropertyName*> names_;
     // What FindProperty gives for each of names_, in order (saves and loads go by it).
     mutable std::vector<tagProperty> found_;
     mutable bool balanced_ = true;

@@ -19,6 +19,7 @@ public:
     // Runs the function that FindFunction gave the entry for, with no arguments. Script engine
     // errors are reported on the console, never thrown; game errors (Exception) pass.
     virtual void Call(ScriptEntry entry) = 0;
+    EventScript* AsEventScript() final { return this; }
 };
 
 // One compiled script loaded into the engine's virtual machine. Destroying it unloads it first.

@@ -1,7 +1,8 @@
 // Frames of the 2D engine on the headless GL device: 10,000 pictures, 1,000 lines of marked-up
-// text, and a page as the game draws one (the citizen directory over the game frame), each with
-// the device's draw batching off and on, timed interleaved so that machine drift cannot skew the
-// ratio, and checked to give the same picture both ways.
+// text, and a page as the game draws one (the citizen directory over the game frame), each in the
+// device's ways of drawing (one draw per picture, batched draws, batched draws with specialised
+// programs), timed interleaved so that machine drift cannot skew the ratios, and checked to give
+// the same picture every way.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -142,9 +143,26 @@ std::uint64_t PictureHash()
     return hash;
 }
 
-std::uint64_t HashOfFrame(void (*frame)(), bool batching)
+// The device's ways of drawing a frame, oldest first: one draw per picture with the general
+// program, batched draws with the general program, batched draws with specialised programs.
+struct Mode
 {
-    scene->engine->GetDevice()->SetDrawBatching(batching);
+    const char* name;
+    bool batching, specialised;
+};
+constexpr Mode kModes[] = {{"single", false, false}, {"batched", true, false}, {"specialised", true, true}};
+constexpr int kModeCount = 3;
+
+void UseMode(const Mode& mode)
+{
+    platform::gfx::Device& device = *scene->engine->GetDevice();
+    device.SetDrawBatching(mode.batching);
+    device.SetFastPaths(mode.specialised);
+}
+
+std::uint64_t HashOfFrame(void (*frame)(), const Mode& mode)
+{
+    UseMode(mode);
     frame();
     return PictureHash();
 }
@@ -160,28 +178,33 @@ Figures Summarise(std::vector<double> times)
     return {times.front(), times[times.size() / 2]};
 }
 
-// Rounds of (batching off, batching on), each a few frames; prints min and median of both and
-// whether the two pictures agree. False when they do not.
+// Rounds of every mode in turn, each a few frames; prints min and median of each, the speed-up of
+// the newest over the others, and whether all give the same picture. False when they do not.
 bool Compare(const char* name, void (*frame)(), int frames, int rounds)
 {
-    platform::gfx::Device& device = *scene->engine->GetDevice();
-    std::vector<double> off, on;
-    for (int r = 0; r < rounds; ++r) {
-        device.SetDrawBatching(false);
-        frame(); // warm
-        off.push_back(MillisecondsPerFrame(frame, frames));
-        device.SetDrawBatching(true);
-        frame();
-        on.push_back(MillisecondsPerFrame(frame, frames));
+    std::vector<double> times[kModeCount];
+    for (int r = 0; r < rounds; ++r)
+        for (int m = 0; m < kModeCount; ++m) {
+            UseMode(kModes[m]);
+            frame(); // warm
+            times[m].push_back(MillisecondsPerFrame(frame, frames));
+        }
+    Figures figures[kModeCount];
+    std::uint64_t hashes[kModeCount];
+    bool same = true;
+    for (int m = 0; m < kModeCount; ++m) {
+        figures[m] = Summarise(times[m]);
+        hashes[m] = HashOfFrame(frame, kModes[m]);
+        same = same && hashes[m] == hashes[0];
     }
-    const std::uint64_t hashOff = HashOfFrame(frame, false);
-    const std::uint64_t hashOn = HashOfFrame(frame, true);
-    const Figures a = Summarise(off), b = Summarise(on);
-    std::printf("%-16s unbatched min %8.3f median %8.3f ms | batched min %8.3f median %8.3f ms | "
-                "%5.2fx (medians)  picture %016llx %s\n",
-                name, a.min, a.median, b.min, b.median, a.median / b.median,
-                static_cast<unsigned long long>(hashOn), hashOn == hashOff ? "same" : "DIFFERENT");
-    return hashOn == hashOff;
+    std::printf("%-16s", name);
+    for (int m = 0; m < kModeCount; ++m)
+        std::printf(" | %s min %7.3f median %7.3f ms", kModes[m].name, figures[m].min, figures[m].median);
+    const double newest = figures[kModeCount - 1].median;
+    std::printf(" | %.2fx over single, %.2fx over batched (medians) | picture %016llx %s\n",
+                figures[0].median / newest, figures[1].median / newest,
+                static_cast<unsigned long long>(hashes[0]), same ? "same" : "DIFFERENT");
+    return same;
 }
 
 int Load(const char16_t* path)
@@ -238,7 +261,7 @@ int main(int argc, char** argv)
     s.engine.reset();
     benchmark::Shutdown();
     if (!same) {
-        std::fprintf(stderr, "bench_graphic: batching changed the picture\n");
+        std::fprintf(stderr, "bench_graphic: the ways of drawing gave different pictures\n");
         return 1;
     }
     return 0;

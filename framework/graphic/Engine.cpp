@@ -346,6 +346,28 @@ void Engine::CreateTextureFor(ImageRecord& image)
         ThrowUnreadablePicture(image.path);
     image.textureWidth = image.texture->Width();
     image.textureHeight = image.texture->Height();
+    if (picture->pixelWidth == image.width && picture->pixelHeight == image.height)
+        image.coverage = PictureCoverage(image.width, image.height, picture->pixels);
+    image.opaque = std::all_of(picture->pixels.begin(), picture->pixels.end(),
+                               [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+}
+
+bool Engine::TrimToCoverage(const ImageRecord& owner, Rect& dst, Rect& src) const
+{
+    const bool texelForTexel = owner.coverage.Known() && src.left >= 0 && src.top >= 0 &&
+                               src.left < src.right && src.top < src.bottom && src.right <= owner.width &&
+                               src.bottom <= owner.height &&
+                               std::int64_t(dst.right) - dst.left == std::int64_t(src.right) - src.left &&
+                               std::int64_t(dst.bottom) - dst.top == std::int64_t(src.bottom) - src.top;
+    if (!texelForTexel || !device_->TransparentTexelsDrawNothing())
+        return true;
+    const Rect covered = owner.coverage.Covered(src);
+    if (covered.left >= covered.right || covered.top >= covered.bottom)
+        return false;
+    dst = Rect{dst.left + (covered.left - src.left), dst.top + (covered.top - src.top),
+               dst.right - (src.right - covered.right), dst.bottom - (src.bottom - covered.bottom)};
+    src = covered;
+    return true;
 }
 
 int Engine::MirrorImage(int id, bool mirrorX, bool mirrorY)
@@ -390,6 +412,15 @@ void Engine::DeleteImage(int id)
     images_[static_cast<std::size_t>(id)].reset();
 }
 
+bool Engine::IsOpaque(int id)
+{
+    const ImageRecord* image = GetImage(id);
+    if (!image)
+        return false;
+    const ImageRecord* owner = image->shared ? GetImage(image->source) : image;
+    return owner && owner->texture && owner->opaque;
+}
+
 ImageRecord* Engine::TextureOwner(int id)
 {
     ImageRecord* image = GetImage(id);
@@ -422,8 +453,11 @@ void Engine::DrawImageEx(int id, const Rect& dst, const Rect& src, std::uint32_t
         return;
     const int texW = owner->textureWidth;
     const int texH = owner->textureHeight;
+    Rect to = dst, from = src;
+    if (!image->mirrorX && !image->mirrorY && !TrimToCoverage(*owner, to, from))
+        return;
 
-    std::int64_t left = src.left, right = src.right, top = src.top, bottom = src.bottom;
+    std::int64_t left = from.left, right = from.right, top = from.top, bottom = from.bottom;
     if (image->width > texW || image->height > texH) {
         left = left * texW / image->width;
         right = right * texW / image->width;
@@ -439,10 +473,10 @@ void Engine::DrawImageEx(int id, const Rect& dst, const Rect& src, std::uint32_t
     if (image->mirrorY)
         std::swap(vTop, vBottom);
 
-    const float x0 = static_cast<float>(dst.left);
-    const float y0 = static_cast<float>(dst.top);
-    const float x1 = static_cast<float>(dst.left + std::llabs(std::int64_t(dst.right) - dst.left));
-    const float y1 = static_cast<float>(dst.top + std::llabs(std::int64_t(dst.bottom) - dst.top));
+    const float x0 = static_cast<float>(to.left);
+    const float y0 = static_cast<float>(to.top);
+    const float x1 = static_cast<float>(to.left + std::llabs(std::int64_t(to.right) - to.left));
+    const float y1 = static_cast<float>(to.top + std::llabs(std::int64_t(to.bottom) - to.top));
     // Texels map onto Direct3D pixel centres.
     auto vertex = [argb](float x, float y, float u, float v) {
         return gfx::ScreenVertex{x - 0.5f, y - 0.5f, 0.0f, 1.0f, argb, u, v};

@@ -9,6 +9,7 @@
 
 #include "core/Dictionary.h"
 #include "framework/graphic/Geometry.h"
+#include "framework/graphic/PictureCoverage.h"
 
 namespace platform::gfx {
 class Device;
@@ -39,6 +40,9 @@ struct ImageRecord
     // source at every draw, and draws from its own copy of the file once the source is deleted.
     bool shared = false;
     int source = -1;
+    // Its visible texels, known while its texture is the picture texel for texel.
+    PictureCoverage coverage;
+    bool opaque = false; // its texture has no texel below full alpha
 };
 
 // A cursor: its picture, the hot spot inside it, and the picture's identifier once loaded.
@@ -90,6 +94,8 @@ public:
     void UnloadImage(int id);
     void DeleteImage(int id);
     int ImageCount() const { return static_cast<int>(images_.size()); }
+    // Whether the picture's texture is loaded and fully opaque, so that it hides what lies below.
+    bool IsOpaque(int id);
 
     void DrawImageEx(int id, const Rect& dst, const Rect& src, std::uint32_t argb);
     void DrawImageAt(int id, Point pos, int alpha);
@@ -152,6 +158,10 @@ private:
     void DrawStatistics();
     void UpdateFrameFactor();
     void TakeRequestedScreenshot();
+    // Narrows a texel-for-texel draw to the picture's visible part where the device says that
+    // transparent texels draw nothing (the picture is the same, with fewer pixels to fill); false
+    // when nothing is left to draw.
+    bool TrimToCoverage(const ImageRecord& owner, Rect& dst, Rect& src) const;
 
     float frameRate_ = 0.0f;
     platform::gfx::Window* window_ = nullptr;

@@ -71,7 +71,16 @@ void Particles2D::Update()
 
 void Particles2D::Draw(int x, int y)
 {
-    Engine* engine = Engine::Instance();
+    Pass(Engine::Instance(), x, y);
+}
+
+void Particles2D::DropFaded()
+{
+    Pass(nullptr, 0, 0);
+}
+
+void Particles2D::Pass(Engine* engine, int x, int y)
+{
     for (auto it = particles_.begin(); it != particles_.end();) {
         int alpha = 255;
         bool draw = true;

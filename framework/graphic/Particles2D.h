@@ -10,6 +10,8 @@
 
 namespace graphic {
 
+class Engine;
+
 // The behaviour every particle emitter offers.
 class Particles
 {
@@ -54,6 +56,9 @@ public:
     void Update() override;
     bool IsEmpty() const override { return alive_ < 1; }
     void Draw(int x, int y) override;
+    // What Draw does to the particles, without drawing them: for an emitter that lies under an
+    // opaque picture, so that its smoke goes on exactly as if it were drawn.
+    void DropFaded();
 
     int Alive() const { return alive_; }
     const std::list<Particle2D>& List() const { return particles_; }
@@ -79,6 +84,9 @@ public:
     int spawnLeft = 450, spawnTop = 750, spawnRight = 500, spawnBottom = 800;
 
 private:
+    // Draws with the engine (none: draws nothing), then removes the faded particles.
+    void Pass(Engine* engine, int x, int y);
+
     int image_;
     int maximum_;
     std::list<Particle2D> particles_; // in order of creation

@@ -419,6 +419,15 @@ public:
     // one (the default where the device does it). The picture is the same either way; turning it
     // off is for measuring what it saves.
     virtual void SetDrawBatching(bool on) { (void)on; }
+    // Whether the device may take its fast paths for pretransformed draws: programs made for the
+    // stage and alpha-test states in use, opaque draws without blending, and telling callers that
+    // transparent texels draw nothing (TransparentTexelsDrawNothing). The picture is the same
+    // either way; turning them off is for measuring what they save.
+    virtual void SetFastPaths(bool on) { (void)on; }
+    // True when, under the states set now, a texel of alpha 0 leaves its pixel as it was (the
+    // alpha test drops it, or blending with the source alpha keeps the destination), so that a
+    // caller may leave fully transparent parts of a picture undrawn. False where unknown.
+    virtual bool TransparentTexelsDrawNothing() const { return false; }
 
     // Shows the back buffer. False when the device was lost meanwhile.
     bool Present();

@@ -12,6 +12,8 @@
 #include <epoxy/gl.h>
 
 #include "platform/gfx/GlFixedFunction.h"
+#include "platform/gfx/GlScreenPrograms.h"
+#include "platform/gfx/GlShaders.h"
 #include "platform/gfx/Window.h"
 
 namespace platform::gfx {
@@ -20,68 +22,6 @@ namespace {
 
 constexpr std::uint64_t kTextureMemoryBudget = 512ull << 20;
 constexpr GLsizeiptr kStreamBytes = 4 << 20;
-
-const char* const kVertexShader = R"(#version 330 core
-layout(location = 0) in vec4 aPosition; // x, y in Direct3D pixels, z 0..1, rhw
-layout(location = 1) in vec4 aColour;
-layout(location = 2) in vec2 aUv;
-uniform vec2 uScreen;
-uniform float uFlipY; // -1 while drawing into a render-target texture, whose rows are top first
-out vec4 vColour;
-out vec2 vUv;
-void main()
-{
-    // Direct3D puts pixel centres on integer coordinates, GL half a pixel further on.
-    vec2 p = (aPosition.xy + 0.5) / uScreen;
-    float w = aPosition.w > 0.0 ? 1.0 / aPosition.w : 1.0;
-    gl_Position = vec4(p.x * 2.0 - 1.0, (1.0 - p.y * 2.0) * uFlipY, aPosition.z * 2.0 - 1.0, 1.0) * w;
-    vColour = aColour;
-    vUv = aUv;
-}
-)";
-
-const char* const kFragmentShader = R"(#version 330 core
-in vec4 vColour;
-in vec2 vUv;
-uniform sampler2D uTexture;
-uniform int uHasTexture;
-uniform ivec3 uColourStage; // op, arg1, arg2
-uniform ivec3 uAlphaStage;
-uniform int uAlphaTest;
-uniform int uAlphaFunc;
-uniform float uAlphaRef;
-out vec4 fragColour;
-vec4 Arg(int which, vec4 texel) { return which == 0 ? texel : vColour; }
-vec4 Op(ivec3 stage, vec4 texel)
-{
-    if (stage.x == 3)
-        return vColour; // a disabled stage passes the diffuse colour on
-    vec4 a = Arg(stage.y, texel);
-    vec4 b = Arg(stage.z, texel);
-    return stage.x == 0 ? a : stage.x == 1 ? b : a * b;
-}
-bool Passes(int func, float value, float ref)
-{
-    if (func == 0) return false;
-    if (func == 1) return value < ref;
-    if (func == 2) return value == ref;
-    if (func == 3) return value <= ref;
-    if (func == 4) return value > ref;
-    if (func == 5) return value != ref;
-    if (func == 6) return value >= ref;
-    return true;
-}
-void main()
-{
-    // A stage that reads a missing texture reads the diffuse colour.
-    vec4 texel = uHasTexture != 0 ? texture(uTexture, vUv) : vColour;
-    vec3 rgb = Op(uColourStage, texel).rgb;
-    float alpha = Op(uAlphaStage, texel).a;
-    if (uAlphaTest != 0 && !Passes(uAlphaFunc, floor(alpha * 255.0 + 0.5), uAlphaRef))
-        discard;
-    fragColour = vec4(rgb, alpha);
-}
-)";
 
 // The vertex shader of every full-screen pass: the same pixel mapping, two coordinate pairs.
 const char* const kPostVertexShader = R"(#version 330 core
@@ -257,7 +197,7 @@ public:
             targetOwner->TargetDestroyed(name);
         // GL unbinds a deleted texture; the device must not bind its name again.
         if (*bound_ == name)
-            *bound_ = 0; // the shader's flag is corrected at the next SetTexture
+            *bound_ = 0; // the next draw reads the diffuse colour
         glDeleteTextures(1, &name);
         *allocated_ -= Bytes();
     }
@@ -265,30 +205,13 @@ public:
 
     GLuint name;
     TargetOwner* targetOwner; // null for a texture that is never drawn into
+    bool opaque = false;      // every texel's alpha is 255 (never known of a render target)
 
 private:
     std::uint64_t* allocated_;
     GLuint* bound_;
     TargetOwner* owner_;
 };
-
-GLuint Compile(GLenum type, const char* source, std::string* error)
-{
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        if (error)
-            *error = std::string("shader: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
 
 class GlPostProgram : public PostProgram
 {
@@ -336,6 +259,13 @@ public:
         FlushBatch();
         batching_ = on;
     }
+    void SetFastPaths(bool on) override
+    {
+        FlushBatch();
+        screen_.SetSpecialised(on);
+        specialised_ = on;
+    }
+    bool TransparentTexelsDrawNothing() const override;
 
     PostCaps GetPostCaps() const override { return postCaps_; }
     std::unique_ptr<Texture> CreateRenderTarget(int width, int height) override;
@@ -368,13 +298,17 @@ private:
     void End3D();
     void ApplyStencil();
     void ApplyScissor();
-    void ApplyStageUniforms();
     bool InitPost(std::string* error);
     void TextureDestroying() override { FlushBatch(); }
     void TargetDestroyed(GLuint name) override;
     // Draws the pretransformed triangles gathered since the last state change in one call.
     void FlushBatch(PrimitiveType type = PrimitiveType::TriangleList);
     void AddToBatch(PrimitiveType type, std::span<const ScreenVertex> vertices);
+    // Whether these vertices, under the states set now, write their own colour at full alpha over
+    // whatever lies below, so that blending and the alpha test cannot change a pixel: the texture
+    // (or, without one, the diffuse colour) and every vertex colour fully opaque, and blending
+    // off or one that keeps only the source at full alpha, and an alpha test that passes 255.
+    bool DrawsOpaque(std::span<const ScreenVertex> vertices) const;
     // Binds the back buffer or the render-target textures, and tells both programs which.
     void BindTargets();
 
@@ -383,22 +317,23 @@ private:
     bool contextReady_ = false;
     Caps caps_;
     std::uint64_t allocated_ = 0;
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0, sampler_ = 0;
+    GlScreenPrograms screen_;
+    GLuint vao_ = 0, vbo_ = 0, sampler_ = 0;
     GLuint fbo_ = 0, colour_ = 0, depthStencil_ = 0;
-    GLint uHasTexture_ = -1, uColourStage_ = -1, uAlphaStage_ = -1, uAlphaTest_ = -1, uAlphaFunc_ = -1,
-          uAlphaRef_ = -1;
     GLsizeiptr streamOffset_ = 0;
     Viewport viewport_;
     GLuint boundName_ = 0;
-    bool hasTexture_ = false; // what the shader was last told
     std::uint32_t srcBlend_ = 1, destBlend_ = 0;
     std::uint32_t stage_[static_cast<int>(TextureStageState::Count)] = {2, 0, 1, 2, 0, 1};
     std::uint32_t alphaTest_ = 0, alphaFunc_ = 7, alphaRef_ = 0;
-    bool stageDirty_ = true;
     // Consecutive pretransformed draws with the same texture and states, as one triangle list.
     // Every call that changes what they draw with, or reads or shows the picture, draws it first.
     std::vector<ScreenVertex> batch_;
     bool batching_ = true;
+    // The batch is opaque (see DrawsOpaque) and is drawn without blending and alpha test.
+    bool batchOpaque_ = false;
+    bool boundOpaque_ = false; // the bound texture is opaque
+    bool specialised_ = true;  // the fast paths are taken (SetFastPaths)
     // Sampler 0's states as last set; none is known before the first call.
     std::uint32_t samplerStates_[static_cast<int>(SamplerState::Count)] = {~0u, ~0u, ~0u, ~0u, ~0u};
     // Every render state as last set, for the 3D program.
@@ -410,7 +345,6 @@ private:
     // Post-processing: the pass vertex shader and layout, the targets' framebuffer and sampler.
     PostCaps postCaps_;
     GLuint postVertexShader_ = 0, postVao_ = 0, postVbo_ = 0, postSampler_ = 0, targetFbo_ = 0;
-    GLint uFlipY_ = -1;
     GlTexture* targets_[kMaxRenderTargets] = {};
     bool targetFlip_ = false; // drawing into render targets
     std::chrono::steady_clock::time_point lastPresent_ = std::chrono::steady_clock::now();
@@ -428,7 +362,6 @@ GlDevice::~GlDevice()
     glDeleteBuffers(1, &postVbo_);
     glDeleteSamplers(1, &postSampler_);
     glDeleteFramebuffers(1, &targetFbo_);
-    glDeleteProgram(program_);
     glDeleteVertexArrays(1, &vao_);
     glDeleteBuffers(1, &vbo_);
     glDeleteSamplers(1, &sampler_);
@@ -451,35 +384,8 @@ bool GlDevice::Init(std::string* error)
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     caps_.maxTextureWidth = caps_.maxTextureHeight = maxTexture;
 
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
-    if (!vs || !fs)
+    if (!screen_.Init(error))
         return false;
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        if (error)
-            *error = "shader program does not link";
-        return false;
-    }
-    glUseProgram(program_);
-    glUniform2f(glGetUniformLocation(program_, "uScreen"), float(kBackBufferWidth), float(kBackBufferHeight));
-    glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
-    uHasTexture_ = glGetUniformLocation(program_, "uHasTexture");
-    uColourStage_ = glGetUniformLocation(program_, "uColourStage");
-    uAlphaStage_ = glGetUniformLocation(program_, "uAlphaStage");
-    uAlphaTest_ = glGetUniformLocation(program_, "uAlphaTest");
-    uAlphaFunc_ = glGetUniformLocation(program_, "uAlphaFunc");
-    uAlphaRef_ = glGetUniformLocation(program_, "uAlphaRef");
-    uFlipY_ = glGetUniformLocation(program_, "uFlipY");
-    glUniform1f(uFlipY_, 1.0f);
-    glUniform1i(uHasTexture_, 0);
 
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -539,7 +445,7 @@ bool GlDevice::Init(std::string* error)
     glGenBuffers(1, &stream3D_);
     glBindBuffer(GL_ARRAY_BUFFER, stream3D_);
     glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
-    glUseProgram(program_);
+    screen_.Forget();
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     return true;
@@ -547,7 +453,7 @@ bool GlDevice::Init(std::string* error)
 
 bool GlDevice::InitPost(std::string* error)
 {
-    postVertexShader_ = Compile(GL_VERTEX_SHADER, kPostVertexShader, error);
+    postVertexShader_ = CompileGlShader(GL_VERTEX_SHADER, kPostVertexShader, "shader", error);
     if (!postVertexShader_)
         return false;
     glGenVertexArrays(1, &postVao_);
@@ -649,35 +555,22 @@ void GlDevice::BindTargets()
         }
         glDrawBuffers(postCaps_.simultaneousTargets, buffers);
     }
-    glUniform1f(uFlipY_, targetFlip_ ? -1.0f : 1.0f);
     ApplyScissor();
 }
 
 std::unique_ptr<PostProgram> GlDevice::CreatePostProgram(const std::string& fragmentSource,
                                                          std::string* error)
 {
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource.c_str(), error);
+    const GLuint fs = CompileGlShader(GL_FRAGMENT_SHADER, fragmentSource.c_str(), "shader", error);
     if (!fs)
         return nullptr;
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, postVertexShader_);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDetachShader(program, postVertexShader_);
+    const GLuint program = LinkGlProgram(postVertexShader_, fs, "link", error);
     glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        if (error)
-            *error = std::string("link: ") + log;
-        glDeleteProgram(program);
+    if (!program)
         return nullptr;
-    }
     glUseProgram(program);
     glUniform2f(glGetUniformLocation(program, "uScreen"), float(kBackBufferWidth), float(kBackBufferHeight));
-    glUseProgram(program_);
+    screen_.Forget();
     return std::make_unique<GlPostProgram>(program);
 }
 
@@ -747,7 +640,7 @@ void GlDevice::DrawPostPass(PostProgram& program, std::span<const PostTextureBin
         glBindSampler(GLuint(i), i == 0 ? sampler_ : 0);
     }
     glActiveTexture(GL_TEXTURE0);
-    glUseProgram(program_);
+    screen_.Forget();
     glEnable(GL_SCISSOR_TEST);
     if (depth)
         glEnable(GL_DEPTH_TEST);
@@ -771,6 +664,55 @@ std::vector<std::uint32_t> GlDevice::ReadRenderTarget(Texture* target)
     return pixels;
 }
 
+namespace {
+
+bool AllOpaque(std::span<const std::uint32_t> pixels)
+{
+    return std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+}
+
+// Whether the alpha test keeps a pixel of alpha 0 against the reference.
+bool PassesAtZeroAlpha(Compare func, std::uint32_t ref)
+{
+    switch (func) {
+    case Compare::Never:
+    case Compare::Greater:
+        return false;
+    case Compare::Equal:
+    case Compare::GreaterEqual:
+        return ref == 0;
+    case Compare::Less:
+    case Compare::NotEqual:
+        return ref != 0;
+    case Compare::LessEqual:
+    case Compare::Always:
+        return true;
+    }
+    return true;
+}
+
+// Whether the alpha test keeps a pixel of alpha 255 against the reference.
+bool PassesAtFullAlpha(Compare func, std::uint32_t ref)
+{
+    switch (func) {
+    case Compare::Never:
+    case Compare::Less:
+        return false;
+    case Compare::Equal:
+    case Compare::LessEqual:
+        return ref == 255;
+    case Compare::Greater:
+    case Compare::NotEqual:
+        return ref != 255;
+    case Compare::GreaterEqual:
+    case Compare::Always:
+        return true;
+    }
+    return true;
+}
+
+} // namespace
+
 std::unique_ptr<Texture> GlDevice::CreateTexture(int width, int height, std::span<const std::uint32_t> pixels)
 {
     if (width <= 0 || height <= 0 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight)
@@ -787,7 +729,9 @@ std::unique_ptr<Texture> GlDevice::CreateTexture(int width, int height, std::spa
     // Stage 0 keeps the texture that was set on it.
     glBindTexture(GL_TEXTURE_2D, boundName_);
     TargetOwner* owner = this;
-    return std::make_unique<GlTexture>(width, height, name, &allocated_, &boundName_, owner, false);
+    auto texture = std::make_unique<GlTexture>(width, height, name, &allocated_, &boundName_, owner, false);
+    texture->opaque = AllOpaque(pixels.first(std::size_t(width) * std::size_t(height)));
+    return texture;
 }
 
 bool GlDevice::UpdateTexture(Texture& texture, std::span<const std::uint32_t> pixels)
@@ -795,8 +739,13 @@ bool GlDevice::UpdateTexture(Texture& texture, std::span<const std::uint32_t> pi
     if (pixels.size() < std::size_t(texture.Width()) * std::size_t(texture.Height()))
         return false;
     FlushBatch();
+    auto& gl = static_cast<GlTexture&>(texture);
+    if (!gl.targetOwner)
+        gl.opaque = AllOpaque(pixels.first(std::size_t(texture.Width()) * std::size_t(texture.Height())));
+    if (gl.name == boundName_)
+        boundOpaque_ = gl.opaque;
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GlTexture&>(texture).name);
+    glBindTexture(GL_TEXTURE_2D, gl.name);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.Width(), texture.Height(), GL_BGRA,
                     GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
     glBindTexture(GL_TEXTURE_2D, boundName_);
@@ -831,15 +780,12 @@ void GlDevice::SetRenderState(RenderState state, std::uint32_t value)
     }
     case RenderState::AlphaTestEnable:
         alphaTest_ = value;
-        stageDirty_ = true;
         break;
     case RenderState::AlphaRef:
         alphaRef_ = value & 0xFF;
-        stageDirty_ = true;
         break;
     case RenderState::AlphaFunc:
         alphaFunc_ = value;
-        stageDirty_ = true;
         break;
     case RenderState::StencilEnable:
         value ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST);
@@ -905,7 +851,6 @@ void GlDevice::SetTextureStageState(int stage, TextureStageState state, std::uin
     if (stage_[static_cast<int>(state)] != value)
         FlushBatch();
     stage_[static_cast<int>(state)] = value;
-    stageDirty_ = true;
 }
 
 void GlDevice::SetTexture(int stage, Texture* texture)
@@ -917,11 +862,8 @@ void GlDevice::SetTexture(int stage, Texture* texture)
         FlushBatch();
     glActiveTexture(GL_TEXTURE0);
     boundName_ = gl ? gl->name : 0;
+    boundOpaque_ = gl && gl->opaque;
     glBindTexture(GL_TEXTURE_2D, boundName_);
-    if (hasTexture_ != (boundName_ != 0)) {
-        hasTexture_ = boundName_ != 0;
-        glUniform1i(uHasTexture_, hasTexture_ ? 1 : 0);
-    }
 }
 
 void GlDevice::SetViewport(const Viewport& viewport)
@@ -937,18 +879,6 @@ void GlDevice::ApplyScissor()
     // GL counts rows from the bottom; render targets store the top row first.
     const int y = targetFlip_ ? viewport_.y : kBackBufferHeight - (viewport_.y + viewport_.height);
     glScissor(viewport_.x, y, std::max(0, viewport_.width), std::max(0, viewport_.height));
-}
-
-void GlDevice::ApplyStageUniforms()
-{
-    if (!stageDirty_)
-        return;
-    stageDirty_ = false;
-    glUniform3i(uColourStage_, int(stage_[0]), int(stage_[1]), int(stage_[2]));
-    glUniform3i(uAlphaStage_, int(stage_[3]), int(stage_[4]), int(stage_[5]));
-    glUniform1i(uAlphaTest_, alphaTest_ ? 1 : 0);
-    glUniform1i(uAlphaFunc_, int(alphaFunc_));
-    glUniform1f(uAlphaRef_, float(alphaRef_));
 }
 
 void GlDevice::Clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil)
@@ -996,15 +926,59 @@ void GlDevice::DrawScreenPrimitive(PrimitiveType type, int primitiveCount,
         type == PrimitiveType::TriangleStrip ? std::size_t(primitiveCount) * 3 : needed;
     if (static_cast<GLsizeiptr>(std::max(needed, listed) * sizeof(ScreenVertex)) > kStreamBytes)
         return;
+    const bool opaque = specialised_ && DrawsOpaque(vertices.first(needed));
     if (type == PrimitiveType::LineList || !batching_) {
         FlushBatch();
         batch_.assign(vertices.begin(), vertices.begin() + std::ptrdiff_t(needed));
+        batchOpaque_ = opaque;
         FlushBatch(type);
         return;
     }
-    if (static_cast<GLsizeiptr>((batch_.size() + listed) * sizeof(ScreenVertex)) > kStreamBytes)
+    if (static_cast<GLsizeiptr>((batch_.size() + listed) * sizeof(ScreenVertex)) > kStreamBytes ||
+        opaque != batchOpaque_)
         FlushBatch();
+    batchOpaque_ = opaque;
     AddToBatch(type, vertices.first(needed));
+}
+
+bool GlDevice::DrawsOpaque(std::span<const ScreenVertex> vertices) const
+{
+    if (boundName_ != 0 && !boundOpaque_)
+        return false;
+    for (const ScreenVertex& v : vertices)
+        if ((v.diffuse >> 24) != 0xFF)
+            return false;
+    auto state = [this](RenderState s) { return states_[static_cast<std::size_t>(s)]; };
+    if (state(RenderState::AlphaBlendEnable)) {
+        const auto src = static_cast<Blend>(srcBlend_), dest = static_cast<Blend>(destBlend_);
+        const bool keepsSource = (src == Blend::SrcAlpha && dest == Blend::InvSrcAlpha) ||
+                                 (src == Blend::One && dest == Blend::Zero);
+        if (!keepsSource)
+            return false;
+    }
+    return !alphaTest_ || PassesAtFullAlpha(static_cast<Compare>(alphaFunc_), alphaRef_);
+}
+
+bool GlDevice::TransparentTexelsDrawNothing() const
+{
+    if (!specialised_)
+        return false;
+    // The stage's alpha must be 0 for a texel of alpha 0, whatever the diffuse colour.
+    const auto op = static_cast<StageOp>(stage_[3]);
+    const auto arg1 = static_cast<StageArg>(stage_[4]), arg2 = static_cast<StageArg>(stage_[5]);
+    const bool zeroAlpha =
+        (op == StageOp::Modulate && (arg1 == StageArg::Texture || arg2 == StageArg::Texture)) ||
+        (op == StageOp::SelectArg1 && arg1 == StageArg::Texture) ||
+        (op == StageOp::SelectArg2 && arg2 == StageArg::Texture);
+    if (!zeroAlpha)
+        return false;
+    if (alphaTest_ && !PassesAtZeroAlpha(static_cast<Compare>(alphaFunc_), alphaRef_))
+        return true;
+    // Blended away, the pixel still passes on to the stencil and depth buffers.
+    auto state = [this](RenderState s) { return states_[static_cast<std::size_t>(s)]; };
+    return state(RenderState::AlphaBlendEnable) && static_cast<Blend>(srcBlend_) == Blend::SrcAlpha &&
+           static_cast<Blend>(destBlend_) == Blend::InvSrcAlpha && !state(RenderState::StencilEnable) &&
+           !(state(RenderState::ZEnable) && state(RenderState::ZWriteEnable));
 }
 
 void GlDevice::AddToBatch(PrimitiveType type, std::span<const ScreenVertex> vertices)
@@ -1027,11 +1001,16 @@ void GlDevice::FlushBatch(PrimitiveType type)
 {
     if (batch_.empty())
         return;
-    ApplyStageUniforms();
-    if (hasTexture_ && boundName_ == 0) {
-        hasTexture_ = false;
-        glUniform1i(uHasTexture_, 0);
-    }
+    FragmentStage stage;
+    std::copy(std::begin(stage_), std::end(stage_), stage.stage.begin());
+    stage.hasTexture = boundName_ != 0; // a texture deleted while set leaves nothing bound
+    stage.alphaTest = alphaTest_ != 0 && !batchOpaque_;
+    stage.alphaFunc = alphaFunc_;
+    screen_.Use(stage, alphaRef_, targetFlip_ ? -1.0f : 1.0f);
+    // Opaque draws skip reading the pixels below, which costs a software rasteriser most.
+    const bool unblend = batchOpaque_ && states_[static_cast<std::size_t>(RenderState::AlphaBlendEnable)];
+    if (unblend)
+        glDisable(GL_BLEND);
     const auto bytes = static_cast<GLsizeiptr>(batch_.size() * sizeof(ScreenVertex));
     if (streamOffset_ + bytes > kStreamBytes) {
         glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW); // orphan the full buffer
@@ -1041,6 +1020,8 @@ void GlDevice::FlushBatch(PrimitiveType type)
     glBufferSubData(GL_ARRAY_BUFFER, streamOffset_, bytes, batch_.data());
     const GLint first = static_cast<GLint>(streamOffset_ / static_cast<GLsizeiptr>(sizeof(ScreenVertex)));
     glDrawArrays(GlPrimitive(type), first, static_cast<GLsizei>(batch_.size()));
+    if (unblend)
+        glEnable(GL_BLEND);
     streamOffset_ += bytes;
     batch_.clear();
 }
@@ -1129,7 +1110,7 @@ void GlDevice::End3D()
     glDepthRange(0.0, 1.0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glUseProgram(program_);
+    screen_.Forget();
 }
 
 namespace {
@@ -1251,8 +1232,11 @@ void GlDevice::PresentFrame()
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    // Unscaled, the blit is a copy: the same pixels either way, and no filtering to pay for.
+    const bool unscaled = place.width == kBackBufferWidth && place.height == kBackBufferHeight;
     glBlitFramebuffer(0, 0, kBackBufferWidth, kBackBufferHeight, place.x, height - (place.y + place.height),
-                      place.x + place.width, height - place.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                      place.x + place.width, height - place.y, GL_COLOR_BUFFER_BIT,
+                      unscaled ? GL_NEAREST : GL_LINEAR);
     surface_->SwapBuffers();
     BindTargets();
     glEnable(GL_SCISSOR_TEST);

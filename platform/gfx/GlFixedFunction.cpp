@@ -6,6 +6,8 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/gfx/GlShaders.h"
+
 namespace platform::gfx {
 
 namespace {
@@ -133,41 +135,16 @@ void main()
 }
 )";
 
-const char* const kFragmentShader = R"(#version 330 core
+// After the shared fragment-stage code: fog and the specular colour.
+const char* const kFragmentMain = R"(
 in vec4 vDiffuse;
 in vec4 vSpecular;
 in vec2 vUv;
 in float vFog;
 uniform sampler2D uTexture;
-uniform int uHasTexture;
-uniform ivec3 uColourStage; // op, arg1, arg2
-uniform ivec3 uAlphaStage;
-uniform int uAlphaTest;
-uniform int uAlphaFunc;
-uniform float uAlphaRef;
 uniform int uSpecularEnable;
 uniform vec4 uFogColour;
 out vec4 fragColour;
-vec4 Arg(int which, vec4 texel) { return which == 0 ? texel : vDiffuse; }
-vec4 Op(ivec3 stage, vec4 texel)
-{
-    if (stage.x == 3)
-        return vDiffuse; // a disabled stage passes the diffuse colour on
-    vec4 a = Arg(stage.y, texel);
-    vec4 b = Arg(stage.z, texel);
-    return stage.x == 0 ? a : stage.x == 1 ? b : a * b;
-}
-bool Passes(int func, float value, float ref)
-{
-    if (func == 0) return false;
-    if (func == 1) return value < ref;
-    if (func == 2) return value == ref;
-    if (func == 3) return value <= ref;
-    if (func == 4) return value > ref;
-    if (func == 5) return value != ref;
-    if (func == 6) return value >= ref;
-    return true;
-}
 void main()
 {
     // Without a texture the stage passes the diffuse colour on, whatever its operation (so that
@@ -176,34 +153,16 @@ void main()
     float alpha = vDiffuse.a;
     if (uHasTexture != 0) {
         vec4 texel = texture(uTexture, vUv);
-        rgb = Op(uColourStage, texel).rgb;
-        alpha = Op(uAlphaStage, texel).a;
+        rgb = StageOp(uColourStage, texel, vDiffuse).rgb;
+        alpha = StageOp(uAlphaStage, texel, vDiffuse).a;
     }
-    if (uAlphaTest != 0 && !Passes(uAlphaFunc, floor(alpha * 255.0 + 0.5), uAlphaRef))
+    if (uAlphaTest != 0 && !AlphaPasses(uAlphaFunc, floor(alpha * 255.0 + 0.5), uAlphaRef))
         discard;
     if (uSpecularEnable != 0)
         rgb = clamp(rgb + vSpecular.rgb, 0.0, 1.0);
     fragColour = vec4(mix(uFogColour.rgb, rgb, vFog), alpha);
 }
 )";
-
-GLuint CompileShader(GLenum type, const char* source, std::string* error)
-{
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        if (error)
-            *error = std::string("3D shader: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
 
 void Colour(GLint location, const ColourValue& c)
 {
@@ -288,27 +247,10 @@ GlFixedFunction::~GlFixedFunction()
 
 bool GlFixedFunction::Init(std::string* error)
 {
-    const GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
-    const GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
-    if (!vs || !fs) {
-        glDeleteShader(vs);
+    const std::string fragment = "#version 330 core\n" + FragmentStageCode(nullptr) + kFragmentMain;
+    program_ = BuildGlProgram(kVertexShader, fragment.c_str(), "3D shader", error);
+    if (!program_)
         return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-        if (error)
-            *error = std::string("3D program: ") + log;
-        return false;
-    }
     auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
     uWorldView_ = at("uWorldView");
     uProjection_ = at("uProjection");

@@ -2,6 +2,8 @@
 // smoke and the credits.
 #include "screens/frontend/MainMenu.h"
 
+#include <algorithm>
+
 #include "core/StringTable.h"
 #include "framework/app/GameApp.h"
 #include "framework/graphic/Engine.h"
@@ -12,6 +14,7 @@
 #include "framework/ui/MsgBox.h"
 #include "framework/ui/Panel.h"
 #include "framework/ui/UIGraphics.h"
+#include "framework/ui/UIManager.h"
 #include "framework/ui/UISound.h"
 #include "platform/gfx/MessageQueue.h"
 #include "screens/frontend/LoadSavePages.h"
@@ -189,9 +192,14 @@ void SmokeCtrl::Draw(int panelX, int panelY, int)
     graphic::Particles2DManager* particles = graphic::Particles2DManager::Instance();
     if (!particles)
         return;
+    const bool hidden = hidden_ && hidden_();
     for (int emitter : emitters_)
-        if (graphic::Particles2D* e = particles->Get(emitter))
-            e->Draw(panelX, panelY);
+        if (graphic::Particles2D* e = particles->Get(emitter)) {
+            if (hidden)
+                e->DropFaded();
+            else
+                e->Draw(panelX, panelY);
+        }
 }
 
 // --- CreditCtrl --------------------------------------------------------------------------------
@@ -406,7 +414,11 @@ void MainMenuBk::Build()
 {
     CreatePanel(u"mmbk", -1, 0, 0);
     panel_->SetSize(kScreenW, kScreenH);
-    SetCurrentSmoke(panel_->Add(std::make_unique<SmokeCtrl>(u"smoke1")));
+    SmokeCtrl* smoke = panel_->Add(std::make_unique<SmokeCtrl>(u"smoke1"));
+    // Most of the time the main page's picture covers this smoke: filling its pixels would cost
+    // the frame as much as the main page's own smoke, for nothing seen.
+    smoke->SetHiddenWhen([manager = &Manager()] { return manager->MainPageHidesBackground(); });
+    SetCurrentSmoke(smoke);
 }
 
 // --- MainMenuManager ---------------------------------------------------------------------------
@@ -477,6 +489,8 @@ void MainMenuManager::Show(bool show)
         if (page)
             page->Show(false);
     entering_ = leaving_ = -1;
+    // The application sets the screen's background for what comes next.
+    hiddenScreenBackground_ = -1;
     UnloadImages();
 }
 
@@ -502,6 +516,26 @@ void MainMenuManager::RaiseMainPage()
         main->Show(false);
         main->Show(true);
     }
+}
+
+bool MainMenuManager::MainPageHidesBackground() const
+{
+    const MainMenuPage* main = Page(kMain);
+    const MainMenuPage* background = Page(kBackground);
+    UIManager* ui = UIManager::Instance();
+    graphic::Engine* engine = graphic::Engine::Instance();
+    if (!main || !background || !ui || !engine || !main->IsShown() || !background->IsShown())
+        return false;
+    const Panel* panel = main->GetPanel();
+    const graphic::ImageRecord* picture = engine->GetImage(panel->Background());
+    if (panel->Left() != 0 || panel->Top() != 0 || panel->Fade() != 0 || panel->IsStretched() || !picture ||
+        picture->width < kScreenW || picture->height < kScreenH || !engine->IsOpaque(panel->Background()))
+        return false;
+    // Panels draw in this order, the last on top.
+    const std::vector<Panel*> panels = ui->VisiblePanels();
+    const auto above = std::find(panels.begin(), panels.end(), panel);
+    const auto below = std::find(panels.begin(), panels.end(), background->GetPanel());
+    return above != panels.end() && below != panels.end() && below < above;
 }
 
 void MainMenuManager::SlideTo(int index)
@@ -538,6 +572,29 @@ void MainMenuManager::SlideBack(bool startSmoke)
 }
 
 void MainMenuManager::Update()
+{
+    Slide();
+    HideCoveredScreenBackground();
+}
+
+void MainMenuManager::HideCoveredScreenBackground()
+{
+    UIManager* ui = UIManager::Instance();
+    if (!ui)
+        return;
+    if (MainPageHidesBackground()) {
+        if (ui->Background() >= 0) {
+            hiddenScreenBackground_ = ui->Background();
+            ui->SetBackground(-1, 0);
+        }
+    } else if (hiddenScreenBackground_ >= 0) {
+        if (ui->Background() < 0)
+            ui->SetBackground(hiddenScreenBackground_, 0);
+        hiddenScreenBackground_ = -1;
+    }
+}
+
+void MainMenuManager::Slide()
 {
     if (!sliding_)
         return;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,11 +60,15 @@ public:
     // The emitters' visibility; the control's own flag stays as it is.
     void Show(bool show) override;
     void Draw(int panelX, int panelY, int fade) override;
+    // While this says so, the smoke lies under an opaque picture: it is not drawn, and goes on
+    // exactly as if it were.
+    void SetHiddenWhen(std::function<bool()> hidden) { hidden_ = std::move(hidden); }
 
     const std::array<int, 2>& Emitters() const { return emitters_; }
 
 private:
     std::array<int, 2> emitters_{-1, -1};
+    std::function<bool()> hidden_;
 };
 
 // The smoke control that the main page and the sub-pages start and stop; each page that makes
@@ -200,13 +205,25 @@ public:
 
     // The main page hidden and shown again, so that it lies on top of a sliding sub-page.
     void RaiseMainPage();
+    // Whether the main page hides the background page: both shown, the main page above, at
+    // (0, 0), unfaded, with an opaque picture as large as the screen.
+    bool MainPageHidesBackground() const;
 
+private:
+    // After each frame's slide step: the UI manager's full-screen background is left undrawn while
+    // the main page hides it, and given back as soon as anything of it could show.
+    void HideCoveredScreenBackground();
+    void Slide();
+
+public:
 private:
     std::unique_ptr<MenuServices> services_;
     std::array<std::unique_ptr<MainMenuPage>, kPageCount> pages_;
     int entering_ = -1;
     int leaving_ = -1;
     bool sliding_ = false;
+    // The UI manager's background, taken away while the main page hides it; -1 while none is.
+    int hiddenScreenBackground_ = -1;
     int background_ = -1;
     int textBox_ = -1;
     int rightArrow_ = -1;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <unistd.h>
 
+#include "core/BackgroundCommit.h"
 #include "core/Exception.h"
 #include "core/RecordFile.h"
 #include "support/TempDir.h"
@@ -226,6 +227,35 @@ TEST(RecordFileWriter, UnfinishedOrFailedWriteLeavesThePreviousFile)
         EXPECT_EQ(ErrorOf([&] { writer.Open(folder / "x.sav", "SAVE"); }),
                   u"Cannot create a specific file. Access Denied");
     }
+}
+
+// A commit finished on another thread gives the bytes that Close gives, also for files larger
+// than the writer's buffer, and the writer opens the next file as before.
+TEST(RecordFileWriter, ACommitInTheBackgroundWritesWhatCloseWrites)
+{
+    TempDir dir;
+    const auto write = [](kfile::FileWriter& writer, const std::filesystem::path& path) {
+        writer.Open(path, "SAVE");
+        for (int i = 0; i < 300'000; ++i) {
+            writer.WriteInt(i);
+            writer.WriteString(i % 7 == 0 ? u"CitName" : u"");
+        }
+    };
+    kfile::FileWriter closed;
+    write(closed, dir / "closed.sav");
+    closed.Close();
+
+    kfile::FileWriter writer;
+    for (const char* name : {"first.sav", "second.sav"}) {
+        SCOPED_TRACE(name);
+        write(writer, dir / name);
+        kfile::BackgroundCommit commit = writer.CloseInBackground();
+        EXPECT_TRUE(commit.Pending());
+        commit.Wait();
+        EXPECT_FALSE(commit.Pending());
+        EXPECT_EQ(TempDir::Read(dir / name), TempDir::Read(dir / "closed.sav"));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
 }
 
 TEST(DataPath, SavedGamesGoToThePrivateFolder)

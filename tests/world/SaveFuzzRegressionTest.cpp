@@ -171,6 +171,7 @@ protected:
             engine->EndTurn();
         }
         engine->SaveGame(u"own");
+        engine->FinishSaving();
         own = Bytes("own");
         pendingAt = PendingCountOffset(own, engine->PendingCount(), engine->Items().wealthItems.size());
         ASSERT_GT(pendingAt, 0) << "the pending events are not where a save keeps them";
@@ -241,6 +242,7 @@ protected:
             EXPECT_EQ(engine->PendingCount(), pending);
             EXPECT_EQ(engine->ActInstanceCount(), instances);
             engine->SaveGame(u"after");
+            engine->FinishSaving();
             EXPECT_EQ(Bytes("after"), own) << "a failed load changed the game";
             return;
         }

@@ -21,6 +21,12 @@ namespace {
 
 constexpr SystemTime kFixedTime{2024, 5, 3, 17, 21, 45, 30, 500};
 
+// The bytes of the played game's save: files written by earlier builds must keep loading, and
+// players compare saves, so the layout changes only on purpose (re-record with
+// KORV_RECORD_GOLDEN=1).
+const std::filesystem::path kGoldenSave =
+    std::filesystem::path(KORV_TEST_SOURCE_DIR) / "tests/world/golden/PlayedGame.sav";
+
 json SaveAct()
 {
     json act = SmallAct();
@@ -118,6 +124,7 @@ TEST_F(SaveGameTest, ANewGameAndALoadReplaceTheGameForThePagesWithEmptyTables)
     auto played = PlayedGame(host);
     EXPECT_EQ(host.Calls("game replaced").size(), 1u);
     played->SaveGame(u"tables");
+    played->FinishSaving();
     played->GetTransTable().AddItem(u"Gun", u"Gun", 0, 2);
     played->GetTransTable().SetSelectMode(true);
     host.calls.clear();
@@ -128,11 +135,57 @@ TEST_F(SaveGameTest, ANewGameAndALoadReplaceTheGameForThePagesWithEmptyTables)
     EXPECT_FALSE(played->GetTransTable().SelectMode());
 }
 
+TEST_F(SaveGameTest, ASaveKeepsItsBytesFromBuildToBuild)
+{
+    RecordingHost host;
+    auto played = PlayedGame(host);
+    played->SaveGame(u"golden");
+    played->FinishSaving();
+    const auto bytes = SaveBytes("golden");
+    if (const char* record = std::getenv("KORV_RECORD_GOLDEN"); record && *record) {
+        platform::WriteWholeFileAtomically(kGoldenSave, bytes);
+        GTEST_SKIP() << "recorded " << kGoldenSave;
+    }
+    const auto golden = platform::ReadWholeFile(kGoldenSave);
+    ASSERT_TRUE(golden.has_value()) << kGoldenSave;
+    EXPECT_EQ(FirstDifference(*golden, bytes), -1);
+}
+
+// The flush and rename finish after SaveGame returns; their failure reaches the player at the
+// next save (which then writes nothing) or through FinishSaving, once, and the file in the way
+// is untouched.
+TEST_F(SaveGameTest, AFailedLastStepOfASaveIsReportedOnceAndKeepsWhatWasThere)
+{
+    namespace fs = std::filesystem;
+    RecordingHost host;
+    auto game = PlayedGame(host);
+    // A folder in the save's place: the temporary file is written, the rename over it fails.
+    const fs::path blocked = saveDir / "blocked.sav";
+    fs::create_directories(blocked / "inside");
+    for (bool throughNextSave : {false, true}) {
+        SCOPED_TRACE(throughNextSave);
+        EXPECT_NO_THROW(game->SaveGame(u"blocked"));
+        if (throughNextSave)
+            EXPECT_THROW(game->SaveGame(u"other"), Exception);
+        else
+            EXPECT_THROW(game->FinishSaving(), Exception);
+        EXPECT_NO_THROW(game->FinishSaving());
+        EXPECT_TRUE(fs::is_directory(blocked / "inside"));
+        EXPECT_FALSE(fs::exists(saveDir / "other.sav"));
+        // No temporary file is left beside it.
+        EXPECT_EQ(std::distance(fs::directory_iterator(saveDir), {}), 1);
+    }
+    game->SaveGame(u"other");
+    game->FinishSaving();
+    EXPECT_TRUE(fs::is_regular_file(saveDir / "other.sav"));
+}
+
 TEST_F(SaveGameTest, ASavedGameLoadsBackExactly)
 {
     RecordingHost host;
     auto played = PlayedGame(host);
     played->SaveGame(u"first");
+    played->FinishSaving();
     const std::int32_t instanceId = played->ActInstanceAt(0)->Id();
     played.reset();
 
@@ -163,6 +216,7 @@ TEST_F(SaveGameTest, ASavedGameLoadsBackExactly)
 
     // Saved again, the file is the same field for field.
     loaded->SaveGame(u"second");
+    loaded->FinishSaving();
     EXPECT_EQ(FirstDifference(SaveBytes("first"), SaveBytes("second")), -1);
 
     // New objects after a load do not collide with restored ones.
@@ -182,6 +236,7 @@ TEST_F(SaveGameTest, AnEmptyGameSavesZeroCounts)
     engine->EndTurn(); // "tick" says false and goes
     ASSERT_EQ(engine->PendingCount(), 0);
     engine->SaveGame(u"empty");
+    engine->FinishSaving();
     auto other = NewEngine(host);
     other->LoadGame(u"empty");
     // The new game had its own queued "tick"; the saved count 0 replaces it.
@@ -196,6 +251,7 @@ TEST_F(SaveGameTest, PeekReadsOnlyTheHeader)
     RecordingHost host;
     auto engine = PlayedGame(host);
     engine->SaveGame(u"peek");
+    engine->FinishSaving();
     const std::int32_t day = engine->Day();
     const std::int32_t money = engine->Human()->moneyScore;
 
@@ -231,6 +287,7 @@ TEST_F(SaveGameTest, ASaveThatFailsHalfWayLeavesThePreviousFile)
     RecordingHost host;
     auto engine = PlayedGame(host);
     engine->SaveGame(u"keep");
+    engine->FinishSaving();
     const auto before = SaveBytes("keep");
     {
         kfile::FileWriter writer;
@@ -248,6 +305,7 @@ TEST_F(SaveGameTest, DamagedSavesAreRefusedAndTheGameIsKept)
     RecordingHost host;
     auto source = PlayedGame(host);
     source->SaveGame(u"good");
+    source->FinishSaving();
     const auto good = SaveBytes("good");
     source.reset();
 
@@ -278,12 +336,14 @@ TEST_F(SaveGameTest, DamagedSavesAreRefusedAndTheGameIsKept)
         RecordingHost gameHost;
         auto game = PlayedGame(gameHost);
         game->SaveGame(u"before");
+        game->FinishSaving();
         ASSERT_TRUE(platform::WriteWholeFileAtomically(saveDir / "bad.sav", c.bytes));
         try {
             game->LoadGame(u"bad");
             // A value that is absurd but well-formed may load; the game must stay sound.
         } catch (const Exception&) {
             game->SaveGame(u"after");
+            game->FinishSaving();
             EXPECT_EQ(FirstDifference(SaveBytes("before"), SaveBytes("after")), -1);
         }
         game->EndTurn();
@@ -295,14 +355,17 @@ TEST_F(SaveGameTest, ASaveWhoseLastFieldIsCutShortIsRefused)
     RecordingHost host;
     auto game = PlayedGame(host);
     game->SaveGame(u"good");
+    game->FinishSaving();
     const auto good = SaveBytes("good");
     game->SaveGame(u"before");
+    game->FinishSaving();
     for (std::size_t cut = 1; cut <= 3; ++cut) {
         SCOPED_TRACE(cut);
         const std::vector<std::uint8_t> bytes(good.begin(), good.end() - static_cast<std::ptrdiff_t>(cut));
         ASSERT_TRUE(platform::WriteWholeFileAtomically(saveDir / "cut.sav", bytes));
         EXPECT_THROW(game->LoadGame(u"cut"), Exception);
         game->SaveGame(u"after");
+        game->FinishSaving();
         EXPECT_EQ(FirstDifference(SaveBytes("before"), SaveBytes("after")), -1);
     }
 }
@@ -312,6 +375,7 @@ TEST_F(SaveGameTest, AFailedLoadKeepsTheGameInMemoryAndWritesNothingElsewhere)
     RecordingHost host;
     auto game = PlayedGame(host);
     game->SaveGame(u"good");
+    game->FinishSaving();
     auto bytes = SaveBytes("good");
     bytes.resize(bytes.size() / 2);
     ASSERT_TRUE(platform::WriteWholeFileAtomically(saveDir / "half.sav", bytes));
@@ -327,6 +391,7 @@ TEST_F(SaveGameTest, AFailedLoadKeepsTheGameInMemoryAndWritesNothingElsewhere)
         ::unsetenv("TMPDIR");
     EXPECT_TRUE(std::filesystem::is_empty(scratch)); // no copy of the game was written anywhere
     game->SaveGame(u"after");
+    game->FinishSaving();
     EXPECT_EQ(FirstDifference(SaveBytes("good"), SaveBytes("after")), -1);
 }
 
@@ -343,6 +408,7 @@ TEST_F(SaveGameTest, TemporaryFilesOfAKilledSaveAreRemovedByTheNextSave)
     fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
     fs::last_write_time(kept, fs::file_time_type::clock::now() - std::chrono::hours(1));
     game->SaveGame(u"next");
+    game->FinishSaving();
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(fresh));
     EXPECT_TRUE(fs::exists(kept));

@@ -112,6 +112,7 @@ void CheckIntact()
         engine.PendingCount() != game.pending || engine.Contacts().Count() != game.contacts)
         Fail("a failed load changed the running game");
     engine.SaveGame(kCheckName);
+    engine.FinishSaving();
     if (SaveBytes(kCheckName) != game.baseline)
         Fail("a failed load left the running game's save different");
 }
@@ -172,6 +173,7 @@ void StartGame()
             game.engine->EndTurn();
         }
         game.engine->SaveGame(kBaselineName);
+        game.engine->FinishSaving();
         game.baseline = SaveBytes(kBaselineName);
         Remember(game);
         // The game loaded from its own save must be the same game again, or the checks after a
@@ -218,6 +220,7 @@ int LoadOne(const std::uint8_t* data, std::size_t size)
     // values, as any game error is reported); then the fuzzer's own game comes back.
     try {
         game.engine->SaveGame(kCheckName);
+        game.engine->FinishSaving();
     } catch (const Exception& error) {
         std::fprintf(stderr, "fuzz_save: %s\n", error.Summary().c_str());
         Fail("a loaded game could not be saved");

@@ -141,23 +141,25 @@ TEST_F(Particles2DTest, UpdateMovesAlongTheNormalisedDirectionPerCall)
         {0, 0, 5, 0, 0}, // no direction: no motion, no NaN
         {-10, 0, 1.5f, -1.5f, 0},
     };
-    for (const Case& c : cases) {
-        manager.DeleteAll();
-        Particles2D* emitter = manager.Get(manager.AddEmitter(1, 1, image, true));
-        emitter->directionX = c.dx;
-        emitter->directionY = c.dy;
-        emitter->speed = c.speed;
-        Frame(100); // spawns one particle after moving nothing
-        ASSERT_EQ(emitter->Alive(), 1);
-        const auto start = emitter->List().front();
-        // The step is per call, whatever time passed.
-        Frame(1);
-        Frame(500);
-        const auto& p = emitter->List().front();
-        EXPECT_FLOAT_EQ(p.x, start.x + 2 * c.stepX) << c.dx << "," << c.dy;
-        EXPECT_FLOAT_EQ(p.y, start.y + 2 * c.stepY) << c.dx << "," << c.dy;
-        EXPECT_NEAR(p.life, start.life - 0.02f, 1e-5f);
-    }
+    // DropFaded, for an emitter under an opaque picture, removes what Draw removes and draws nothing.
+    for (const bool drawn : {true, false})
+        for (const Case& c : cases) {
+            manager.DeleteAll();
+            Particles2D* emitter = manager.Get(manager.AddEmitter(1, 1, image, true));
+            emitter->directionX = c.dx;
+            emitter->directionY = c.dy;
+            emitter->speed = c.speed;
+            Frame(100); // spawns one particle after moving nothing
+            ASSERT_EQ(emitter->Alive(), 1);
+            const auto start = emitter->List().front();
+            // The step is per call, whatever time passed.
+            Frame(1);
+            Frame(500);
+            const auto& p = emitter->List().front();
+            EXPECT_FLOAT_EQ(p.x, start.x + 2 * c.stepX) << c.dx << "," << c.dy;
+            EXPECT_FLOAT_EQ(p.y, start.y + 2 * c.stepY) << c.dx << "," << c.dy;
+            EXPECT_NEAR(p.life, start.life - 0.02f, 1e-5f);
+        }
 }
 
 TEST_F(Particles2DTest, PausedEmitterFreezesParticlesButSpawnsUntilFull)
@@ -190,37 +192,42 @@ TEST_F(Particles2DTest, DrawFadesBelowThresholdAndRemovesInvisibleParticles)
         {0.0f, 0.0f, -1, true}, // ... and then removed unseen, never divided by zero
         {-1.0f, -0.5f, -1, true},
     };
-    for (const Case& c : cases) {
-        manager.DeleteAll();
-        Particles2D* emitter = manager.Get(manager.AddEmitter(1, 1, image, true));
-        emitter->SetFrameCount(4); // 16 x 16 frames
-        emitter->shortestLife = emitter->longestLife = c.life + 0.01f;
-        emitter->fadeThreshold = c.threshold;
-        emitter->spawnLeft = emitter->spawnRight = 100;
-        emitter->spawnTop = emitter->spawnBottom = 200;
-        Frame(100);
-        ASSERT_EQ(emitter->Alive(), 1);
-        Frame(1); // ages it by 0.01 to the life of the case
-        manager.StopEmitting(0, true);
-        device->calls.clear();
-        ASSERT_TRUE(engine->BeginFrame());
-        emitter->Draw(10, 20);
-        const auto draws = Draws();
-        if (c.drawnAlpha < 0) {
-            EXPECT_TRUE(draws.empty()) << c.threshold << " " << c.life;
-        } else {
-            ASSERT_EQ(draws.size(), 1u) << c.threshold << " " << c.life;
-            EXPECT_EQ(draws[0]->vertices[0].diffuse >> 24, std::uint32_t(c.drawnAlpha)) << c.life;
-            // Centred on (10 + 100, 20 + 200), frame 8 pixels either side, half-pixel shift.
-            EXPECT_FLOAT_EQ(draws[0]->vertices[0].x, 102.0f - 0.5f);
-            EXPECT_FLOAT_EQ(draws[0]->vertices[0].y, 212.0f - 0.5f);
-            const int frame = emitter->List().empty() ? -1 : emitter->List().front().frame;
-            if (frame >= 0) {
-                EXPECT_FLOAT_EQ(draws[0]->vertices[0].v, float(frame * 16) / 64.0f);
+    // DropFaded, for an emitter under an opaque picture, removes what Draw removes and draws nothing.
+    for (const bool drawn : {true, false})
+        for (const Case& c : cases) {
+            manager.DeleteAll();
+            Particles2D* emitter = manager.Get(manager.AddEmitter(1, 1, image, true));
+            emitter->SetFrameCount(4); // 16 x 16 frames
+            emitter->shortestLife = emitter->longestLife = c.life + 0.01f;
+            emitter->fadeThreshold = c.threshold;
+            emitter->spawnLeft = emitter->spawnRight = 100;
+            emitter->spawnTop = emitter->spawnBottom = 200;
+            Frame(100);
+            ASSERT_EQ(emitter->Alive(), 1);
+            Frame(1); // ages it by 0.01 to the life of the case
+            manager.StopEmitting(0, true);
+            device->calls.clear();
+            ASSERT_TRUE(engine->BeginFrame());
+            if (drawn)
+                emitter->Draw(10, 20);
+            else
+                emitter->DropFaded();
+            const auto draws = Draws();
+            if (c.drawnAlpha < 0 || !drawn) {
+                EXPECT_TRUE(draws.empty()) << c.threshold << " " << c.life;
+            } else {
+                ASSERT_EQ(draws.size(), 1u) << c.threshold << " " << c.life;
+                EXPECT_EQ(draws[0]->vertices[0].diffuse >> 24, std::uint32_t(c.drawnAlpha)) << c.life;
+                // Centred on (10 + 100, 20 + 200), frame 8 pixels either side, half-pixel shift.
+                EXPECT_FLOAT_EQ(draws[0]->vertices[0].x, 102.0f - 0.5f);
+                EXPECT_FLOAT_EQ(draws[0]->vertices[0].y, 212.0f - 0.5f);
+                const int frame = emitter->List().empty() ? -1 : emitter->List().front().frame;
+                if (frame >= 0) {
+                    EXPECT_FLOAT_EQ(draws[0]->vertices[0].v, float(frame * 16) / 64.0f);
+                }
             }
+            EXPECT_EQ(emitter->IsEmpty(), c.removed) << c.threshold << " " << c.life;
         }
-        EXPECT_EQ(emitter->IsEmpty(), c.removed) << c.threshold << " " << c.life;
-    }
 }
 
 TEST_F(Particles2DTest, UndrawnEmitterStopsSpawningWhenFull)

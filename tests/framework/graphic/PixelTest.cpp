@@ -79,6 +79,45 @@ TEST_F(PixelTest, PictureCoversExactlyTheDirect3DPixels)
         EXPECT_EQ(Pixel(c.x, c.y), c.expected) << c.x << "," << c.y;
 }
 
+// A picture drawn texel for texel leaves out its transparent border: the frame must be the one
+// drawn with every texel, for whole pictures and parts, at every alpha, overlapping.
+TEST_F(PixelTest, TransparentBordersLeftOutKeepThePicture)
+{
+    // 37 x 23, a soft disc in a transparent border, and a second, empty frame below it.
+    const int w = 37, h = 46;
+    std::vector<std::uint32_t> p(std::size_t(w) * h, 0);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int d2 = (x - 20) * (x - 20) + (y - 11) * (y - 11);
+            if (d2 < 64)
+                p[std::size_t(y) * w + x] = std::uint32_t(255 - d2 * 3) << 24 | 0x80C040u + std::uint32_t(x);
+        }
+    ASSERT_TRUE(gfx::WritePng(root / "menu" / "puff.png", w, h, p));
+    const int id = engine->LoadImage(u"menu\\puff.png", true);
+    auto frame = [&](bool fast) {
+        engine->GetDevice()->SetFastPaths(fast);
+        EXPECT_TRUE(engine->BeginFrame());
+        for (int i = 0; i < 60; ++i) {
+            const Point at{float(i * 13 % 400), float(i * 7 % 200)};
+            const int alpha = i * 37 % 256;
+            if (i % 3 == 0)
+                engine->DrawImageAt(id, at, alpha);
+            else
+                engine->DrawImageRegionAt(id, at, Rect{i % 5, 0, w - i % 4, 23 + (i % 2) * 23}, alpha);
+        }
+        engine->EndFrame();
+        Read();
+        return pixels;
+    };
+    const auto whole = frame(false);
+    const auto trimmed = frame(true);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i)
+        differing += whole[i] != trimmed[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_NE(whole[std::size_t(32) * gfx::kBackBufferWidth + 59], kBackground) << "the pictures were drawn";
+}
+
 TEST_F(PixelTest, ViewportClipsAndMirroringFlips)
 {
     WriteEdgePicture(root / "menu" / "edges.png", 64, 32);

@@ -1,5 +1,5 @@
 // The GL device on a headless EGL context: clears, alpha test, blending, clipping, read-back,
-// draw batching.
+// draw batching, specialised programs.
 #include <gtest/gtest.h>
 
 #include "platform/gfx/GlDevice.h"
@@ -180,6 +180,93 @@ TEST_F(GlDeviceTest, BatchedDrawsGiveThePictureOfSingleDraws)
     EXPECT_NE(At(batched, 3, 3), 0xFF203040u) << "the pictures were drawn";
     EXPECT_EQ(At(batched, 30, 65), 0xFF000000u) << "the band was cleared after the pictures under it";
     EXPECT_EQ(At(batched, 412, 3), 0xFFFFFFFFu) << "drawn after the clear, with the diffuse colour";
+}
+
+// Programs made for the stage states in use, and opaque draws made without blending, must give
+// what the general program gives, for every operation and argument of colour and alpha, with an
+// opaque texture, a translucent one and none, opaque and translucent colours, under each alpha
+// test, into the back buffer and into a render target (whose rows run the other way).
+TEST_F(GlDeviceTest, SpecialisedProgramsGiveThePictureOfTheGeneralOne)
+{
+    std::vector<std::uint32_t> pixels(8 * 8);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = std::uint32_t(i * 4) << 24 | std::uint32_t(0x3060F0 + i * 0x010305);
+    auto texture = device->CreateTexture(8, 8, pixels);
+    for (std::uint32_t& p : pixels)
+        p |= 0xFF000000;
+    auto opaque = device->CreateTexture(8, 8, pixels);
+    auto target = device->CreateRenderTarget(768, 256);
+    ASSERT_TRUE(texture && opaque && target);
+    auto u = [](auto e) { return static_cast<std::uint32_t>(e); };
+    struct Stage
+    {
+        gfx::StageOp op;
+        gfx::StageArg arg1, arg2;
+    };
+    const Stage stages[] = {
+        {gfx::StageOp::Modulate, gfx::StageArg::Texture, gfx::StageArg::Diffuse},
+        {gfx::StageOp::SelectArg1, gfx::StageArg::Texture, gfx::StageArg::Diffuse},
+        {gfx::StageOp::SelectArg2, gfx::StageArg::Texture, gfx::StageArg::Diffuse},
+        {gfx::StageOp::SelectArg1, gfx::StageArg::Diffuse, gfx::StageArg::Texture},
+        {gfx::StageOp::Disable, gfx::StageArg::Texture, gfx::StageArg::Diffuse},
+    };
+    const gfx::Compare tests[] = {gfx::Compare::Never,    gfx::Compare::Less,         gfx::Compare::Equal,
+                                  gfx::Compare::NotEqual, gfx::Compare::GreaterEqual, gfx::Compare::Always};
+    auto frame = [&](bool specialised) {
+        device->SetFastPaths(specialised);
+        device->SetRenderState(gfx::RenderState::ZEnable, 0);
+        device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 1);
+        device->SetRenderState(gfx::RenderState::SrcBlend, u(gfx::Blend::SrcAlpha));
+        device->SetRenderState(gfx::RenderState::DestBlend, u(gfx::Blend::InvSrcAlpha));
+        std::vector<std::uint32_t> picture;
+        for (gfx::Texture* into : {static_cast<gfx::Texture*>(nullptr), target.get()}) {
+            device->SetRenderTarget(0, into);
+            device->SetViewport(gfx::Viewport{});
+            device->Clear(gfx::kClearTarget, 0xFF402010, 1.0f, 0);
+            float y = 0;
+            for (const Stage& colour : stages)
+                for (const Stage& alpha : stages) {
+                    float x = 0;
+                    for (gfx::Texture* bound :
+                         {texture.get(), opaque.get(), static_cast<gfx::Texture*>(nullptr)})
+                        for (int test = -1; test < int(std::size(tests)); ++test)
+                            for (std::uint32_t argb : {0x7CC08040u, 0xFFC08040u}) {
+                                device->SetTexture(0, bound);
+                                device->SetTextureStageState(0, gfx::TextureStageState::ColorOp,
+                                                             u(colour.op));
+                                device->SetTextureStageState(0, gfx::TextureStageState::ColorArg1,
+                                                             u(colour.arg1));
+                                device->SetTextureStageState(0, gfx::TextureStageState::ColorArg2,
+                                                             u(colour.arg2));
+                                device->SetTextureStageState(0, gfx::TextureStageState::AlphaOp, u(alpha.op));
+                                device->SetTextureStageState(0, gfx::TextureStageState::AlphaArg1,
+                                                             u(alpha.arg1));
+                                device->SetTextureStageState(0, gfx::TextureStageState::AlphaArg2,
+                                                             u(alpha.arg2));
+                                device->SetRenderState(gfx::RenderState::AlphaTestEnable, test >= 0);
+                                device->SetRenderState(gfx::RenderState::AlphaFunc,
+                                                       u(test >= 0 ? tests[test] : gfx::Compare::Always));
+                                device->SetRenderState(gfx::RenderState::AlphaRef, test % 2 ? 0xFF : 0x7C);
+                                Quad(x, y, x + 8, y + 8, argb);
+                                x += 9;
+                            }
+                    y += 9;
+                }
+            std::vector<std::uint32_t> drawn =
+                into ? device->ReadRenderTarget(into) : device->ReadBackBuffer();
+            picture.insert(picture.end(), drawn.begin(), drawn.end());
+        }
+        device->SetRenderTarget(0, nullptr);
+        return picture;
+    };
+    const auto general = frame(false);
+    const auto specialised = frame(true);
+    ASSERT_EQ(general.size(), specialised.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < general.size(); ++i)
+        differing += general[i] != specialised[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_NE(At(general, 3, 3), 0xFF402010u) << "the quads were drawn";
 }
 
 } // namespace

@@ -83,6 +83,45 @@ TEST_F(MenuTest, ASubPageSlidesInFiftyPixelsPerFrameAndBackUnderTheMainPage)
     EXPECT_EQ(Pos(MainMenuManager::kMain), (std::pair{0, 0}));
 }
 
+// The background page's smoke is left undrawn only while the main page's picture hides it whole.
+TEST_F(MenuTest, MainPageHidesTheBackgroundOnlyWhenItsOpaquePictureCoversTheScreen)
+{
+    testdata::WritePicture(root / "menu" / "cover.png", 1024, 768, 0xFF102030);
+    testdata::WritePicture(root / "menu" / "veil.png", 1024, 768, 0xFE102030);
+    graphic::Engine& engine = *graphic::Engine::Instance();
+    const int cover = engine.LoadImage(u"menu\\cover.png", true);
+    const int veil = engine.LoadImage(u"menu\\veil.png", true);
+    Panel* main = PanelOf(MainMenuManager::kMain);
+    EXPECT_FALSE(menu->MainPageHidesBackground()) << "the sample picture is smaller than the screen";
+    main->SetBackground(cover, false);
+    EXPECT_TRUE(menu->MainPageHidesBackground());
+    main->SetPos(-50, 0); // sliding away
+    EXPECT_FALSE(menu->MainPageHidesBackground());
+    main->SetPos(0, 0);
+    main->SetBackground(veil, false); // a picture just short of opaque lets the smoke show through
+    EXPECT_FALSE(menu->MainPageHidesBackground());
+    main->SetBackground(cover, false);
+    menu->Page(MainMenuManager::kBackground)->Show(false);
+    menu->Page(MainMenuManager::kBackground)->Show(true); // now above the main page
+    EXPECT_FALSE(menu->MainPageHidesBackground());
+    menu->RaiseMainPage();
+    EXPECT_TRUE(menu->MainPageHidesBackground());
+
+    // The screen's background is left undrawn while hidden, and given back once it could show.
+    manager->SetBackground(veil, 0);
+    menu->Update();
+    EXPECT_EQ(manager->Background(), -1);
+    main->SetPos(-50, 0);
+    menu->Update();
+    EXPECT_EQ(manager->Background(), veil);
+    main->SetPos(0, 0);
+    menu->Update();
+    EXPECT_EQ(manager->Background(), -1);
+    menu->Show(false); // the application sets the background of what comes next
+    menu->Update();
+    EXPECT_EQ(manager->Background(), -1);
+}
+
 TEST_F(MenuTest, AnotherSubPageWaitsUntilTheFirstHasSlidOut)
 {
     menu->SlideTo(MainMenuManager::kOptions);
