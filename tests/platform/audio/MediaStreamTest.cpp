@@ -262,6 +262,25 @@ TEST_F(MediaStreamTest, PlaylistsAndForeignContainersAreRefused)
     EXPECT_TRUE(MediaStream::Open(outside, MediaOptions{}, nullptr)) << "a plain WAV still opens";
 }
 
+// A small file can claim pictures of any size; one wider than the game shows is refused at the
+// opening, before a decoder or a picture buffer is made for it.
+TEST_F(MediaStreamTest, AVideoWithPicturesBeyondTheLimitIsRefusedWhenOpened)
+{
+    ClipSpec clip;
+    clip.width = kMaxVideoSide + 1;
+    clip.height = 2;
+    clip.lossless = true;
+    clip.frames.emplace_back(std::size_t(clip.width) * 2, 0xFF000000u);
+    const auto path = dir / "wide.dat";
+    std::string error;
+    ASSERT_TRUE(WriteClip(path, clip, &error)) << error;
+    CollectingSink sink(clip.width, clip.height);
+    MediaOptions options;
+    options.video = &sink;
+    EXPECT_FALSE(MediaStream::Open(path, options, &error));
+    EXPECT_NE(error.find("picture size 4097 x 2"), std::string::npos) << error;
+}
+
 TEST_F(MediaStreamTest, DestroyingARunningStreamStopsItsThread)
 {
     const auto path = WriteClipFile(true);
