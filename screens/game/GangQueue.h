@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "screens/game/CustListBox.h"
 #include "screens/game/Directory.h"
 #include "screens/game/DirectoryItem.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineFakes.h"
+#include "EngineTestData.h"
 #include "core/StringTable.h"
 #include "core/Timer.h"
 #include "platform/Paths.h"
