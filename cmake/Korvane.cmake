@@ -21,12 +21,22 @@ if(KORV_SANITIZE)
     add_link_options(${KORV_SANITIZER_FLAGS})
 endif()
 
+# The sample data root that data/ makes in the build tree; the tests, benchmarks and fuzzers read it.
+set(KORV_GAMEDATA ${PROJECT_BINARY_DIR}/gamedata)
+
 # korv_library(NAME DIR dir [DEPS targets...]): a static library of the .cpp files directly in dir.
-# Include paths are relative to the source root: #include "core/Exception.h".
+# korv_library(NAME SOURCES files... [DEPS targets...]): a static library of those files only (a
+# tool's code that its tests share). Include paths are relative to the source root:
+# #include "core/Exception.h".
 function(korv_library name)
-    cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
-    file(GLOB headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
+    cmake_parse_arguments(ARG "" "DIR" "SOURCES;DEPS" ${ARGN})
+    if(ARG_SOURCES)
+        set(sources ${ARG_SOURCES})
+        set(headers "")
+    else()
+        file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+        file(GLOB headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
+    endif()
     if(NOT sources)
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -46,6 +56,26 @@ function(korv_tool name)
     target_compile_options(${name} PRIVATE ${KORV_WARNINGS})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+endfunction()
+
+# korv_bench(NAME SOURCES files... DEPS targets... [GAMEDATA]): a benchmark program in bin/, linked
+# with Google Benchmark. GAMEDATA: it reads the sample data root (KORV_GAMEDATA_DIR), which is built
+# before it.
+function(korv_bench name)
+    cmake_parse_arguments(ARG "GAMEDATA" "" "SOURCES;DEPS" ${ARGN})
+    find_package(benchmark REQUIRED)
+    list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    korv_tool(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} benchmark::benchmark)
+    if(ARG_GAMEDATA)
+        target_compile_definitions(${name} PRIVATE KORV_GAMEDATA_DIR="${KORV_GAMEDATA}")
+        add_dependencies(${name} gamedata)
+    endif()
+endfunction()
+
+# korv_fuzz_harness(TARGET): the definitions a fuzz harness is built with, as a fuzzer or as the
+# replay test: where the build's sample data root is.
+function(korv_fuzz_harness target)
+    target_compile_definitions(${target} PRIVATE KORV_FUZZ_GAMEDATA="${KORV_GAMEDATA}")
 endfunction()
 
 # korv_tests(NAME DIR dir [DEPS targets...]): one GoogleTest program of the .cpp files in dir.
@@ -81,7 +111,7 @@ function(korv_fuzzer name)
     korv_tool(fuzz_${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
-    target_compile_definitions(fuzz_${name} PRIVATE KORV_FUZZ_GAMEDATA="${PROJECT_BINARY_DIR}/gamedata")
+    korv_fuzz_harness(fuzz_${name})
     if(ARG_GAMEDATA)
         add_dependencies(fuzz_${name} ${ARG_GAMEDATA})
     endif()

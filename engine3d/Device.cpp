@@ -59,7 +59,7 @@ void CDevice::Register()
 void CDevice::SetupViewport()
 {
     if (device_)
-        device_->SetViewport(gfx::Viewport{0, 0, 1024, 768, 0.0f, 1.0f});
+        device_->SetViewport(gfx::Viewport{0, 0, gfx::kBackBufferWidth, gfx::kBackBufferHeight, 0.0f, 1.0f});
 }
 
 void CDevice::Release()

@@ -84,7 +84,7 @@ void CRenderer::Init(gfx::Window* window, CDevice* device)
     gfx::Device& d = *device->GetD3DDevice();
     Init(d, device->GetDeviceCap().stencil,
          [this, &d](std::u16string_view name) -> std::shared_ptr<CTexture> {
-             if (name != u"shadow.dds")
+             if (name != kShadowTexture)
                  return LoadTextureScaled(d, name, textureScale_);
              // A missing shadow texture leaves the shadows untextured: dark where the stencil is set.
              try {
@@ -129,8 +129,8 @@ void CRenderer::Init(gfx::Device& device, bool hasStencil, const TextureLoader& 
     camera_ = CCamera();
     ClearTextureCache();
     cachedStream_ = nullptr;
-    fogBorder_.Init(device, loader ? loader(u"fog.dds") : nullptr);
-    shadowTexture_ = loader ? loader(u"shadow.dds") : nullptr;
+    fogBorder_.Init(device, loader ? loader(kFogTexture) : nullptr);
+    shadowTexture_ = loader ? loader(kShadowTexture) : nullptr;
 }
 
 void CRenderer::Release()

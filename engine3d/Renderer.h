@@ -43,6 +43,9 @@ public:
     static constexpr std::uint32_t kDefaultOptions = 0x6EC;
     static constexpr std::uint32_t kMeshFVF = 0x152;
     static constexpr std::uint32_t kLineFVF = 0x42;
+    // The renderer's own textures under the data root.
+    static constexpr std::u16string_view kFogTexture = u"fog.dds";
+    static constexpr std::u16string_view kShadowTexture = u"shadow.dds";
     static constexpr int kPasses = 4;
 
     // Loads a texture for the renderer (the shadow and fog textures); null when it cannot.

@@ -1,7 +1,9 @@
 // Makes the game screens for the application.
 #include "screens/GameScreenFactory.h"
 
+#include "framework/app/EngineEffectChain.h"
 #include "framework/graphic/Particles2D.h"
+#include "screens/ApplicationMenuServices.h"
 #include "screens/frontend/LoadingScreen.h"
 #include "screens/frontend/MainMenu.h"
 #include "screens/game/CityMap.h"
@@ -36,7 +38,7 @@ std::unique_ptr<LoadingDisplay> GameScreenFactory::CreateLoadingScreen()
 
 std::unique_ptr<MainMenuFrontEnd> GameScreenFactory::CreateMainMenu()
 {
-    return std::make_unique<MainMenuManager>();
+    return std::make_unique<MainMenuManager>(MakeApplicationMenuServices());
 }
 
 std::unique_ptr<GamePageManager> GameScreenFactory::CreateGamePages()
@@ -44,4 +46,9 @@ std::unique_ptr<GamePageManager> GameScreenFactory::CreateGamePages()
     // The city map draws the city through the 3D engine.
     CityMap::SetSceneFactory(MakeEngineCityScene);
     return MakeGamePageManager();
+}
+
+std::unique_ptr<PostEffectChain> GameScreenFactory::CreatePostEffects()
+{
+    return EngineEffectChain::OfRunningEngine();
 }

@@ -1,5 +1,5 @@
 // The screens the application drives: the main-menu front end, the loading screen, the in-game
-// page manager and the 2D particles.
+// page manager, the 2D particles and the engine's effect chain.
 #pragma once
 
 #include "framework/app/AppScreens.h"
@@ -11,4 +11,5 @@ public:
     std::unique_ptr<LoadingDisplay> CreateLoadingScreen() override;
     std::unique_ptr<MainMenuFrontEnd> CreateMainMenu() override;
     std::unique_ptr<GamePageManager> CreateGamePages() override;
+    std::unique_ptr<PostEffectChain> CreatePostEffects() override;
 };

@@ -1,4 +1,4 @@
-// The gang war's sides, its frame-by-frame state machine and the end of a war.
+// The gang war's sides, its frame-by-frame state machine and the player's moves.
 #include "world/GangWar.h"
 
 #include <algorithm>
@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "core/Exception.h"
+#include "core/Trace.h"
 #include "platform/Format.h"
-#include "world/CitizenList.h"
-#include "world/ContactBook.h"
+#include "world/GangWarAftermath.h"
+#include "world/GangWarPolicy.h"
 #include "world/GangWarRules.h"
 #include "world/GangWarWorld.h"
-#include "world/Reply.h"
 #include "world/WorldUtil.h"
 
 namespace {
@@ -99,7 +99,7 @@ void GangWar::Setup()
     enemySwitch_ = -1;
     targetCell_ = 0;
     healthTarget_ = 0;
-    opponentAction_ = kAiDecide;
+    opponent_.SetAction(kAiDecide);
     state_ = kGwsShowGangQueue;
     outcome_.reset();
     outcomeApplied_ = false;
@@ -418,22 +418,6 @@ void GangWar::TickHealth(bool side)
     }
 }
 
-void FighterAnimation::PlayOnce(std::int32_t newStrip)
-{
-    strip = newStrip;
-    looping = false;
-    framesLeft = kFrames;
-    ++starts;
-}
-
-void FighterAnimation::Loop(std::int32_t newStrip)
-{
-    strip = newStrip;
-    looping = true;
-    framesLeft = 0;
-    ++starts;
-}
-
 void GangWar::AdvanceAnimations(std::int32_t frames)
 {
     if (frames <= 0)
@@ -593,7 +577,7 @@ void GangWar::CheckWounded(bool side)
     } else {
         PrintLog(u"Enemy attacker is wounded. Another gangster is sent");
         if (HealthyCount(kEnemySide) > 0)
-            opponentAction_ = kAiSwitch;
+            opponent_.SetAction(kAiSwitch);
         else
             ShowOutcome(u"You", kWarPlayerWins);
     }
@@ -747,130 +731,29 @@ bool GangWar::ChooseAction(std::u16string_view name)
     return accepted;
 }
 
-// ---- The computer opponent ----
+// ---- The computer opponent and the end of a war ----
 
 std::int32_t GangWar::GetSidePower(bool side) const
 {
-    const float skill = PlayerSkill();
-    std::int64_t power = 0;
-    for (const GangWarEntry& entry : Entries(side)) {
-        const Citizen* citizen = entry.GetCitizen();
-        if (!citizen)
-            continue;
-        const std::int64_t weight = std::max<std::int64_t>(citizen->hitPoint / 10, entry.shots);
-        power += std::int64_t{entry.GetAttackPower(skill)} * weight;
-        power = std::clamp<std::int64_t>(power, std::numeric_limits<std::int32_t>::min(),
-                                         std::numeric_limits<std::int32_t>::max());
-    }
-    return static_cast<std::int32_t>(power);
+    return GangWarOpponent::SidePower(*this, side);
 }
 
 std::int32_t GangWar::PickEnemyAttacker() const
 {
-    const float skill = PlayerSkill();
-    std::int64_t best = -1000;
-    std::int32_t result = -1;
-    for (std::size_t i = 0; i < enemyEntries_.size(); ++i) {
-        const GangWarEntry& entry = enemyEntries_[i];
-        const Citizen* citizen = entry.GetCitizen();
-        const std::int32_t health = citizen ? citizen->hitPoint : 0;
-        std::int64_t score = entry.GetAttackPower(skill);
-        if (health < kWoundedHealth)
-            score -= 100;
-        if (health < 50)
-            score -= 15;
-        if (Distance() > 3 && entry.GetWeaponClass() == kWeaponMelee)
-            score -= 5;
-        if (score > best) {
-            best = score;
-            result = static_cast<std::int32_t>(i);
-        }
-    }
-    return result;
+    return GangWarOpponent::PickAttacker(*this);
 }
 
 void GangWar::EnemyTurn()
 {
-    std::int32_t next = kAiDecide;
-    std::int32_t action = opponentAction_;
-    const float skill = PlayerSkill();
+    opponent_.PlayTurn(*this);
+}
 
-    if (action == kAiDecide) {
-        const GangWarEntry* fighter = Fighter(kEnemySide);
-        const Citizen* citizen = fighter ? fighter->GetCitizen() : nullptr;
-        if (!citizen) {
-            action = kAiSwitch;
-        } else {
-            const std::int64_t enemyPower = GetSidePower(kEnemySide);
-            const std::int64_t playerPower = GetSidePower(kPlayerSide);
-            if (fighter->GetWeaponClass() == kWeaponBoss && enemyPower < playerPower + 70)
-                action = kAiRunAway;
-            else if (citizen->hitPoint < 30 && playerPower <= enemyPower)
-                action = kAiSwitch;
-            else
-                action = playerPower >= enemyPower + 300 ? kAiRunAway : kAiAttack;
-        }
-    }
-
-    if (action == kAiSwitch) {
-        const std::int32_t i = PickEnemyAttacker();
-        if (i < 0) {
-            // Nobody left to send in: the enemy gives up the field.
-            opponentAction_ = kAiDecide;
-            ShowOutcome(u"Enemy", kWarEnemyFled);
-            return;
-        }
-        if (enemyFighter_ && i == 0) {
-            action = kAiAttack;
-        } else {
-            SwitchEnemyTo(i);
-            opponentAction_ = next;
-            return;
-        }
-    }
-
-    if (action == kAiAttack) {
-        GangWarEntry* fighter = Fighter(kEnemySide);
-        if (!fighter || !fighter->GetCitizen()) {
-            opponentAction_ = kAiSwitch;
-            return;
-        }
-        const std::int32_t hit = fighter->RollHit(skill);
-        if (enemyLine_.range >= Distance()) {
-            if (fighter->GetWeaponClass() == kWeaponRpg)
-                Explosion(kPlayerSide, hit);
-            else
-                DecreaseHealth(kPlayerSide, hit);
-            if (UseShot(kEnemySide))
-                next = kAiSwitch;
-            ShowAttackerInfo(kEnemySide, 0);
-        } else {
-            action = kAiAdvance;
-        }
-    }
-
-    if (action == kAiRunAway) {
-        if (enemyLine_.cell >= 1) {
-            action = kAiRetreat;
-            next = kAiRunAway;
-        } else {
-            // At the safe point (or behind it, where a script may have placed it).
-            opponentAction_ = next;
-            ShowOutcome(u"Enemy", kWarEnemyFled);
-            return;
-        }
-    }
-
-    if (action == kAiAdvance || action == kAiRetreat) {
-        const std::int64_t target = std::int64_t{enemyLine_.cell} + (action == kAiAdvance ? 1 : -1);
-        // The fighters never stand on the same step; an opponent that cannot come closer waits.
-        if (action == kAiRetreat || std::int64_t{kLineLength} - playerLine_.cell - target >= 1) {
-            targetCell_ = static_cast<std::int32_t>(target);
-            state_ = kGwsMoveEnemy;
-            enemyLine_.animation.PlayOnce(kStripWalk);
-        }
-    }
-    opponentAction_ = next;
+void GangWar::ApplyOutcome()
+{
+    if (outcomeApplied_)
+        return;
+    outcomeApplied_ = true;
+    GangWarAftermath::Apply(*this, RequireWorld());
 }
 
 // ---- Panels ----
@@ -907,103 +790,5 @@ void GangWar::PrintLog(std::u16string_view text)
     if (static_cast<std::int32_t>(log_.size()) >= kMaxLogLines)
         log_.pop_front();
     log_.emplace_back(text);
-}
-
-// ---- The end of a war ----
-
-std::int32_t GangWar::Casualties(bool side)
-{
-    GangWarWorld& world = RequireWorld();
-    CitizenType* hospital = world.Citizens().FindType(u"hptz");
-    std::int32_t count = 0;
-    for (GangWarEntry& entry : Entries(side)) {
-        Citizen* citizen = entry.GetCitizen();
-        if (!citizen)
-            continue;
-        if (citizen->hitPoint < kWoundedHealth) {
-            // The citizen remembers what it was before the hospital took it.
-            const std::u16string type = citizen->TypeKey();
-            const std::u16string category = citizen->CategoryKey();
-            citizen->SetString(4, type);
-            citizen->SetString(5, category);
-            citizen->SetType(hospital);
-            citizen->SetCategory(hospital);
-            ++count;
-        } else {
-            citizen->synergy = std::max((citizen->hitPoint - 50) * 0.04f - 1.0f, -1.0f);
-        }
-        if (side && result_ == kWarPlayerFled)
-            citizen->ChangeTrust(-1.0f);
-    }
-    return count;
-}
-
-void GangWar::SendAdvisorMessage(std::u16string_view replyName, std::int32_t first, std::int32_t second)
-{
-    GangWarWorld& world = RequireWorld();
-    Reply* reply = world.FindReply(replyName);
-    if (!reply)
-        return;
-    Citizen* assistant = world.Citizens().FindCitizen(u"Assistant");
-    // The contact's own copy carries the numbers, so that the message the player reads has them.
-    Reply* contact = world.Contacts().Add(*reply, assistant);
-    world.SetCurrentReply(contact);
-    if (MessageText* text = contact->GetChosen()) {
-        text->AddParam(first);
-        text->AddParam(second);
-    }
-}
-
-void GangWar::ApplyOutcome()
-{
-    if (outcomeApplied_)
-        return;
-    outcomeApplied_ = true;
-    GangWarWorld& world = RequireWorld();
-
-    const std::int32_t playerCasualties = Casualties(kPlayerSide);
-    const std::int32_t enemyCasualties = Casualties(kEnemySide);
-
-    if (const Citizen* leader = playerLeader_.Get(); leader && leader->hitPoint <= 5) {
-        if (world.EndGameCode() == 0)
-            world.SetEndGameCode(4); // LOSE_DEAD
-        return;
-    }
-
-    Citizen* enemyLeader = enemyLeader_.Get();
-    if ((playerWasEmpty_ || enemyWasEmpty_) && enemyLeader) {
-        CitizenList& citizens = world.Citizens();
-        if (enemyLeader->hitPoint <= 5) {
-            CitizenType* dead = citizens.FindType(u"dead");
-            enemyLeader->SetType(dead);
-            enemyLeader->SetCategory(dead);
-            enemyLeader->Kill(world.Events());
-            const std::int32_t bossesLeft =
-                citizens.CountOfType(u"kv") + citizens.CountOfType(u"hkv") + citizens.CountOfType(u"kv_cgw");
-            if (bossesLeft == 0 && world.EndGameCode() == 0)
-                world.SetEndGameCode(1); // WIN_KILL_KORVANE
-            return;
-        }
-        if (enemyCasualties == static_cast<std::int32_t>(enemyEntries_.size())) {
-            CitizenType* hunted = citizens.FindType(u"hkv");
-            enemyLeader->SetType(hunted);
-            enemyLeader->SetCategory(hunted);
-        }
-    }
-
-    if (!playerWasEmpty_ && !enemyWasEmpty_) {
-        if (result_ == kWarPlayerFled)
-            SendAdvisorMessage(u"adv_FleeGangWar", 0, 0);
-        else if (playerCasualties > 0 && enemyCasualties > 0)
-            SendAdvisorMessage(u"adv_CasualtyBoth", playerCasualties, enemyCasualties);
-        else if (playerCasualties > 0)
-            SendAdvisorMessage(u"adv_CasualtyPlayer", playerCasualties, 0);
-        else if (enemyCasualties > 0)
-            SendAdvisorMessage(u"adv_CasualtyEnemy", enemyCasualties, 0);
-    }
-
-    if (result_ == kWarPlayerWins)
-        for (const GangWarEntry& entry : playerEntries_)
-            if (Citizen* citizen = entry.GetCitizen(); citizen && entry.fought)
-                citizen->AddExperience(0.2f);
+    core::Trace("gangwar log", text);
 }

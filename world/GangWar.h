@@ -1,7 +1,7 @@
-// The gang war without its drawing: the two sides, the battle rules, the computer opponent, the
-// per-frame state machine and the end-of-war changes to the world. The gang-war pages show what this
-// model holds and pass the player's clicks back to it; the script calls drive it by its operations;
-// a headless game fights a war to its end with a built-in player policy.
+// The gang war without its drawing: the two sides, the per-frame state machine, the player's moves
+// and the script calls' operations. The computer opponent (GangWarOpponent), the end-of-war changes
+// (GangWarAftermath), a gangster's rules (GangWarEntry) and what the pages show (GangWarShown.h)
+// have files of their own.
 #pragma once
 
 #include <cstdint>
@@ -11,25 +11,16 @@
 #include <string_view>
 #include <vector>
 
-#include "world/Citizen.h"
-#include "world/GameItem.h"
-#include "world/PersistState.h"
+#include "world/GangWarEntry.h"
+#include "world/GangWarOpponent.h"
+#include "world/GangWarShown.h"
 
+class GangWarPolicy;
 class GangWarWorld;
 
 // Every operation that takes a side takes a bool: true the player's, false the enemy's.
 inline constexpr bool kPlayerSide = true;
 inline constexpr bool kEnemySide = false;
-
-// Weapon classes of GangWarEntry::GetWeaponClass.
-enum GangWarWeapon : std::int32_t
-{
-    kWeaponGun = 0,
-    kWeaponMelee = 1,
-    kWeaponSniper = 2,
-    kWeaponRpg = 3,
-    kWeaponBoss = 4, // the player's own citizen or a rival boss
-};
 
 // Results of a war.
 enum GangWarResult : std::int32_t
@@ -65,152 +56,23 @@ enum GangWarState : std::int32_t
     kGwsStateCount = 17,
 };
 
-// The computer opponent's actions, kept from turn to turn.
-enum GangWarAiAction : std::int32_t
-{
-    kAiDecide = 0,
-    kAiSwitch = 1,
-    kAiAdvance = 2,
-    kAiRetreat = 3,
-    kAiAttack = 4,
-    kAiRunAway = 5,
-};
-
-// Strips of a fighter's animation.
-enum GangWarStrip : std::int32_t
-{
-    kStripIdle = 0,
-    kStripWalk = 1,
-    kStripGunAttack = 2,
-    kStripMeleeAttack = 3,
-};
-
-// One gangster of a side. The citizen is held by identifier: a citizen deleted during the war reads
-// as none, and an entry without a citizen has no power and takes no damage.
-class GangWarEntry
-{
-public:
-    GangWarEntry() = default;
-    // Shots are the Arm item's "ItemUse", -1 without an Arm; not yet fought.
-    explicit GangWarEntry(Citizen* citizen);
-
-    Citizen* GetCitizen() const { return citizen_.Get(); }
-    std::int32_t CitizenId() const { return citizen_.Id(); }
-
-    // kWeaponBoss for the types "ply", "kv" and "hkv"; melee without an Arm or without shots; else
-    // by the Arm's "MinorType".
-    std::int32_t GetWeaponClass() const;
-    // The strength of one attack before the roll; playerSkill is the human player's "Skill".
-    std::int32_t GetAttackPower(float playerSkill) const;
-    // The hit of one attack, 0 for a miss. Draws from RandomRange.
-    std::int32_t RollHit(float playerSkill) const;
-    // The damage this gangster takes from a hit: 0 for a miss or a dodge, else at least 1.
-    std::int32_t ReduceDamage(std::int32_t hit, float playerSkill) const;
-
-    std::int32_t shots = -1;
-    bool fought = false;
-
-private:
-    ObjectRef<Citizen> citizen_;
-};
-
-// A fighter's animation as the battle line plays it. "Plays once" runs kFrames frames and stops;
-// the model advances it with GangWar::AdvanceAnimations (the pages by their clock, a headless game
-// one frame per step).
-struct FighterAnimation
-{
-    static constexpr std::int32_t kFrames = 30;
-
-    std::int32_t strip = kStripIdle;
-    bool looping = true;
-    std::int32_t framesLeft = 0;
-    // Counts every start, so that a page sees a restart of the same strip.
-    std::uint32_t starts = 0;
-
-    bool Stopped() const { return !looping && framesLeft <= 0; }
-    void PlayOnce(std::int32_t newStrip);
-    void Loop(std::int32_t newStrip);
-};
-
-// One side of the battle line. Cells count from the side's own end (cell 0 its safe point); a
-// fighter's pixel position is its cell x 46.
-struct BattleSide
-{
-    std::int32_t cell = 6;
-    std::int32_t pixel = 276;
-    std::int32_t range = 2;
-    // One flag per entry in entry order, 1 when the gangster joined (or is left) without a gun.
-    std::vector<std::int32_t> meleeFlags;
-    FighterAnimation animation;
-};
-
-// A row of a side's queue page: the waiting gangster and the health its bar shows.
-struct GangQueueRow
-{
-    ObjectRef<Citizen> citizen;
-    std::int32_t health = 0;
-};
-
-// The values a fighter's information panel shows; the script calls "GWGetAttacker" and "GWGetInfo"
-// read them.
-struct AttackerInfoValues
-{
-    bool shown = false;
-    ObjectRef<Citizen> citizen;
-    ObjectRef<GameItem> weapon;
-    std::int32_t damage = 0; // 0 shows "Damage: NA"
-    std::int32_t range = 0;  // below 1 shows "Range: NA"
-    std::int32_t shots = 0;
-    std::int32_t health = 0; // 0..100
-};
-
-// A fighter's portrait on the main page: where it is and whose large avatar it shows.
-struct GangWarPortrait
-{
-    std::int32_t restingX = 0;
-    std::int32_t hiddenX = 0;
-    std::int32_t x = 0;
-    ObjectRef<Citizen> citizen; // none: the portrait is cleared
-};
-
-// The end of a war waiting for the player's OK (the message box); the war goes on only after
-// GangWar::AcknowledgeOutcome.
-struct GangWarOutcome
-{
-    std::u16string message;
-    std::int32_t result = 0;
-};
-
-class GangWar;
-
-// Plays the player's side. The war asks it only when it waits for the player.
-class GangWarPolicy
-{
-public:
-    virtual ~GangWarPolicy() = default;
-    // The player's turn (state kGwsInput): attack, step, or an action of the action panel. A policy
-    // that does nothing leaves the turn open.
-    virtual void PlayTurn(GangWar& war) = 0;
-    // The player must pick a gangster from the queue (state kGwsSwitchingGang).
-    virtual void PickGangster(GangWar& war) = 0;
-};
-
-// The built-in player: picks the strongest healthy gangster; flees (stepping back to the safe point)
-// when the enemy side is far stronger; switches a badly wounded fighter for a healthy one; attacks
-// when in range, else steps forward; skips the turn when it can do neither.
-class SimpleGangWarPolicy : public GangWarPolicy
-{
-public:
-    void PlayTurn(GangWar& war) override;
-    void PickGangster(GangWar& war) override;
-
-    // Flee when the enemy's side strength is at least the player's + this.
-    std::int32_t hopelessMargin = 300;
-    // Switch a fighter below this health when another gangster has at least switchToHealth.
-    std::int32_t switchBelowHealth = 30;
-    std::int32_t switchToHealth = 50;
-};
-
+// One war at a time, kept by the host (GameHost::GetGangWar) from game to game.
+//
+// A host drives it so:
+// - A new or loaded game: SetWorld(&engine) and ClearForNewGame(), since citizens are held by
+//   identifier and a new game hands the same identifiers to other objects; SetWorld(nullptr) when
+//   the engine goes away. What needs the game (attack power, the end-of-war changes) throws "The
+//   gang war has no game attached" without one.
+// - Opening (GameHost::OpenGangWar): Open(true), then frames until IsOpen() is false; the result
+//   is Result(). A headless host lets RunToEnd fight it with a policy (it OKs each outcome itself).
+//   A host with pages, every frame: AdvanceAnimations(n) for the n animation frames of 30 ms that
+//   have passed, Tick(), and when PendingOutcome() is set, its message in a message box and
+//   AcknowledgeOutcome() after the OK.
+// - The script calls: "GWSetInfo" "Korvane" SetLeader; "GWGetInfo" and "GWGetAttacker" Info;
+//   "GWEnableSwitch" BeginPlayerSwitch (true) or SwitchEnemyTo(0) (false); "GWPrintLog" PrintLog;
+//   "GWAddToQueue" AddToQueue; "GWGetFromQueue" GetFromQueue; "GWMoveAttacker" MoveAttacker;
+//   "GWDecreaseHealth" DecreaseHealth; "GWSetState" SetStateByName; "GWEndGangWar" ShowOutcome
+//   (the message then waits for the host's OK); "HideUI" "gangwar" Open(false).
 class GangWar
 {
 public:
@@ -302,6 +164,9 @@ public:
     // "GWDecreaseHealth": one attack with the hit on the side's current fighter (side true: the
     // enemy attacks the player). Without a fighter on that side nothing happens.
     void DecreaseHealth(bool side, std::int32_t hit);
+    // The shots rule after an attack of the side's fighter: the gun is used up at 0 shots. Gives
+    // whether it was.
+    bool UseShot(bool side);
     // An rpg attack on the side: its fighter as DecreaseHealth, every waiting gangster the raw hit.
     void Explosion(bool side, std::int32_t hit);
     // After a fighter's health countdown: a fighter below 5 health is replaced or loses the war.
@@ -339,8 +204,8 @@ public:
     // The enemy entry to send in, -1 when the enemy side has none.
     std::int32_t PickEnemyAttacker() const;
     void EnemyTurn();
-    std::int32_t OpponentAction() const { return opponentAction_; }
-    void SetOpponentAction(std::int32_t action) { opponentAction_ = action; }
+    std::int32_t OpponentAction() const { return opponent_.Action(); }
+    void SetOpponentAction(std::int32_t action) { opponent_.SetAction(action); }
 
     // ---- Panels ----
 
@@ -399,16 +264,11 @@ private:
     void TickSwitch(bool side);
     void TickWalk(bool side);
     void TickHealth(bool side);
-    // The shots rule after an attack of the side's fighter: the gun is used up at 0 shots. Gives
-    // whether it was.
-    bool UseShot(bool side);
     // Whether any entry of the side has at least the wounded limit.
     std::int32_t HealthyCount(bool side) const;
     void RemoveQueueRow(bool side, const Citizen* citizen);
     void AddQueueRow(bool side, Citizen* citizen);
     void RefreshActionPanel() { ++actionPanelVersion_; }
-    std::int32_t Casualties(bool side);
-    void SendAdvisorMessage(std::u16string_view replyName, std::int32_t first, std::int32_t second);
 
     GangWarWorld* world_ = nullptr;
 
@@ -420,7 +280,7 @@ private:
     bool open_ = false;
     std::int32_t targetCell_ = 0;
     std::int32_t healthTarget_ = 0;
-    std::int32_t opponentAction_ = kAiDecide;
+    GangWarOpponent opponent_;
     std::int32_t result_ = kWarGoingOn;
     std::vector<GangWarEntry> playerEntries_;
     std::vector<GangWarEntry> enemyEntries_;

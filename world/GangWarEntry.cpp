@@ -1,8 +1,10 @@
 // The battle rules of one gangster: weapon class, attack power, the hit roll and the damage taken.
+#include "world/GangWarEntry.h"
+
 #include <algorithm>
 
 #include "core/Timer.h"
-#include "world/GangWar.h"
+#include "world/GameItem.h"
 #include "world/GangWarRules.h"
 #include "world/WorldUtil.h"
 

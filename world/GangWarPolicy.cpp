@@ -1,6 +1,9 @@
 // The built-in player of the gang war, for headless games and tests.
+#include "world/GangWarPolicy.h"
+
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "world/GangWar.h"
 

@@ -8,6 +8,7 @@
 #include "platform/Text.h"
 #include "world/EventEngine.h"
 #include "world/GangWar.h"
+#include "world/GangWarPolicy.h"
 #include "world/NewsQueue.h"
 #include "world/Player.h"
 #include "world/SaveHeader.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/FrameTiming.h"
 #include "engine3d/DMS.h"
 #include "engine3d/DeviceWrapper.h"
 #include "engine3d/Renderer.h"
@@ -112,46 +113,26 @@ void QueueOnly()
     city->renderer->GetQueue().Clear();
 }
 
-template <void (*Frame)()> void Run(benchmark::State& state)
-{
-    for (auto _ : state)
-        Frame();
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
 void BM_EmptyFrame(benchmark::State& state)
 {
-    Run<EmptyFrame>(state);
+    bench::RunFrames<EmptyFrame>(state);
 }
 void BM_CityShadowsOn(benchmark::State& state)
 {
-    Run<CityWithShadows>(state);
+    bench::RunFrames<CityWithShadows>(state);
 }
 void BM_CityShadowsOff(benchmark::State& state)
 {
-    Run<CityWithoutShadows>(state);
+    bench::RunFrames<CityWithoutShadows>(state);
 }
 void BM_QueueOnly(benchmark::State& state)
 {
-    Run<QueueOnly>(state);
+    bench::RunFrames<QueueOnly>(state);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityShadowsOn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityShadowsOff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueueOnly)->Unit(benchmark::kMicrosecond);
-
-double Milliseconds(void (*frame)())
-{
-    const auto start = std::chrono::steady_clock::now();
-    frame();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 } // namespace
 
@@ -177,12 +158,13 @@ int main(int argc, char** argv)
     for (void (*frame)() : {EmptyFrame, CityWithShadows, CityWithOneShadowPass, CityWithoutShadows})
         frame(); // warm caches and the driver's programs
     for (int i = 0; i < kRounds; ++i) {
-        empty.push_back(Milliseconds(EmptyFrame));
-        on.push_back(Milliseconds(CityWithShadows));
-        one.push_back(Milliseconds(CityWithOneShadowPass));
-        off.push_back(Milliseconds(CityWithoutShadows));
+        empty.push_back(bench::MillisecondsPerFrame(EmptyFrame, 1));
+        on.push_back(bench::MillisecondsPerFrame(CityWithShadows, 1));
+        one.push_back(bench::MillisecondsPerFrame(CityWithOneShadowPass, 1));
+        off.push_back(bench::MillisecondsPerFrame(CityWithoutShadows, 1));
     }
-    const double e = Median(empty), s = Median(on), s1 = Median(one), n = Median(off);
+    const double e = bench::Median(empty), s = bench::Median(on), s1 = bench::Median(one),
+                 n = bench::Median(off);
     std::printf("\nmedian of %d interleaved frames at 1024 x 768, %zu commands a frame:\n", kRounds,
                 c.renderer->GetLastCommandCount());
     std::printf("empty frame         %8.3f ms\n", e);

@@ -11,10 +11,10 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
-#include "ScenarioWriter.h"
 #include "core/RecordFile.h"
 #include "core/StringTable.h"
 #include "platform/Text.h"
+#include "tools/mkscenario/ScenarioWriter.h"
 #include "world/EventEngine.h"
 #include "world/GameHost.h"
 #include "world/VeskScriptBinder.h"

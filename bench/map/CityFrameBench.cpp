@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/FrameTiming.h"
 #include "framework/app/EntryPoint.h"
 #include "framework/app/GameApp.h"
 #include "framework/app/GameSettings.h"
@@ -58,37 +59,16 @@ void CityAlone()
     Engine().GetDevice()->WaitIdle();
 }
 
-template <void (*Frame)()> void Run(benchmark::State& state)
-{
-    for (auto _ : state)
-        Frame();
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
 void BM_WholeInGameFrame(benchmark::State& state)
 {
-    Run<WholeFrame>(state);
+    bench::RunFrames<WholeFrame>(state);
 }
 void BM_CityMapAlone(benchmark::State& state)
 {
-    Run<CityAlone>(state);
+    bench::RunFrames<CityAlone>(state);
 }
 BENCHMARK(BM_WholeInGameFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityMapAlone)->Unit(benchmark::kMillisecond);
-
-double MillisecondsPerFrame(void (*frame)(), int frames)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i)
-        frame();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-           frames;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Saves and settings of the run go to a folder of its own.
 std::string MakeRunFolder()
@@ -112,14 +92,7 @@ int RunBench()
         return 1;
     }
     GameScreenFactory parts;
-    KorvOptions options;
-    options.parts = &parts;
-    options.postEffects = true;
-    options.makeDevice = [] {
-        std::string error;
-        return platform::gfx::CreateHeadlessDevice(&error);
-    };
-    auto game = std::make_unique<Korv>(std::move(options));
+    auto game = std::make_unique<Korv>(KorvOptions::OnHeadlessDevice(parts, true));
     app = game.get();
     GameApp::SetMode(kModeMenu);
     if (!game->Init()) {
@@ -140,10 +113,10 @@ int RunBench()
 
     std::vector<double> whole, city;
     for (int round = 0; round < kRounds; ++round) {
-        whole.push_back(MillisecondsPerFrame(WholeFrame, kFramesPerRound));
-        city.push_back(MillisecondsPerFrame(CityAlone, kFramesPerRound));
+        whole.push_back(bench::MillisecondsPerFrame(WholeFrame, kFramesPerRound));
+        city.push_back(bench::MillisecondsPerFrame(CityAlone, kFramesPerRound));
     }
-    const double w = Median(whole), c = Median(city);
+    const double w = bench::Median(whole), c = bench::Median(city);
     std::printf("\nmedian of %d interleaved rounds of %d frames, 1024 x 768, shadows on\n", kRounds,
                 kFramesPerRound);
     std::printf("whole in-game frame  %8.3f ms  %7.1f fps\n", w, 1000.0 / w);

@@ -1,6 +1,7 @@
 // What the application drives but does not build itself: the front end, the loading screen, the
-// in-game page manager, the 2D particles and the post-processing chain. The game screens and the
-// effect code implement these; until they do, the placeholders of PlaceholderScreens.h stand in.
+// in-game page manager, the 2D particles and the post-processing chain, and the factory that makes
+// them. The game screens implement these (screens/GameScreenFactory.h); the application's tests
+// have fakes of them.
 #pragma once
 
 #include <memory>
@@ -81,16 +82,17 @@ public:
 };
 
 // Makes the parts above, each at its moment of the start-up (or, for the page manager, of the
-// first game). The base class makes the placeholders.
+// first game).
 class AppScreenFactory
 {
 public:
     virtual ~AppScreenFactory() = default;
-    virtual std::unique_ptr<ParticleSystems> CreateParticles();
-    virtual std::unique_ptr<LoadingDisplay> CreateLoadingScreen();
-    virtual std::unique_ptr<MainMenuFrontEnd> CreateMainMenu();
-    virtual std::unique_ptr<GamePageManager> CreateGamePages();
-    // The switch of the engine's effect chain (the engine's own by default); the application keeps
-    // it until shut-down.
-    virtual std::unique_ptr<PostEffectChain> CreatePostEffects();
+    // Null: the frame has no 2D particles to update.
+    virtual std::unique_ptr<ParticleSystems> CreateParticles() = 0;
+    virtual std::unique_ptr<LoadingDisplay> CreateLoadingScreen() = 0;
+    virtual std::unique_ptr<MainMenuFrontEnd> CreateMainMenu() = 0;
+    virtual std::unique_ptr<GamePageManager> CreateGamePages() = 0;
+    // The switch of the effect chain, made after the engine's device; the application keeps it
+    // until shut-down.
+    virtual std::unique_ptr<PostEffectChain> CreatePostEffects() = 0;
 };

@@ -4,6 +4,12 @@
 #include "framework/graphic/Engine.h"
 #include "framework/graphic/PostProcess.h"
 
+std::unique_ptr<PostEffectChain> EngineEffectChain::OfRunningEngine()
+{
+    graphic::Engine* engine = graphic::Engine::Instance();
+    return engine ? std::make_unique<EngineEffectChain>(*engine) : nullptr;
+}
+
 void EngineEffectChain::AppendEffect(int effect)
 {
     if (graphic::PostProcess* post = engine_.Post())

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <stdexcept>
 #include <thread>
 
 #include "core/Resources.h"
@@ -21,6 +22,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/GlDevice.h"
 #include "platform/gfx/MessageQueue.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/Window.h"
@@ -35,11 +37,6 @@ namespace {
 // Window texts hold at most this many characters, as the resource buffers did.
 constexpr std::size_t kWindowTextCapacity = 100;
 constexpr int kVkM = 'M';
-constexpr std::u16string_view kSplashPicture = u"splash.pic";
-constexpr std::u16string_view kMenuBackground = u"menu\\Back.pic";
-constexpr std::u16string_view kNewGameScenario = u"GameData\\Cities\\Tutorial";
-constexpr std::u16string_view kFirstCity = u"Korv1";
-constexpr std::u16string_view kMenuMusic = u"Music\\main.mp3";
 constexpr int kStartOfGamePhase = 10;
 constexpr int kAmbientFirstTrackState = 2;
 constexpr std::uint32_t kIntroHoldMs = 2500;
@@ -70,14 +67,23 @@ std::u16string WindowText(int resource)
 
 } // namespace
 
+KorvOptions KorvOptions::OnHeadlessDevice(AppScreenFactory& parts, bool postEffects)
+{
+    KorvOptions options;
+    options.parts = &parts;
+    options.postEffects = postEffects;
+    options.makeDevice = [] {
+        std::string ignored;
+        return gfx::CreateHeadlessDevice(&ignored);
+    };
+    return options;
+}
+
 Korv::Korv(KorvOptions options) : options_(std::move(options))
 {
-    if (options_.parts) {
-        parts_ = options_.parts;
-    } else {
-        ownParts_ = std::make_unique<AppScreenFactory>();
-        parts_ = ownParts_.get();
-    }
+    parts_ = options_.parts;
+    if (!parts_)
+        throw std::invalid_argument("Korv: no factory of the screens it drives");
     frameTimer_.SetInterval(0);
 }
 
@@ -137,7 +143,7 @@ bool Korv::Init()
         engine_->CreateDevice(window_.get(), options_.fullScreen);
     else
         engine_->UseDevice(options_.makeDevice(), options_.postEffects);
-    engine_->LoadCursors(u"Cursors.cif");
+    engine_->LoadCursors(kCursorFile);
     engine_->ShowCursor(true);
 
     particles_ = parts_->CreateParticles();
@@ -153,7 +159,7 @@ bool Korv::Init()
     ambient_->LoadFolder(u"sound");
 
     console_ = std::make_unique<::Console>();
-    console_->Init(u"console.pic", kConsoleHeight);
+    console_->Init(kConsolePicture, kConsoleHeight);
 
     uiManager_ = std::make_unique<UIManager>();
     // Modal panels run this application's loop, so frames go on being drawn inside them.
@@ -181,20 +187,14 @@ bool Korv::Init()
 
 void Korv::LoadFonts()
 {
-    struct FontFile
-    {
-        const char* name;
-        int size;
-    };
-    static constexpr FontFile kFonts[] = {
-        {"hard", 12},  {"hard", 12},   {"normal", 10},    {"Writing", 10},
-        {"Clock", 10}, {"stroke", 12}, {"NPHeading", 14}, {"NPColumnHeading", 12},
-    };
-    const std::string language = platform::Utf16ToUtf8(std::u16string_view(settings_->language).substr(0, 3));
-    for (const FontFile& font : kFonts) {
-        const std::string path = std::string("Font\\") + font.name + "_" + language + ".font";
-        engine_->LoadFont(platform::Utf8ToUtf16(path), font.size, 1);
-    }
+    for (const FontFile& font : kFonts)
+        engine_->LoadFont(FontPath(font.name, settings_->language), font.size, 1);
+}
+
+std::u16string Korv::FontPath(std::string_view font, std::u16string_view language)
+{
+    const std::string code = platform::Utf16ToUtf8(language.substr(0, 3));
+    return platform::Utf8ToUtf16(std::string("Font\\") + std::string(font) + "_" + code + ".font");
 }
 
 void Korv::CreateMainMenu()

@@ -50,8 +50,12 @@ struct KorvOptions
     std::function<std::unique_ptr<platform::gfx::Device>()> makeDevice;
     // With makeDevice: the engine loads its post-processing effects on that device too.
     bool postEffects = false;
-    // Makes the screens and effects the application drives; null: the placeholders.
+    // Makes the screens and effects the application drives (required).
     AppScreenFactory* parts = nullptr;
+
+    // The application off-screen, on the headless EGL device (for checks and benchmarks of the
+    // program's own frames).
+    static KorvOptions OnHeadlessDevice(AppScreenFactory& parts, bool postEffects);
 };
 
 class Korv : public GameApp
@@ -62,12 +66,32 @@ public:
     static constexpr int kConsoleHeight = 250;
     // The language file is fixed; the Language setting chooses only the font files.
     static constexpr std::u16string_view kLanguageFile = u"eng.lang";
+    static constexpr std::u16string_view kSplashPicture = u"splash.pic";
+    static constexpr std::u16string_view kConsolePicture = u"console.pic";
+    static constexpr std::u16string_view kCursorFile = u"Cursors.cif";
+    static constexpr std::u16string_view kMenuBackground = u"menu\\Back.pic";
+    static constexpr std::u16string_view kMenuMusic = u"Music\\main.mp3";
+    // A new game plays this scenario (its ".act" and ".city" files) on this city.
+    static constexpr std::u16string_view kNewGameScenario = u"GameData\\Cities\\Tutorial";
+    static constexpr std::u16string_view kFirstCity = u"Korv1";
+    // The fonts of the engine's font numbers 1 upward (the first kind twice), at their pixel sizes.
+    struct FontFile
+    {
+        std::string_view name;
+        int size;
+    };
+    static constexpr FontFile kFonts[] = {
+        {"hard", 12},  {"hard", 12},   {"normal", 10},    {"Writing", 10},
+        {"Clock", 10}, {"stroke", 12}, {"NPHeading", 14}, {"NPColumnHeading", 12},
+    };
+    // "Font\<font>_<first three letters of the language>.font".
+    static std::u16string FontPath(std::string_view font, std::u16string_view language);
     // The intro's picture names are the language file's texts from this number upward.
     static constexpr int kIntroFirstText = 480;
     // The post-processing effects appended at start-up, in this order.
     static constexpr int kStartEffects[5] = {9, 9, 0, 10, 14};
 
-    explicit Korv(KorvOptions options = {});
+    explicit Korv(KorvOptions options);
     ~Korv() override;
 
     // Start-up, the main loop, shut-down. 0 after a normal end; 1 when no window could be opened.
@@ -118,7 +142,6 @@ private:
     void PaceFrame();
 
     KorvOptions options_;
-    std::unique_ptr<AppScreenFactory> ownParts_;
     AppScreenFactory* parts_ = nullptr;
 
     std::unique_ptr<platform::gfx::Window> window_;

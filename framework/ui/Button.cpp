@@ -16,13 +16,17 @@ void Button::ShowFrame(int frame)
     source_ = Rect{frame * frameWidth_, 0, (frame + 1) * frameWidth_, size.height};
 }
 
-void Button::SetImage(int imageId)
+void Button::UseStrip(int imageId, int frames)
 {
     image_ = imageId;
     const Size size = ui::ImageSize(imageId);
-    frameWidth_ = size.width / kButtonFrames;
-    right_ = left_ + frameWidth_;
-    bottom_ = top_ + size.height;
+    frameWidth_ = size.width / frames;
+    Resize(frameWidth_, size.height);
+}
+
+void Button::SetImage(int imageId)
+{
+    UseStrip(imageId, kButtonFrames);
     ShowFrame(kFrameNormal);
 }
 

@@ -34,7 +34,9 @@ public:
     Rect SourceRect() const { return source_; }
 
 protected:
-    // Shows a frame of a strip of equal frames side by side.
+    // Takes a strip of that many equal frames side by side; the control becomes one frame's size.
+    void UseStrip(int imageId, int frames);
+    // Shows a frame of the strip.
     void ShowFrame(int frame);
 
     Rect source_;

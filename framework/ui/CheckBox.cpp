@@ -11,11 +11,7 @@ constexpr int kCheckBoxFrames = 5;
 
 void CheckBox::SetImage(int imageId)
 {
-    image_ = imageId;
-    const Size size = ui::ImageSize(imageId);
-    frameWidth_ = size.width / kCheckBoxFrames;
-    right_ = left_ + frameWidth_;
-    bottom_ = top_ + size.height;
+    UseStrip(imageId, kCheckBoxFrames);
     ShowFrame(checked_ ? kFrameChecked : kFrameUnchecked);
 }
 

@@ -63,18 +63,12 @@ int Control::GetCursor(int, int)
 
 void Control::SetPos(int x, int y)
 {
-    const int width = right_ - left_;
-    const int height = bottom_ - top_;
-    left_ = x;
-    top_ = y;
-    right_ = ui::SaturatingAdd(x, width);
-    bottom_ = ui::SaturatingAdd(y, height);
+    MoveTo(x, y);
 }
 
 void Control::SetSize(int width, int height)
 {
-    right_ = ui::SaturatingAdd(left_, width);
-    bottom_ = ui::SaturatingAdd(top_, height);
+    Resize(width, height);
 }
 
 void Control::Draw(int panelX, int panelY, int fade)
@@ -208,7 +202,5 @@ void Control::SetName(std::u16string_view name)
 
 bool Control::ContainsScreenPoint(int x, int y) const
 {
-    const int px = GetPanelX();
-    const int py = GetPanelY();
-    return left_ + px < x && x < right_ + px && top_ + py < y && y < bottom_ + py;
+    return StrictlyContains(x, y, GetPanelX(), GetPanelY());
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "framework/ui/Bounds.h"
+
 class Panel;
 
 // Control events by number: the index of a control's handler slot.
@@ -51,7 +53,7 @@ using EventHandler = void (*)(std::u16string_view controlName, const EventArgs& 
 constexpr int kMouseLeft = 0;
 constexpr int kMouseRight = 2;
 
-class Control
+class Control : public Bounds
 {
 public:
     // Names hold at most this many characters; longer ones are cut.
@@ -121,12 +123,6 @@ public:
     Panel* GetPanel() const { return panel_; }
     int Index() const { return index_; }
 
-    int Left() const { return left_; }
-    int Top() const { return top_; }
-    int Right() const { return right_; }
-    int Bottom() const { return bottom_; }
-    int Width() const { return right_ - left_; }
-    int Height() const { return bottom_ - top_; }
     int Image() const { return image_; }
     bool IsVisible() const { return visible_; }
     bool IsEnabled() const { return enabled_; }
@@ -150,7 +146,6 @@ protected:
     Panel* panel_ = nullptr;
     std::optional<std::u16string> text_;
     std::optional<std::u16string> tooltip_;
-    int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
     int image_ = -1;
     std::u16string name_;
     int index_ = 0;

@@ -22,13 +22,13 @@ void MsgBox::Build()
 {
     if (text_)
         return;
-    const int background = LoadPicture(u"menu\\DialogBoxBk.pic");
+    const int background = LoadPicture(kPictures[0]);
     const Size size = ui::ImageSize(background);
     CreatePanel(u"msgbox", background, (ui::kScreenWidth - size.width) / 2,
                 (ui::kScreenHeight - size.height) / 2);
     text_ = CreateLabel(u"text", 20, 25, 310, u"Message box text goes here", true);
-    ok_ = CreateButton(u"ok", LoadPicture(u"GameData\\TaskIcons\\ok.pic"), 70, 150, -1, -1);
-    cancel_ = CreateButton(u"cancel", LoadPicture(u"GameData\\TaskIcons\\close.pic"), 235, 150, -1, -1);
+    ok_ = CreateButton(u"ok", LoadPicture(kPictures[1]), 70, 150, -1, -1);
+    cancel_ = CreateButton(u"cancel", LoadPicture(kPictures[2]), 235, 150, -1, -1);
     ok_->SetHandler(kEventClick, &MsgBox::OnOk, 0);
     cancel_->SetHandler(kEventClick, &MsgBox::OnClose, 0);
 }

@@ -14,6 +14,9 @@ public:
     // outside (leaving for the main menu) ends it with kCancel.
     static constexpr int kOk = 0;
     static constexpr int kCancel = 1;
+    // The box's background and its OK and cancel buttons.
+    static constexpr std::u16string_view kPictures[] = {
+        u"menu\\DialogBoxBk.pic", u"GameData\\TaskIcons\\ok.pic", u"GameData\\TaskIcons\\close.pic"};
 
     // Makes the panel and its controls; building again changes nothing.
     void Build() override;

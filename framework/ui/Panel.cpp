@@ -33,18 +33,12 @@ Control* Panel::AddControl(std::unique_ptr<Control> control)
 
 void Panel::SetPos(int x, int y)
 {
-    const int width = right_ - left_;
-    const int height = bottom_ - top_;
-    left_ = x;
-    top_ = y;
-    right_ = ui::SaturatingAdd(x, width);
-    bottom_ = ui::SaturatingAdd(y, height);
+    MoveTo(x, y);
 }
 
 void Panel::SetSize(int width, int height)
 {
-    right_ = ui::SaturatingAdd(left_, width);
-    bottom_ = ui::SaturatingAdd(top_, height);
+    Resize(width, height);
 }
 
 void Panel::SetAlpha(int fade)
@@ -140,11 +134,6 @@ void Panel::DeleteControls()
     }
 }
 
-bool Panel::ContainsPoint(int x, int y) const
-{
-    return left_ < x && x < right_ && top_ < y && y < bottom_;
-}
-
 bool Panel::HandleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
 {
     if (!enabled_)
@@ -211,7 +200,7 @@ void Panel::MouseMove(int x, int y)
 
 bool Panel::MouseDown(int button, int x, int y)
 {
-    if (!ContainsPoint(x, y))
+    if (!StrictlyContains(x, y))
         return false;
     const unsigned generation = generation_;
     Control* hit = HitTest(x, y);
@@ -236,7 +225,7 @@ bool Panel::MouseDown(int button, int x, int y)
 
 bool Panel::MouseUp(int button, int x, int y)
 {
-    if (!ContainsPoint(x, y))
+    if (!StrictlyContains(x, y))
         return false;
     Control* hit = HitTest(x, y);
     if (captured_) {

@@ -12,7 +12,7 @@
 
 #include "framework/ui/Control.h"
 
-class Panel
+class Panel : public Bounds
 {
 public:
     static constexpr std::size_t kMaxName = 63;
@@ -66,12 +66,6 @@ public:
     void Enable(bool enable) { enabled_ = enable; }
     bool IsEnabled() const { return enabled_; }
 
-    int Left() const { return left_; }
-    int Top() const { return top_; }
-    int Right() const { return right_; }
-    int Bottom() const { return bottom_; }
-    int Width() const { return right_ - left_; }
-    int Height() const { return bottom_ - top_; }
     int Background() const { return background_; }
     bool IsStretched() const { return stretch_; }
     int Fade() const { return fade_; }
@@ -81,7 +75,6 @@ public:
 private:
     friend class UIManager;
 
-    bool ContainsPoint(int x, int y) const;
     bool MouseDown(int button, int x, int y);
     bool MouseUp(int button, int x, int y);
     void MouseMove(int x, int y);
@@ -89,7 +82,6 @@ private:
     int background_ = -1;
     bool stretch_ = false;
     int fade_ = 0;
-    int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
     std::u16string name_;
     Control* focused_ = nullptr;
     Control* captured_ = nullptr;

@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "framework/graphic/Geometry.h"
+#include "platform/gfx/Device.h"
 
 namespace ui {
 
-// The logical screen that panels and the manager's background cover.
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
+// The logical screen that panels and the manager's background cover: the device's back buffer.
+constexpr int kScreenWidth = platform::gfx::kBackBufferWidth;
+constexpr int kScreenHeight = platform::gfx::kBackBufferHeight;
 
 // Alphas computed as 255 - reduction - fade are limited to 0..255: a negative alpha would wrap to
 // an opaque colour in the engine's colour byte.

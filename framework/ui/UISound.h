@@ -2,10 +2,15 @@
 // implements, so that the toolkit plays sounds without knowing the audio layer.
 #pragma once
 
+#include <string_view>
+
 namespace ui {
 
 // Every interface sound plays on this channel, never looping.
 constexpr int kInterfaceSoundChannel = 2;
+
+// The click of the pages' push buttons, in the menu and in the game.
+constexpr std::u16string_view kPressSound = u"sound\\click 2.wav";
 
 class UISound
 {

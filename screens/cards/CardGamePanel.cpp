@@ -11,8 +11,11 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/Label.h"
 #include "framework/ui/Panel.h"
+#include "framework/ui/UIGraphics.h"
 #include "platform/Format.h"
 #include "screens/cards/CardTable.h"
+#include "world/EventEngine.h"
+#include "world/Player.h"
 
 namespace {
 
@@ -20,7 +23,7 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 constexpr int kStrokeFont = 6;
 constexpr int kLabelButtonWidth = 300;
 constexpr int kJukeboxNextTrack = 2;
-constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+using ui::kScreenHeight, ui::kScreenWidth;
 
 constexpr const char16_t* kNotEnoughMoney = u"You don't have enough money!";
 
@@ -119,6 +122,12 @@ void CardGamePanel::Build()
     }
 
     SetPhase(false, true, false);
+}
+
+void CardGamePanel::Open(EventEngine& engine)
+{
+    if (Player* human = engine.Human())
+        OpenWithMoney(human->moneyScore);
 }
 
 void CardGamePanel::OpenWithMoney(std::int32_t& money)

@@ -14,6 +14,8 @@
 #include "framework/ui/Panel.h"
 #include "framework/ui/ScrollBar.h"
 #include "framework/ui/TextBox.h"
+#include "framework/ui/UIGraphics.h"
+#include "framework/ui/UISound.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -22,7 +24,7 @@
 
 namespace {
 
-constexpr std::u16string_view kPressSound = u"sound\\click 2.wav";
+using ui::kPressSound;
 constexpr std::string_view kSaveExtension = ".sav";
 
 // Saving times compared down to the minute: day of week, seconds and milliseconds do not count.
@@ -213,7 +215,7 @@ void SaveGame::Build()
     info_->Show(false);
     fileBox_->Enable(true);
     caption_->SetText(frontend::Text(280));
-    caption_->SetPos((1024 - caption_->Width()) / 2 - MainMenuManager::kSubPageX, 0);
+    caption_->SetPos((ui::kScreenWidth - caption_->Width()) / 2 - MainMenuManager::kSubPageX, 0);
     CreateLabel(u"load_info", 265, 50, 500, frontend::Text(63), true);
     loadButton_->Show(false);
     saveButton_ = CreateCmdButton(u"cmdSave", frontend::LoadPicture(u"menu\\button.pic"), frontend::Text(55),

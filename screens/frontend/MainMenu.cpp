@@ -425,8 +425,6 @@ void MainMenuBk::Build()
 
 MainMenuManager::MainMenuManager(std::unique_ptr<MenuServices> services) : services_(std::move(services))
 {
-    if (!services_)
-        services_ = MakeApplicationMenuServices();
     gInstance = this;
 }
 

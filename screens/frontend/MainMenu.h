@@ -171,8 +171,8 @@ public:
     static constexpr int kSubPageY = 70;
     static constexpr int kSlideInStartX = 1025;
 
-    // services null: the application's own (MakeApplicationMenuServices).
-    explicit MainMenuManager(std::unique_ptr<MenuServices> services = nullptr);
+    // The program gives the application's services (screens/ApplicationMenuServices.h); tests a fake.
+    explicit MainMenuManager(std::unique_ptr<MenuServices> services);
     ~MainMenuManager() override;
 
     static MainMenuManager* Instance();

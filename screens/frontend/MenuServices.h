@@ -1,13 +1,11 @@
-// What the menu pages ask of the running program beyond GameApp, kept apart from the UI headers so
-// that the application's side can include the world's.
+// What the menu pages ask of the running program beyond GameApp: the running game's saves and
+// the 3D city's detail. The application's version reaches its event engine and effect chain;
+// tests put a fake in its place.
 #pragma once
 
 #include <memory>
 #include <string_view>
 
-// What the menu pages ask of the running program beyond GameApp: the running game's saves and
-// the 3D city's detail. The application's version reaches its event engine and effect chain;
-// tests put a fake in its place.
 class MenuServices
 {
 public:
@@ -20,6 +18,3 @@ public:
     virtual void ApplyCityDetail(bool shadows, float shadowStrength, int shadowPasses, float detailThreshold,
                                  bool postProcessing) = 0;
 };
-
-// The services of the application object (Korv): its event engine and its effect chain.
-std::unique_ptr<MenuServices> MakeApplicationMenuServices();

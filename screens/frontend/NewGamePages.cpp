@@ -10,13 +10,14 @@
 #include "framework/ui/Spinner.h"
 #include "framework/ui/StatusBar.h"
 #include "framework/ui/TextBox.h"
+#include "framework/ui/UISound.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "world/NewGameSettings.h"
 
 namespace {
 
-constexpr std::u16string_view kPressSound = u"sound\\click 2.wav";
+using ui::kPressSound;
 constexpr std::u16string_view kAvatarFolder = u"GameData\\Avatar\\";
 constexpr std::u16string_view kSmallAvatarFolder = u"GameData\\AvatarSmall\\";
 

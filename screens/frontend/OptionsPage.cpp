@@ -10,6 +10,7 @@
 #include "framework/ui/Label.h"
 #include "framework/ui/Spinner.h"
 #include "framework/ui/StatusBar.h"
+#include "framework/ui/UISound.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void GameOption::Build()
 {
     if (panel_)
         return;
-    const int click = frontend::LoadSound(u"sound\\click 2.wav");
+    const int click = frontend::LoadSound(ui::kPressSound);
     const int check = frontend::LoadPicture(u"menu\\check.pic");
     const int spinner = frontend::LoadPicture(u"menu\\hspinner.pic");
     const int bar = frontend::LoadPicture(u"menu\\status_bar.pic");

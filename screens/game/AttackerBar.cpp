@@ -72,6 +72,18 @@ int AttackerBar::ClickAt(int x) const
     return barX > playerPixel_ + kPlayerFront ? 1 : -1;
 }
 
+int AttackerBar::ScreenXOf(int click) const
+{
+    const int playerFront = playerPixel_ + kPlayerFront;
+    const int enemyEdge = kEnemyFront - iconWidth_ - enemyPixel_;
+    int from = 0, to = playerFront;
+    if (click == 0)
+        from = enemyEdge + 1, to = Width();
+    else if (click > 0)
+        from = playerFront + 1, to = enemyEdge;
+    return GetPanelX() + left_ + (from + to) / 2;
+}
+
 int AttackerBar::GetCursor(int x, int y)
 {
     switch (ClickAt(x)) {

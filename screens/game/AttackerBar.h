@@ -61,6 +61,9 @@ public:
     // Where the range markers are drawn, relative to the bar's panel.
     int PlayerMarkerX() const;
     int EnemyMarkerX() const;
+    // The screen x of the middle of the stretch of the line where a click means that: 0 attack, +1
+    // step forward, -1 step back (the pointer shows the same there).
+    int ScreenXOf(int click) const;
 
 private:
     // The click's meaning: 0 attack, +1 step forward, -1 step back.

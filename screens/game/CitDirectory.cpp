@@ -7,9 +7,11 @@
 #include "framework/ui/Panel.h"
 #include "platform/Format.h"
 #include "screens/game/CityMap.h"
+#include "screens/game/CustListBox.h"
+#include "screens/game/DirectoryItem.h"
 #include "screens/game/DirectoryWorld.h"
-#include "screens/game/GameListCtrl.h"
 #include "screens/game/GameUIManager.h"
+#include "screens/game/LabelList.h"
 #include "screens/game/TalkScreen.h"
 #include "screens/game/TutorialPage.h"
 

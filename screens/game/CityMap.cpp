@@ -2,6 +2,7 @@
 // detail settings and the drawing of the scene inside the post-processing capture.
 #include "screens/game/CityMap.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Exception.h"
@@ -65,15 +66,15 @@ constexpr float kCentreAhead = 1.0f;
 D3DXVECTOR3 ProjectToScreen(const D3DXVECTOR3& point, const CCamera& camera)
 {
     D3DVIEWPORT9 viewport;
-    viewport.Width = CityMap::kScreenWidth;
-    viewport.Height = CityMap::kScreenHeight;
+    viewport.Width = ui::kScreenWidth;
+    viewport.Height = ui::kScreenHeight;
     D3DXMATRIX projection;
     camera.GetProjection(projection, viewport);
     const D3DXMATRIX viewProjection = camera.GetViewMatrix() * projection;
     D3DXVECTOR3 clip;
     D3DXVec3TransformCoord(&clip, &point, &viewProjection);
-    return D3DXVECTOR3((1.0f + clip.x) * 0.5f * CityMap::kScreenWidth,
-                       (1.0f - clip.y) * 0.5f * CityMap::kScreenHeight, clip.z);
+    return D3DXVECTOR3((1.0f + clip.x) * 0.5f * ui::kScreenWidth, (1.0f - clip.y) * 0.5f * ui::kScreenHeight,
+                       clip.z);
 }
 
 } // namespace
@@ -92,6 +93,16 @@ void CityMap::SetSceneFactory(CitySceneFactory factory)
 
 // ---- Loading ----
 
+std::u16string CityMap::CityFolder(std::u16string_view city)
+{
+    return u"GameData\\Cities\\" + std::u16string(city);
+}
+
+std::u16string CityMap::ScenePath(std::u16string_view city)
+{
+    return CityFolder(city) + u"\\" + std::u16string(city) + u".dms";
+}
+
 void CityMap::LoadCity(std::u16string_view city)
 {
     if (scene_ || !SceneFactory())
@@ -106,10 +117,8 @@ void CityMap::LoadCity(std::u16string_view city)
     loading_ = true;
     try {
         ApplySettings();
-        const std::string name = platform::Utf16ToUtf8(city);
-        folders_.SetRoot(platform::FormatWide("GameData\\Cities\\%s", name.c_str()));
-        scene_->Load(platform::FormatWide("GameData\\Cities\\%s\\%s.dms", name.c_str(), name.c_str()),
-                     folders_, &CityMap::OnLoadProgress);
+        folders_.SetRoot(CityFolder(city));
+        scene_->Load(ScenePath(city), folders_, &CityMap::OnLoadProgress);
         SetupCamera();
     } catch (const CExcep& error) {
         throw EngineError(error, kLineLoad);
@@ -177,7 +186,7 @@ void CityMap::SetupCamera()
     }
     CentreOnHome();
     SetPos(0, 0);
-    SetSize(kScreenWidth, kScreenHeight);
+    SetSize(ui::kScreenWidth, ui::kScreenHeight);
     Enable(true);
 }
 
@@ -329,11 +338,11 @@ void CityMap::Update()
     const platform::gfx::MousePosition cursor = platform::gfx::CursorPosition();
     if (cursor.x <= kEdge)
         MoveCamera(-step, 0.0f);
-    if (cursor.x >= kScreenWidth - kEdge)
+    if (cursor.x >= ui::kScreenWidth - kEdge)
         MoveCamera(step, 0.0f);
     if (cursor.y <= kEdge)
         MoveCamera(0.0f, -step);
-    if (cursor.y >= kScreenHeight - kEdge)
+    if (cursor.y >= ui::kScreenHeight - kEdge)
         MoveCamera(0.0f, step);
 }
 
@@ -477,12 +486,16 @@ void CityMap::DrawBalloon()
     const Size size = ui::ImageSize(picture);
     const float width = static_cast<float>(size.width), height = static_cast<float>(size.height);
     balloonY_ -= height;
-    if (balloonX_ + width >= kScreenWidth) {
+    if (balloonX_ + width >= ui::kScreenWidth) {
         picture = flippedBalloonPicture_;
         balloonX_ -= width;
     }
-    if (balloonY_ + height >= kScreenHeight)
+    if (balloonY_ + height >= ui::kScreenHeight)
         balloonY_ = kBalloonBottomLimit - height;
+    // An object near the top or left edge would push the balloon, and the name in it, off the
+    // screen: it stays at the edge instead.
+    balloonX_ = std::max(balloonX_, 0.0f);
+    balloonY_ = std::max(balloonY_, 0.0f);
     ui::DrawImageAt(picture, balloonX_, balloonY_, 255);
     balloonDrawn_ = picture;
     DrawBalloonContent();

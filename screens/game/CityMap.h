@@ -18,9 +18,8 @@
 class CityMap : public Control, public graphic::DeviceResource
 {
 public:
-    // The screen the map fills, the edge strips that scroll it and the drag's speed.
-    static constexpr int kScreenWidth = 1024;
-    static constexpr int kScreenHeight = 768;
+    // The edge strips of the screen (ui::kScreenWidth x kScreenHeight, all of which the map fills)
+    // that scroll it, and the drag's speed.
     static constexpr int kEdge = 10;
     static constexpr float kDragSpeed = 0.01f;
     // World units per ground cell.
@@ -42,9 +41,12 @@ public:
     // plain scene in tests). Without a factory no city is ever loaded.
     static void SetSceneFactory(CitySceneFactory factory);
 
-    // Loads "GameData\Cities\<city>\<city>.dms"; nothing when a city is already loaded. An engine
+    // Loads the city's scene file (ScenePath); nothing when a city is already loaded. An engine
     // error becomes the map's "GFX Engine Error." exception.
     void LoadCity(std::u16string_view city);
+    // "GameData\Cities\<city>", the folder of the city's files, and "<folder>\<city>.dms" in it.
+    static std::u16string CityFolder(std::u16string_view city);
+    static std::u16string ScenePath(std::u16string_view city);
     bool IsLoaded() const { return scene_ != nullptr; }
     // Only with a city: scrolling and picking off while locked.
     void SetInputLocked(bool locked);

@@ -4,8 +4,9 @@
 #include "core/StringTable.h"
 #include "framework/ui/Panel.h"
 #include "framework/ui/ScrollBar.h"
+#include "screens/game/CustListBox.h"
+#include "screens/game/DirectoryItem.h"
 #include "screens/game/DirectoryWorld.h"
-#include "screens/game/GameListCtrl.h"
 #include "screens/game/GameUIManager.h"
 #include "screens/game/TalkScreen.h"
 

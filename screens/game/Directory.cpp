@@ -3,7 +3,8 @@
 
 #include "framework/graphic/Engine.h"
 #include "framework/ui/Panel.h"
-#include "screens/game/GameListCtrl.h"
+#include "screens/game/CustListBox.h"
+#include "screens/game/DirectoryItem.h"
 
 int LoadListPicture(std::u16string_view path)
 {

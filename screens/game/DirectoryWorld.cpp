@@ -4,6 +4,7 @@
 
 #include "core/StringTable.h"
 #include "platform/Format.h"
+#include "screens/game/RunningGame.h"
 #include "world/Citizen.h"
 #include "world/CitizenList.h"
 #include "world/ContactBook.h"
@@ -19,20 +20,6 @@ namespace gameworld {
 namespace {
 
 constexpr int kBusinessLabelText = 215;
-
-EventEngine* Game()
-{
-    EventEngine* engine = EventEngine::Instance();
-    return engine && engine->HasGame() ? engine : nullptr;
-}
-
-template <class T> T* ById(std::int32_t id)
-{
-    EventEngine* engine = Game();
-    if (!engine || id == 0)
-        return nullptr;
-    return dynamic_cast<T*>(engine->States().Find(id));
-}
 
 std::int32_t IdOf(const PersistState* object)
 {
@@ -51,7 +38,7 @@ BusinessInstance* OwnedBusiness(Citizen& citizen)
 std::vector<CategoryRow> Categories()
 {
     std::vector<CategoryRow> rows;
-    EventEngine* engine = Game();
+    EventEngine* engine = RunningGame();
     if (!engine)
         return rows;
     for (const auto& type : engine->Citizens().Types()) {
@@ -68,7 +55,7 @@ std::vector<CategoryRow> Categories()
 
 std::u16string SetCitizenFilter(std::u16string_view key)
 {
-    EventEngine* engine = Game();
+    EventEngine* engine = RunningGame();
     if (!engine)
         return {};
     CitizenType* type = engine->Citizens().FindType(key);
@@ -79,7 +66,7 @@ std::u16string SetCitizenFilter(std::u16string_view key)
 PageOfCitizens FilteredPage(int start, int size)
 {
     PageOfCitizens page;
-    EventEngine* engine = Game();
+    EventEngine* engine = RunningGame();
     const CitizenType* filter = engine ? engine->Citizens().Filter() : nullptr;
     if (!filter)
         return page;
@@ -104,7 +91,7 @@ PageOfCitizens FilteredPage(int start, int size)
 
 int CountOfCategory(std::u16string_view key)
 {
-    EventEngine* engine = Game();
+    EventEngine* engine = RunningGame();
     if (!engine)
         return 0;
     int count = 0;
@@ -116,7 +103,7 @@ int CountOfCategory(std::u16string_view key)
 
 bool DescribeCitizen(std::int32_t citizenId, CitizenRow& row)
 {
-    Citizen* citizen = ById<Citizen>(citizenId);
+    Citizen* citizen = ObjectById<Citizen>(citizenId);
     if (!citizen)
         return false;
     if (BusinessInstance* instance = OwnedBusiness(*citizen)) {
@@ -135,13 +122,13 @@ bool DescribeCitizen(std::int32_t citizenId, CitizenRow& row)
 
 std::u16string CitizenName(std::int32_t citizenId)
 {
-    const Citizen* citizen = ById<Citizen>(citizenId);
+    const Citizen* citizen = ObjectById<Citizen>(citizenId);
     return citizen ? citizen->citName : std::u16string();
 }
 
 void AddCitizenToTable(std::int32_t citizenId)
 {
-    Citizen* citizen = ById<Citizen>(citizenId);
+    Citizen* citizen = ObjectById<Citizen>(citizenId);
     if (!citizen)
         return;
     std::u16string key = citizen->citName;
@@ -153,7 +140,7 @@ void AddCitizenToTable(std::int32_t citizenId)
                         StringTable::Instance().Get(kBusinessLabelText),
                         {std::u16string_view(instance->buzzName), std::u16string_view(typeName)});
     }
-    TransTable& table = Game()->GetTransTable();
+    TransTable& table = RunningGame()->GetTransTable();
     if (table.FindItem(0, key) >= 0)
         return;
     table.AddItem(key, citizen->citName, 0, 1);
@@ -162,7 +149,7 @@ void AddCitizenToTable(std::int32_t citizenId)
 std::vector<ContactRow> Contacts()
 {
     std::vector<ContactRow> rows;
-    EventEngine* engine = Game();
+    EventEngine* engine = RunningGame();
     if (!engine)
         return rows;
     const ContactBook& book = engine->Contacts();
@@ -179,7 +166,7 @@ std::vector<ContactRow> Contacts()
 
 bool DescribeItem(std::int32_t itemId, int count, ItemRow& row)
 {
-    GameItem* item = ById<GameItem>(itemId);
+    GameItem* item = ObjectById<GameItem>(itemId);
     if (!item)
         return false;
     row.item = itemId;
@@ -193,7 +180,7 @@ bool DescribeItem(std::int32_t itemId, int count, ItemRow& row)
 std::vector<ItemRow> InventoryItems()
 {
     std::vector<ItemRow> rows;
-    EventEngine* engine = Game();
+    EventEngine* engine = RunningGame();
     const Player* human = engine ? engine->Human() : nullptr;
     if (!human)
         return rows;
@@ -207,7 +194,7 @@ std::vector<ItemRow> InventoryItems()
 
 int CountInTable(std::u16string_view itemName)
 {
-    EventEngine* engine = Game();
+    EventEngine* engine = RunningGame();
     if (!engine)
         return 0;
     const TransTable& table = engine->GetTransTable();
@@ -216,7 +203,7 @@ int CountInTable(std::u16string_view itemName)
 
 void AddItemToTable(std::u16string_view itemName, int count)
 {
-    if (EventEngine* engine = Game())
+    if (EventEngine* engine = RunningGame())
         engine->GetTransTable().AddItem(itemName, itemName, 0, count);
 }
 

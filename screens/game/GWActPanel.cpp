@@ -3,7 +3,7 @@
 
 #include "framework/ui/Panel.h"
 #include "screens/game/Directory.h"
-#include "screens/game/GameListCtrl.h"
+#include "screens/game/LabelList.h"
 #include "world/Activity.h"
 #include "world/EventEngine.h"
 #include "world/ScenarioData.h"

@@ -8,6 +8,7 @@
 #include "framework/ui/Label.h"
 #include "framework/ui/Panel.h"
 #include "framework/ui/StatusBar.h"
+#include "framework/ui/UIGraphics.h"
 #include "framework/ui/UIManager.h"
 #include "platform/Format.h"
 #include "platform/Text.h"
@@ -111,7 +112,7 @@ void GameToolbar::Build()
 {
     textColour = 0xFFFFFFFF;
     Panel* panel = CreatePanel(u"GToolbar", -1, 0, 0);
-    panel->SetSize(1024, 768);
+    panel->SetSize(ui::kScreenWidth, ui::kScreenHeight);
 
     const int tipBack = LoadPagePicture(u"menu\\ButDescBk.pic");
     for (int i = 0; i < kTipCount; ++i) {

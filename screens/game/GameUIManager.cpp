@@ -11,6 +11,7 @@
 #include "framework/media/Jukebox.h"
 #include "framework/media/TrackPlayer.h"
 #include "framework/ui/Panel.h"
+#include "framework/ui/UIGraphics.h"
 #include "framework/ui/UIManager.h"
 #include "platform/Format.h"
 #include "screens/game/ActivityPanel.h"
@@ -20,6 +21,8 @@
 #include "screens/game/CitizenDetail.h"
 #include "screens/game/CityMap.h"
 #include "screens/game/ContactList.h"
+#include "screens/game/EndGamePanel.h"
+#include "screens/game/EndTurnScr.h"
 #include "screens/game/GameToolbar.h"
 #include "screens/game/GangWarView.h"
 #include "screens/game/Inventory.h"
@@ -27,6 +30,7 @@
 #include "screens/game/NewspaperPanel.h"
 #include "screens/game/PlayerInfoPages.h"
 #include "screens/game/QuestPanel.h"
+#include "screens/game/ResourceBar.h"
 #include "screens/game/TalkScreen.h"
 #include "screens/game/TalkWorld.h"
 #include "screens/game/TaskListPanel.h"
@@ -248,7 +252,7 @@ void GameUIManager::AdvanceSlide(PageSlide& slide, bool left)
         Panel* panel = leaving->GetPanel();
         const int x = left ? panel->Left() - step : panel->Left() + step;
         panel->SetPos(x, panel->Top());
-        if (x > 1024 || x < -panel->Width()) {
+        if (x > ui::kScreenWidth || x < -panel->Width()) {
             leaving->Show(false);
             slide.outgoing = -1;
         }

@@ -89,6 +89,21 @@ int GangQueue::RowCount() const
     return list_ ? list_->GetCount() : 0;
 }
 
+bool GangQueue::RowCentre(int row, int& x, int& y) const
+{
+    if (!list_ || row < list_->FirstRow() || row >= list_->GetCount())
+        return false;
+    int top = list_->GetPanelY() + list_->Top();
+    for (int i = list_->FirstRow(); i < row; ++i)
+        top += list_->GetRowControl(i)->Height();
+    const Control& shown = *list_->GetRowControl(row);
+    if (top + shown.Height() > list_->GetPanelY() + list_->Bottom())
+        return false;
+    x = list_->GetPanelX() + list_->Left() + shown.Left() + shown.Width() / 2;
+    y = top + shown.Top() + shown.Height() / 2;
+    return true;
+}
+
 void GangQueue::AcceptInput(bool accept)
 {
     if (!panel_)

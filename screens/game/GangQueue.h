@@ -8,8 +8,9 @@
 #include <memory>
 #include <string_view>
 
+#include "screens/game/CustListBox.h"
 #include "screens/game/Directory.h"
-#include "screens/game/GameListCtrl.h"
+#include "screens/game/DirectoryItem.h"
 
 class ScrollBar;
 class StatusBar;
@@ -48,6 +49,9 @@ public:
     // The citizen of row i; 0 past the end.
     std::int32_t GetAttacker(int row) const;
     int RowCount() const;
+    // The screen point in the middle of row i while the row shows; false when it is scrolled out of
+    // the list or past the end.
+    bool RowCentre(int row, int& x, int& y) const;
     // Whether the rows do not all fit the list.
     bool Overflows() const { return overflow_; }
     // The player's pick: the queue takes clicks and shows its scroll bar when the rows overflow,

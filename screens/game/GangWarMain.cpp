@@ -4,10 +4,11 @@
 #include "framework/ui/Label.h"
 #include "framework/ui/Panel.h"
 #include "framework/ui/Spinner.h"
+#include "framework/ui/UIGraphics.h"
 #include "framework/ui/UIManager.h"
 #include "screens/game/AttackerBar.h"
 #include "screens/game/Directory.h"
-#include "screens/game/GameListCtrl.h"
+#include "screens/game/LabelList.h"
 
 GangWarMain::GangWarMain()
 {
@@ -19,13 +20,13 @@ void GangWarMain::Build()
 {
     if (panel_)
         return;
-    CreatePanel(u"gwm", -1, 0, 0)->SetSize(1024, 768);
+    CreatePanel(u"gwm", -1, 0, 0)->SetSize(ui::kScreenWidth, ui::kScreenHeight);
     playerPortrait_ = CreatePicture(u"plrimg", -1, kPlayerPortraitX, kPortraitY);
     enemyPortrait_ = CreatePicture(u"enmimg", -1, kEnemyPortraitX, kPortraitY);
 
     auto bar = std::make_unique<AttackerBar>(u"ab");
     bar->SetPos(0, 295);
-    bar->SetSize(1024, 50);
+    bar->SetSize(ui::kScreenWidth, 50);
     bar->SetImage(LoadListPicture(kSheet));
     bar_ = panel_->Add(std::move(bar));
 

@@ -2,6 +2,7 @@
 // the model onto the pages.
 #include "screens/game/GangWarView.h"
 
+#include "core/Trace.h"
 #include "framework/app/GameApp.h"
 #include "framework/graphic/Engine.h"
 #include "framework/ui/AnimCtrl.h"
@@ -10,6 +11,7 @@
 #include "framework/ui/Panel.h"
 #include "framework/ui/UIManager.h"
 #include "platform/Clock.h"
+#include "platform/Format.h"
 #include "platform/gfx/MessageQueue.h"
 #include "screens/game/AttackerBar.h"
 #include "screens/game/AttackerInfo.h"
@@ -19,6 +21,7 @@
 #include "screens/game/GangWarMain.h"
 #include "world/EventEngine.h"
 #include "world/GangWar.h"
+#include "world/GangWarPolicy.h"
 
 // The values an information panel shows, to tell when they change.
 struct GangWarView::InfoShown
@@ -40,6 +43,36 @@ void Place(GameUI& page, int x, int y)
 {
     if (Panel* panel = page.GetPanel())
         panel->SetPos(x, y);
+}
+
+// For the whole-program check: the gangsters the player may pick now, each with the middle of its
+// row on the screen.
+void TracePick(const GangWar& war, const GangQueue& queue)
+{
+    if (!core::TraceEnabled())
+        return;
+    int row = 0;
+    for (const GangQueueRow& waiting : war.Queue(kPlayerSide)) {
+        const Citizen* citizen = waiting.citizen.Get();
+        if (!citizen)
+            continue;
+        int x = 0, y = 0;
+        if (citizen->hitPoint >= GangWar::kWoundedHealth && queue.RowCentre(row, x, y))
+            core::Trace("gangwar pick", platform::FormatWide("%d %d ", x, y) + citizen->citName);
+        ++row;
+    }
+}
+
+// For the whole-program check: the player's turn, with the distance and the fighter's range, and
+// where on the screen a click on the battle line steps forward and where it attacks.
+void TraceTurn(const GangWar& war, const AttackerBar& bar)
+{
+    if (!core::TraceEnabled())
+        return;
+    core::Trace("gangwar turn",
+                platform::FormatWide("distance %d range %d forward %d attack %d y %d", war.Distance(),
+                                     war.Line(kPlayerSide).range, bar.ScreenXOf(1), bar.ScreenXOf(0),
+                                     bar.GetPanelY() + bar.Top() + bar.Height() / 2));
 }
 
 } // namespace
@@ -178,6 +211,7 @@ void GangWarView::ShowPages(bool show)
         actions_->ShowRoot();
         actionVersion_ = war_->ActionPanelVersion();
         queueInput_ = false;
+        turnShown_ = false;
         playerQueue_->AcceptInput(false);
         SyncPages();
         main_->Show(true);
@@ -215,6 +249,11 @@ void GangWarView::Tick()
     war_->Tick();
     if (war_->IsOpen() && pagesBuilt_) {
         SyncPages();
+        if (war_->InputOpen() != turnShown_) {
+            turnShown_ = war_->InputOpen();
+            if (turnShown_)
+                TraceTurn(*war_, *main_->Bar());
+        }
         if (war_->PendingOutcome() && !showingOutcome_)
             ShowOutcome();
     }
@@ -248,6 +287,8 @@ void GangWarView::SyncPages()
     if (war_->QueueAcceptsInput() != queueInput_) {
         queueInput_ = war_->QueueAcceptsInput();
         playerQueue_->AcceptInput(queueInput_);
+        if (queueInput_)
+            TracePick(*war_, *playerQueue_);
     }
     if (war_->ActionPanelVersion() != actionVersion_) {
         actionVersion_ = war_->ActionPanelVersion();

@@ -105,4 +105,6 @@ private:
     std::uint32_t playerAnimation_ = 0, enemyAnimation_ = 0;
     std::uint32_t actionVersion_ = 0;
     bool queueInput_ = false;
+    // The player's turn has been reported (the trace) since it opened.
+    bool turnShown_ = false;
 };

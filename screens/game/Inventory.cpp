@@ -9,8 +9,9 @@
 #include "framework/ui/UIManager.h"
 #include "platform/Format.h"
 #include "screens/game/ContactList.h"
+#include "screens/game/CustListBox.h"
+#include "screens/game/DirectoryItem.h"
 #include "screens/game/DirectoryWorld.h"
-#include "screens/game/GameListCtrl.h"
 #include "screens/game/GameUIManager.h"
 
 namespace {

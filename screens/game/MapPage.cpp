@@ -5,6 +5,7 @@
 
 #include "core/Timer.h"
 #include "framework/ui/Panel.h"
+#include "framework/ui/UIGraphics.h"
 #include "platform/gfx/Input.h"
 #include "screens/game/AvatarPage.h"
 #include "screens/game/CityMap.h"
@@ -19,7 +20,7 @@ MapPage::~MapPage() = default;
 void MapPage::Build()
 {
     doorSound_ = LoadPageSound(kDoorSound);
-    CreatePanel(u"map_page", -1, 0, 0)->SetSize(1024, 768);
+    CreatePanel(u"map_page", -1, 0, 0)->SetSize(ui::kScreenWidth, ui::kScreenHeight);
     auto map = std::make_unique<CityMap>();
     map->SetFont(3, 0);
     const auto self = reinterpret_cast<std::uintptr_t>(this);

@@ -1,8 +1,8 @@
 // The newspaper page's and the quest page's access to the running game: the news queue, the
-// scenario's filler replies and the quest chains. Like WorldAccess.cpp it includes no interface
-// header.
+// scenario's filler replies and the quest chains.
 #include <string>
 
+#include "screens/game/RunningGame.h"
 #include "screens/game/WorldAccess.h"
 #include "world/Citizen.h"
 #include "world/EventEngine.h"
@@ -14,12 +14,6 @@
 namespace gameworld {
 
 namespace {
-
-EventEngine* RunningEngine()
-{
-    EventEngine* engine = EventEngine::Instance();
-    return engine && engine->HasGame() ? engine : nullptr;
-}
 
 // What the page was last built from. The queue marks itself dirty at every end of the turn and
 // at every new or loaded game, but it offers no way to take the mark back; until it does, the
@@ -52,7 +46,7 @@ template <class Q> void MarkQueueBuilt(Q& queue)
 std::vector<NewsText> TakeNews()
 {
     std::vector<NewsText> news;
-    EventEngine* engine = RunningEngine();
+    EventEngine* engine = RunningGame();
     if (!engine)
         return news;
     for (NewsItem& item : engine->GetNewsQueue().TakeItems()) {
@@ -74,7 +68,7 @@ std::vector<NewsText> TakeNews()
 
 bool NewsPageStale()
 {
-    EventEngine* engine = RunningEngine();
+    EventEngine* engine = RunningGame();
     const BuiltPage& last = LastBuilt();
     if (!engine)
         return !last.built || last.queue != nullptr;
@@ -87,7 +81,7 @@ bool NewsPageStale()
 void NewsPageBuilt()
 {
     BuiltPage& last = LastBuilt();
-    EventEngine* engine = RunningEngine();
+    EventEngine* engine = RunningGame();
     last.built = true;
     last.queue = engine ? &engine->GetNewsQueue() : nullptr;
     last.day = engine ? engine->Day() : -1;
@@ -98,7 +92,7 @@ void NewsPageBuilt()
 bool ChooseNewsFiller(std::u16string_view replyName, int tries,
                       const std::function<bool(std::u16string_view)>& taken, NewsText& out)
 {
-    EventEngine* engine = RunningEngine();
+    EventEngine* engine = RunningGame();
     Reply* reply = engine ? engine->Scenario().FindReply(replyName) : nullptr;
     if (!reply || reply->variants.empty())
         return false;
@@ -118,7 +112,7 @@ bool ChooseNewsFiller(std::u16string_view replyName, int tries,
 
 bool CurrentQuestTitle(std::u16string& title)
 {
-    EventEngine* engine = RunningEngine();
+    EventEngine* engine = RunningGame();
     Quest* quest = engine ? engine->Quests().Current() : nullptr;
     if (!quest)
         return false;
@@ -128,7 +122,7 @@ bool CurrentQuestTitle(std::u16string& title)
 
 bool NextOpenQuestTitle(int chain, std::u16string& title)
 {
-    EventEngine* engine = RunningEngine();
+    EventEngine* engine = RunningGame();
     if (!engine || chain < 0 || chain >= QuestChains::kChains)
         return false;
     Quest* quest = engine->Quests().NextOpen(chain, *engine);
@@ -140,7 +134,7 @@ bool NextOpenQuestTitle(int chain, std::u16string& title)
 
 bool AcceptQuest(int chain)
 {
-    EventEngine* engine = RunningEngine();
+    EventEngine* engine = RunningGame();
     if (!engine || chain < 0 || chain >= QuestChains::kChains)
         return false;
     QuestChains& chains = engine->Quests();

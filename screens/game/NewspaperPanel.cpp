@@ -10,6 +10,7 @@
 #include "framework/ui/Panel.h"
 #include "framework/ui/UIGraphics.h"
 #include "framework/ui/UIManager.h"
+#include "framework/ui/UISound.h"
 #include "platform/Format.h"
 #include "platform/Text.h"
 #include "screens/game/GameUIManager.h"
@@ -331,7 +332,7 @@ void NewspaperPanel::Build()
     newspaper->SetSize(580, 410);
     newspaper_ = GetPanel()->Add(std::move(newspaper));
     Button* close = CreateButton(u"close", LoadPagePicture(u"menu\\CloseNP.pic"), 610, 30,
-                                 LoadPageSound(u"sound\\click 2.wav"), -1);
+                                 LoadPageSound(ui::kPressSound), -1);
     close->SetHandler(kEventClick, &NewspaperPanel::OnClose, reinterpret_cast<std::uintptr_t>(this));
 }
 

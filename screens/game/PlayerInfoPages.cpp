@@ -9,7 +9,9 @@
 #include "framework/ui/Label.h"
 #include "framework/ui/Panel.h"
 #include "framework/ui/StatusBar.h"
+#include "framework/ui/UIGraphics.h"
 #include "framework/ui/UIManager.h"
+#include "framework/ui/UISound.h"
 #include "platform/Format.h"
 #include "screens/game/GameCtrl.h"
 #include "screens/game/GameUIManager.h"
@@ -74,7 +76,7 @@ CmdButton* MakeCloseButton(GameUI& page, std::u16string_view tooltip, EventHandl
     const std::uint32_t hover = page.hoverColour;
     page.hoverColour = kCloseHoverColour;
     CmdButton* close = page.CreateCmdButton(u"close", LoadPagePicture(u"menu\\button.pic"), Text(12), 850,
-                                            700, LoadPageSound(u"sound\\click 2.wav"), -1);
+                                            700, LoadPageSound(ui::kPressSound), -1);
     page.hoverColour = hover;
     close->SetTooltip(tooltip);
     close->SetHandler(kEventClick, onClose, AsParam(&page));
@@ -247,7 +249,7 @@ void WealthItemPanel::Build()
     CreatePanel(u"WealthPanel", LoadPagePicture(u"menu\\WealthBk.pic"), 0, 0);
     MakeCloseButton(*this, Text(151), &WealthItemPanel::OnClose);
     auto board = std::make_unique<ItemCtrl>(u"WI");
-    board->SetSize(1024, 768);
+    board->SetSize(ui::kScreenWidth, ui::kScreenHeight);
     board->SetHandler(kEventPick, &WealthItemPanel::OnBuy, AsParam(this));
     board_ = GetPanel()->Add(std::move(board));
     bonus_ = CreateLabel(u"bonus", 25, 40, 200, u"0", false);

@@ -4,6 +4,7 @@
 #include "core/StringTable.h"
 #include "framework/ui/Label.h"
 #include "framework/ui/Panel.h"
+#include "framework/ui/UIGraphics.h"
 #include "framework/ui/UIManager.h"
 #include "screens/game/GameUIManager.h"
 #include "screens/game/WorldAccess.h"
@@ -51,7 +52,7 @@ void QuestPanel::SetSource(QuestSource* source)
 
 void QuestPanel::Build()
 {
-    CreatePanel(u"quest", -1, 0, 0)->SetSize(1024, 768);
+    CreatePanel(u"quest", -1, 0, 0)->SetSize(ui::kScreenWidth, ui::kScreenHeight);
     for (int c = 0; c < kChains; ++c) {
         Label* row = CreateLabel(kRowNames[c], kRowX, kFirstRowY + c * kRowStep, kRowWidth, u"", true);
         row->SetHandler(kEventClick, &QuestPanel::OnRow, AsParam(this));

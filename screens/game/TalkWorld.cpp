@@ -1,9 +1,11 @@
-// The talk pages' access to the running game. Like WorldAccess.cpp it includes no interface header.
+// The talk pages' access to the running game: citizens, businesses, replies, items and activities
+// read into plain views, and the talk's actions on them.
 #include "screens/game/TalkWorld.h"
 
 #include <cmath>
 
 #include "platform/Text.h"
+#include "screens/game/RunningGame.h"
 #include "world/Activity.h"
 #include "world/Citizen.h"
 #include "world/EventEngine.h"
@@ -19,20 +21,6 @@ namespace {
 
 // A citizen's value slot that the detail page shows for a gang member.
 constexpr std::int32_t kShownValueSlot = 2;
-
-EventEngine* Running()
-{
-    EventEngine* engine = EventEngine::Instance();
-    return engine && engine->HasGame() ? engine : nullptr;
-}
-
-template <class T> T* ObjectById(std::int32_t id)
-{
-    EventEngine* engine = Running();
-    if (!engine || id == 0)
-        return nullptr;
-    return dynamic_cast<T*>(engine->States().Find(id));
-}
 
 std::int32_t IdOf(const PersistState* object)
 {
@@ -139,19 +127,19 @@ bool ReadBusiness(std::int32_t id, BusinessView& view)
 
 std::int32_t FindBusiness(std::u16string_view key)
 {
-    EventEngine* engine = Running();
+    EventEngine* engine = RunningGame();
     return engine ? IdOf(engine->Items().FindBusinessInstance(key)) : 0;
 }
 
 std::int32_t FindCitizen(std::u16string_view name)
 {
-    EventEngine* engine = Running();
+    EventEngine* engine = RunningGame();
     return engine ? IdOf(engine->Citizens().FindCitizen(name)) : 0;
 }
 
 std::int32_t FindItem(std::u16string_view name)
 {
-    EventEngine* engine = Running();
+    EventEngine* engine = RunningGame();
     return engine ? IdOf(engine->Items().FindItem(name)) : 0;
 }
 
@@ -160,7 +148,7 @@ std::int32_t FindItem(std::u16string_view name)
 void ContactCitizen(std::int32_t id)
 {
     if (Citizen* citizen = ObjectById<Citizen>(id))
-        Running()->ContactCitizen(*citizen);
+        RunningGame()->ContactCitizen(*citizen);
 }
 
 ReplyView Greeting(std::int32_t id)
@@ -168,7 +156,7 @@ ReplyView Greeting(std::int32_t id)
     Citizen* citizen = ObjectById<Citizen>(id);
     if (!citizen)
         return {};
-    EventEngine& engine = *Running();
+    EventEngine& engine = *RunningGame();
     if (Reply* contact = engine.Contacts().FindReply(citizen))
         return ViewOf(contact);
     if (Reply* own = engine.Scenario().FindReply(citizen->TypeKey())) {
@@ -183,7 +171,7 @@ ReplyView IdleWords(std::int32_t id)
     Citizen* citizen = ObjectById<Citizen>(id);
     if (!citizen)
         return {};
-    EventEngine& engine = *Running();
+    EventEngine& engine = *RunningGame();
     engine.RunCitizenEvent(*citizen, kCitIdle);
     if (Reply* current = engine.CurrentReply())
         return ViewOf(current);
@@ -192,7 +180,7 @@ ReplyView IdleWords(std::int32_t id)
 
 ReplyView CurrentReply()
 {
-    EventEngine* engine = Running();
+    EventEngine* engine = RunningGame();
     return engine ? ViewOf(engine->CurrentReply()) : ReplyView{};
 }
 
@@ -233,7 +221,7 @@ GiftPlan PlanGift(std::int32_t citizenId, std::int32_t itemId)
 bool RunGift(std::u16string_view activityPath, std::int32_t itemId)
 {
     GameItem* item = ObjectById<GameItem>(itemId);
-    return item && Running()->RunActivityByName(activityPath, item);
+    return item && RunningGame()->RunActivityByName(activityPath, item);
 }
 
 // --- Activity groups ---
@@ -241,7 +229,7 @@ bool RunGift(std::u16string_view activityPath, std::int32_t itemId)
 GroupView ReadGroup(std::u16string_view key)
 {
     GroupView view;
-    EventEngine* engine = Running();
+    EventEngine* engine = RunningGame();
     const ActivityGroup* group = engine ? engine->Scenario().FindActivityGroup(key) : nullptr;
     if (!group)
         return view;
@@ -265,7 +253,7 @@ std::u16string TypeGroupKey(std::int32_t id)
 std::vector<ActivityRowView> GroupRows(std::u16string_view key)
 {
     std::vector<ActivityRowView> rows;
-    EventEngine* engine = Running();
+    EventEngine* engine = RunningGame();
     const ActivityGroup* group = engine ? engine->Scenario().FindActivityGroup(key) : nullptr;
     if (!group)
         return rows;
@@ -301,13 +289,13 @@ ActivityView ReadActivity(std::int32_t id)
 bool ActivityEnabled(std::int32_t id)
 {
     Activity* activity = ObjectById<Activity>(id);
-    return activity && activity->IsEnabled(*Running());
+    return activity && activity->IsEnabled(*RunningGame());
 }
 
 int StartActivity(std::int32_t id)
 {
     Activity* activity = ObjectById<Activity>(id);
-    return activity ? Running()->RunActivityEvent(*activity, kActRun) : -1;
+    return activity ? RunningGame()->RunActivityEvent(*activity, kActRun) : -1;
 }
 
 ReplyView ChooseActivityReply(std::int32_t id)
@@ -322,7 +310,7 @@ namespace {
 
 TransTable* Table()
 {
-    EventEngine* engine = Running();
+    EventEngine* engine = RunningGame();
     return engine ? &engine->GetTransTable() : nullptr;
 }
 
@@ -395,7 +383,7 @@ void SetTableSelectMode(bool on)
 
 int TableEntryPicture(std::u16string_view key, std::u16string_view text)
 {
-    EventEngine* engine = Running();
+    EventEngine* engine = RunningGame();
     if (!engine)
         return -1;
     if (GameItem* item = engine->Items().FindItem(key); item && item->GetPicture(1) >= 0)

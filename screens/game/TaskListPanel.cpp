@@ -8,8 +8,8 @@
 #include "framework/ui/ScrollBar.h"
 #include "framework/ui/Spinner.h"
 #include "platform/Format.h"
-#include "screens/game/GameListCtrl.h"
 #include "screens/game/GameUIManager.h"
+#include "screens/game/LabelList.h"
 #include "screens/game/WorldAccess.h"
 
 namespace {

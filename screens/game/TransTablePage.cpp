@@ -9,9 +9,9 @@
 #include "framework/ui/UIGraphics.h"
 #include "platform/Format.h"
 #include "screens/game/GameCtrl.h"
-#include "screens/game/GameListCtrl.h"
 #include "screens/game/GameUIManager.h"
 #include "screens/game/TalkWorld.h"
+#include "screens/game/VLabelList.h"
 
 namespace {
 

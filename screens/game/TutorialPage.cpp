@@ -16,8 +16,8 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "screens/game/GameCtrl.h"
-#include "screens/game/GameListCtrl.h"
 #include "screens/game/GameUIManager.h"
+#include "screens/game/LabelList.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
-// The pages' one door to the running game. The world's headers and the interface toolkit's both
-// name a type Picture, so page code reaches the event engine, the players and the citizens only
-// through these functions, in a file that includes no interface header; citizens cross it as
+// The pages' door to the running game: page code reads and changes the event engine, the players
+// and the citizens through these functions and plain value records; citizens cross it as
 // identifiers.
 #pragma once
 

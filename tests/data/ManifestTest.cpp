@@ -7,12 +7,19 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine3d/Renderer.h"
+#include "framework/app/Korv.h"
+#include "framework/graphic/PostProcess.h"
+#include "framework/ui/MsgBox.h"
+#include "framework/ui/UISound.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "screens/cards/CardGamePanel.h"
+#include "screens/game/ActivityPanel.h"
 #include "screens/game/AvatarPage.h"
 #include "screens/game/CityMap.h"
 #include "screens/game/GameToolbar.h"
@@ -27,48 +34,52 @@ namespace {
 
 const std::filesystem::path kGameData = std::filesystem::path(KORV_TEST_BINARY_DIR) / "gamedata";
 
-// The files the application, the front end and the engines ask for by fixed name.
-const char* const kFixedNames[] = {
-    "eng.lang",
-    "eng.lang.code",
-    "Cursors.cif",
-    "splash.pic",
-    "console.pic",
-    "menu\\Back.pic",
-    "menu\\DialogBoxBk.pic",
-    "Font\\normal_eng.font",
-    "Font\\hard_eng.font",
-    "Font\\Writing_eng.font",
-    "Font\\Clock_eng.font",
-    "Font\\stroke_eng.font",
-    "Font\\NPHeading_eng.font",
-    "Font\\NPColumnHeading_eng.font",
-    "GameData\\Cities\\Tutorial.act",
-    "GameData\\Cities\\Tutorial.city",
-    "GameData\\Cities\\Korv1\\Korv1.dms",
-    "sound\\click 2.wav",
-    "sound\\paper.wav",
-    "sound\\ClickText.wav",
-    "GameData\\Movie\\CasinoGuy.dat",
-    "menu\\CardGameBk.pic",
-    "GameData\\Cards\\card.pic",
-    "system\\PP_ColorBloomH.fx",
-    // the city the map loads, with its companion files, and the renderer's own textures
+// The files the application, the front end and the engines ask for by fixed name, as the code
+// names them, so that a file renamed in the code and not in the data fails here.
+std::vector<std::u16string> FixedNames()
+{
+    std::vector<std::u16string> names = {
+        std::u16string(Korv::kLanguageFile),
+        std::u16string(Korv::kLanguageFile) + u".code", // the language's character set beside it
+        std::u16string(Korv::kCursorFile),
+        std::u16string(Korv::kSplashPicture),
+        std::u16string(Korv::kConsolePicture),
+        std::u16string(Korv::kMenuBackground),
+        std::u16string(Korv::kMenuMusic),
+        std::u16string(Korv::kNewGameScenario) + u".act",
+        std::u16string(Korv::kNewGameScenario) + u".city",
+        CityMap::ScenePath(Korv::kFirstCity),
+        std::u16string(ui::kPressSound),
+        std::u16string(ActivityPanel::kClickSound),
+        std::u16string(CardGamePanel::kVideoFile),
+        std::u16string(CRenderer::kFogTexture),
+        std::u16string(CRenderer::kShadowTexture),
+        u"sound\\paper.wav",
+        u"sound\\hover.wav",
+        u"sound\\click.wav",
+    };
+    for (const Korv::FontFile& font : Korv::kFonts)
+        names.push_back(Korv::FontPath(font.name, Korv::kLanguageFile));
+    for (std::u16string_view picture : MsgBox::kPictures)
+        names.emplace_back(picture);
+    for (const char* effect : graphic::kPostEffectFiles)
+        names.push_back(u"system\\" + platform::Utf8ToUtf16(effect));
+    return names;
+}
+
+// The companion files the sample city's scene file names: its terrain map, particles and lights.
+const char* const kSampleCityFiles[] = {
     "GameData\\Cities\\Korv1\\Terrain\\Korv1.map",
     "GameData\\Cities\\Korv1\\Korv1.par",
     "GameData\\Cities\\Korv1\\Korv1.lgt",
-    "fog.dds",
-    "shadow.dds",
-    "Music\\main.mp3",
-    "sound\\hover.wav",
-    "sound\\click.wav",
-    "sound\\door0.wav",
 };
 
 TEST(SampleDataManifest, FixedNamesExist)
 {
     platform::SetDataRoot(kGameData);
-    for (const char* name : kFixedNames)
+    for (const std::u16string& name : FixedNames())
+        EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(name))) << platform::Utf16ToUtf8(name);
+    for (const char* name : kSampleCityFiles)
         EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(std::string_view(name)))) << name;
     platform::SetDataRoot(".");
 }

@@ -1,7 +1,7 @@
 // Engine base types: error records, boxes, custom data and asset folders.
 #include <gtest/gtest.h>
 
-#include "MathTestUtil.h"
+#include "MathTestData.h"
 #include "engine3d/BoundingBox.h"
 #include "engine3d/CustomData.h"
 #include "engine3d/Excep.h"

@@ -1,7 +1,7 @@
 // The city camera: matrices, view modes, movements and the frustum.
 #include <cmath>
 
-#include "MathTestUtil.h"
+#include "MathTestData.h"
 #include "engine3d/Camera.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 
-#include "MathTestUtil.h"
+#include "MathTestData.h"
 #include "engine3d/Excep.h"
 #include "engine3d/GFXFile.h"
 #include "platform/Text.h"

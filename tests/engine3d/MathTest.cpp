@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "MathTestUtil.h"
+#include "MathTestData.h"
 
 namespace {
 

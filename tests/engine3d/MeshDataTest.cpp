@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine3d/MeshData.h"
-#include "tests/engine3d/MathTestUtil.h"
+#include "tests/engine3d/MathTestData.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "MathTestUtil.h"
+#include "MathTestData.h"
 #include "engine3d/Camera.h"
 #include "engine3d/Excep.h"
 #include "engine3d/Picking.h"

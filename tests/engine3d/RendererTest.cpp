@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "MathTestUtil.h"
-#include "SceneFiles.h"
+#include "MathTestData.h"
+#include "SceneTestData.h"
 #include "engine3d/DMS.h"
 #include "engine3d/DeviceTexture.h"
 #include "engine3d/DeviceWrapper.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "MathTestUtil.h"
+#include "MathTestData.h"
 #include "engine3d/Excep.h"
 #include "engine3d/GFXFile.h"
 #include "engine3d/GFXFiles.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "MathTestUtil.h"
-#include "SceneFiles.h"
+#include "MathTestData.h"
+#include "SceneTestData.h"
 #include "engine3d/DMS.h"
 #include "engine3d/Excep.h"
 #include "engine3d/LightObject.h"

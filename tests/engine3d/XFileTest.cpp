@@ -8,7 +8,7 @@
 #include "engine3d/FrameHierarchy.h"
 #include "engine3d/XFile.h"
 #include "platform/Text.h"
-#include "tests/engine3d/MathTestUtil.h"
+#include "tests/engine3d/MathTestData.h"
 
 namespace {
 

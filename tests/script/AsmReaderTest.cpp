@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "ScriptTestSupport.h"
+#include "ScriptTestData.h"
 #include "script/AsmReader.h"
 
 namespace vesk::test {

@@ -4,7 +4,7 @@
 #include <climits>
 #include <optional>
 
-#include "ScriptTestSupport.h"
+#include "ScriptTestData.h"
 
 namespace vesk::test {
 namespace {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ScriptTestSupport.h"
+#include "ScriptTestData.h"
 
 namespace vesk::test {
 namespace {

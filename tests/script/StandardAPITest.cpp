@@ -1,7 +1,7 @@
 // The 28 standard functions, called through small in-memory scripts.
 #include <variant>
 
-#include "ScriptTestSupport.h"
+#include "ScriptTestData.h"
 #include "core/Timer.h"
 #include "script/AuxAPI.h"
 #include "script/LangAPI.h"

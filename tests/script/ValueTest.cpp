@@ -1,5 +1,5 @@
 // Type tags, conversions, literal kinds and text forms.
-#include "ScriptTestSupport.h"
+#include "ScriptTestData.h"
 
 namespace vesk::test {
 namespace {

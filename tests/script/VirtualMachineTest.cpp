@@ -1,5 +1,5 @@
 // Loading, runs, calls, host calls, nested runs and the machine's error handling.
-#include "ScriptTestSupport.h"
+#include "ScriptTestData.h"
 
 namespace vesk::test {
 namespace {

@@ -281,28 +281,58 @@ answer_box() {
     sleep 0.3
 }
 
-# The Vane family strikes after a few days: the gang war's pages open; the player attacks along
-# the attacker bar until the war ends.
+# The Vane family strikes after a few days: the gang war's pages open. The war tells what it waits
+# for: "gangwar pick X Y NAME" (one line per gangster the player may send in, the middle of its queue
+# row), "gangwar turn distance D range R forward X attack X y Y" (the player's turn, and where on the
+# battle line a click steps forward or attacks), or the outcome's message box. The player picks the
+# first gangster offered, attacks when the enemy is in range and steps forward when not, and OKs
+# the outcome; the city then comes back.
 gang_war() {
     begin gang-war
     end_turns_until 'gangwar opened' 8 || fail "no gang war within 8 days"
     wait_for 'shown gwm' 10
     sleep 1
     shot gang-war
-    local x=600 rounds=0
+    local prompts='^trace: (gangwar (pick|turn)|modal msgbox)'
+    local handled=0 moves=0 waited=0 count line x y name d r fx ax
     while ! saw 'gangwar ended'; do
-        rounds=$((rounds + 1))
-        [ $rounds -le 300 ] || fail "the gang war did not end after 300 attacks"
-        if since | grep -E '^trace: (modal|shown|hidden) ' | tail -n 1 | grep -q '^trace: modal msgbox'; then
-            shot gang-war-outcome
-            answer_box
+        count=$(since | grep -cE "$prompts")
+        # A prompt already answered: wait for the next; a click that was not taken is tried again.
+        if [ "$count" -eq "$handled" ] && [ $waited -lt 50 ]; then
+            waited=$((waited + 1))
+            sleep 0.1
+            healthy
             continue
         fi
-        click_at $x 320
-        x=$(( x >= 960 ? 560 : x + 50 ))
+        handled=$count waited=0 moves=$((moves + 1))
+        [ $moves -le 300 ] || fail "the gang war did not end after 300 moves"
+        line=$(since | grep -E "$prompts" | tail -n 1)
+        case $line in
+        "trace: modal msgbox"*)
+            shot gang-war-outcome
+            answer_box
+            ;;
+        "trace: gangwar pick "*)
+            # The first of the gangsters offered by the latest pick.
+            line=$(since | grep -E "$prompts" | tac | awk '!/^trace: gangwar pick /{exit} {l=$0} END{print l}')
+            read -r _ _ _ x y name <<<"$line"
+            echo "  sends in $name"
+            click_at "$x" "$y"
+            ;;
+        "trace: gangwar turn "*)
+            read -r _ _ _ _ d _ r _ fx _ ax _ y <<<"$line"
+            if [ "$r" -ge "$d" ]; then click_at "$ax" "$y"; else click_at "$fx" "$y"; fi
+            [ $moves -eq 3 ] && shot gang-war-fight
+            ;;
+        esac
         healthy
     done
-    echo "  the war ended after $rounds clicks"
+    echo "  the war ended ($(since | grep -E '^trace: gangwar ended' | cut -d' ' -f4)) after $moves moves"
+    # The rest of the turn: the end-of-turn screen hands back to the city.
+    mark=$(grep -n '^trace: gangwar ended' "$log" | tail -n 1 | cut -d: -f1)
+    wait_for 'hidden EndTurnScr' 30
+    sleep 1
+    shot gang-war-over
 }
 
 # A hand at the Golden Ace's table, reached by the talk with Rico Vane at his casino: a bet of

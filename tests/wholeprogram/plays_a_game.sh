@@ -18,7 +18,6 @@ command -v import >/dev/null || { echo "imagemagick is not installed"; exit 77; 
 
 # step name -> why it cannot pass yet (empty: none known).
 declare -A expected_failures=(
-    [gang-war]="not yet played through: the attack clicks along the attacker bar and the steps after it (save, quit, load, end of the game) are written but have not passed yet"
 )
 
 rm -rf "$out"

@@ -4,7 +4,7 @@
 
 #include "core/Exception.h"
 #include "core/Timer.h"
-#include "world/APITestSupport.h"
+#include "world/APITestData.h"
 #include "world/KVGameAPI.h"
 #include "world/TransTable.h"
 

@@ -2,10 +2,10 @@
 // activities, inventories, events, contacts, the newspaper and the nested calls.
 #include <gtest/gtest.h>
 
-#include "EngineFakes.h"
+#include "EngineTestData.h"
 #include "core/Exception.h"
 #include "core/Timer.h"
-#include "world/APITestSupport.h"
+#include "world/APITestData.h"
 #include "world/GangWar.h"
 #include "world/KVGameAPI.h"
 #include "world/NewsQueue.h"

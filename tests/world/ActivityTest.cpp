@@ -7,7 +7,7 @@
 #include "world/GameEvent.h"
 #include "world/Quest.h"
 #include "world/ScenarioData.h"
-#include "world/WorldFakes.h"
+#include "world/WorldTestData.h"
 
 namespace {
 

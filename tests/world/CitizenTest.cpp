@@ -5,7 +5,7 @@
 #include "core/StringTable.h"
 #include "world/CitizenList.h"
 #include "world/GameItem.h"
-#include "world/WorldFakes.h"
+#include "world/WorldTestData.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "EngineFakes.h"
+#include "EngineTestData.h"
 #include "core/Timer.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineFakes.h"
+#include "EngineTestData.h"
 #include "core/Exception.h"
 #include "script/Exceptions.h"
 #include "script/VirtualMachine.h"

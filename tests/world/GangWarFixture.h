@@ -17,7 +17,7 @@
 #include "world/Reply.h"
 #include "world/ScenarioData.h"
 #include "world/StateManager.h"
-#include "world/WorldFakes.h"
+#include "world/WorldTestData.h"
 
 namespace gangwartest {
 

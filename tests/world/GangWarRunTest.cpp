@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "world/GangWarFixture.h"
+#include "world/GangWarPolicy.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "world/CitizenList.h"
 #include "world/ItemRegistry.h"
 #include "world/Player.h"
-#include "world/WorldFakes.h"
+#include "world/WorldTestData.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A new game from scenario files: identifiers, links, the starting gang, the start bonus, errors.
 #include <gtest/gtest.h>
 
-#include "EngineFakes.h"
+#include "EngineTestData.h"
 #include "core/Exception.h"
 #include "core/RecordFile.h"
 #include "platform/Text.h"

@@ -5,7 +5,7 @@
 #include "core/Timer.h"
 #include "world/ContactBook.h"
 #include "world/ScenarioData.h"
-#include "world/WorldFakes.h"
+#include "world/WorldTestData.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineFakes.h"
+#include "EngineTestData.h"
 #include "core/Exception.h"
 #include "core/RecordFile.h"
 #include "platform/Files.h"

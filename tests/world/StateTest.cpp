@@ -7,7 +7,7 @@
 #include "core/Exception.h"
 #include "world/PersistState.h"
 #include "world/StateManager.h"
-#include "world/WorldFakes.h"
+#include "world/WorldTestData.h"
 
 using worldtest::Bytes;
 using worldtest::RecordFile;

@@ -120,11 +120,7 @@ double StrokeTextWidth(const std::string& text, double height)
 void CardFrame(cairo_t* cr, int w, int h, Colour fill)
 {
     RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 5);
-    Set(cr, fill);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 1);
-    Set(cr, Colour{0.25, 0.25, 0.28});
-    cairo_stroke(cr);
+    FillAndEdge(cr, fill, 1, Colour{0.25, 0.25, 0.28});
 }
 
 void CardFace(cairo_t* cr, int w, int h, int suit, int rank)
@@ -196,11 +192,7 @@ void CardBack(cairo_t* cr, int w, int h)
 void Chip(cairo_t* cr, double cx, double cy, double r, Colour body, int value)
 {
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    Set(cr, body);
-    cairo_fill_preserve(cr);
-    Set(cr, kInk);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    FillAndEdge(cr, body, 1, kInk);
     Set(cr, kPaper);
     cairo_set_line_width(cr, r * 0.22);
     for (int i = 0; i < 6; ++i) {
@@ -261,11 +253,7 @@ void CardTableFelt(cairo_t* cr, int w, int h)
     cairo_pattern_destroy(felt);
     // The dealer's booth at the top left, where the video and the dealer's words go.
     RoundedRect(cr, 4, 2, 232, 278, 10);
-    Set(cr, kNight);
-    cairo_fill_preserve(cr);
-    Set(cr, kBrass);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    FillAndEdge(cr, kNight, 3, kBrass);
     RoundedRect(cr, 30, 180, 177, 95, 6);
     Set(cr, Colour{0.0, 0.0, 0.0, 0.5});
     cairo_fill(cr);
@@ -282,30 +270,26 @@ void CardTableFelt(cairo_t* cr, int w, int h)
     Set(cr, Colour{0.0, 0.0, 0.0, 0.35});
     cairo_fill(cr);
     RoundedRect(cr, 10, 592, 180, 34, 6);
-    Set(cr, kNight);
-    cairo_fill_preserve(cr);
-    Set(cr, kBrass);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    FillAndEdge(cr, kNight, 2, kBrass);
     // The betting circle.
     cairo_arc(cr, 545, 480, 70, 0, 2 * M_PI);
     Set(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.5});
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    // The button plate at the bottom.
+    // The button plate at the bottom, in a mid tone on which both the buttons' black captions and
+    // their bright green hover read.
     RoundedRect(cr, 330, 612, 330, 100, 10);
-    Set(cr, Colour{0.0, 0.0, 0.0, 0.30});
-    cairo_fill(cr);
+    Set(cr, Colour{0.50, 0.47, 0.40});
+    cairo_fill_preserve(cr);
+    Set(cr, kBrass);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
 }
 
 void CardLoadMessage(cairo_t* cr, int w, int h)
 {
     RoundedRect(cr, 1, 1, w - 2, h - 2, 10);
-    Set(cr, Colour{kNight.r, kNight.g, kNight.b, 0.9});
-    cairo_fill_preserve(cr);
-    Set(cr, kBrass);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    FillAndEdge(cr, Colour{kNight.r, kNight.g, kNight.b, 0.9}, 2, kBrass);
     // A fanned hand of card backs while the faces are registered.
     for (int i = 0; i < 5; ++i) {
         cairo_save(cr);

@@ -41,11 +41,7 @@ void Balloon(cairo_t* cr, int w, int h, bool flipped)
 void AvatarPageFrame(cairo_t* cr, int w, int h)
 {
     RoundedRect(cr, 1.5, 1.5, w - 3, h - 3, 8);
-    Set(cr, Colour{0.06, 0.07, 0.13, 0.92});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 3);
-    Set(cr, kBrass);
-    cairo_stroke(cr);
+    FillAndEdge(cr, Colour{0.06, 0.07, 0.13, 0.92}, 3, kBrass);
 }
 
 // A glow behind the avatar under the mouse.

@@ -20,6 +20,18 @@ constexpr Colour kNeonPink{1.0, 0.25, 0.75};
 constexpr Colour kNeonCyan{0.3, 0.95, 1.0};
 constexpr Colour kGold{1.0, 0.82, 0.3};
 
+// A rectangle shaded from its top edge to its bottom edge.
+void ShadedRect(cairo_t* cr, double x, double y, double w, double h, Colour top, Colour bottom)
+{
+    cairo_pattern_t* p = cairo_pattern_create_linear(x, y, x, y + h);
+    cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, p);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
 void Rect(cairo_t* cr, double x, double y, double w, double h, Colour c)
 {
     Set(cr, c);
@@ -93,13 +105,7 @@ void Window(cairo_t* cr, double x, double y, double w, double h, int kind, Colou
         cairo_pattern_destroy(p);
     } else {
         const Colour c = kind == 2 ? kTvWindow : kWarmWindow;
-        cairo_pattern_t* p = cairo_pattern_create_linear(x, y, x, y + h);
-        cairo_pattern_add_color_stop_rgb(p, 0, c.r * 0.7, c.g * 0.6, c.b * 0.55);
-        cairo_pattern_add_color_stop_rgb(p, 1, c.r, c.g, c.b);
-        cairo_set_source(cr, p);
-        cairo_rectangle(cr, x, y, w, h);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        ShadedRect(cr, x, y, w, h, Colour{c.r * 0.7, c.g * 0.6, c.b * 0.55}, c);
         // A curtain half drawn.
         Rect(cr, x, y, w * 0.3, h, Colour{c.r * 0.6, c.g * 0.4, c.b * 0.3, 0.8});
     }
@@ -227,13 +233,7 @@ void Shopfront(cairo_t* cr, int w, int h, Colour wall, Colour glass, Colour door
     Grain(cr, w, h, 0.3, 97);
     const double wx = w * 0.06, wy = h * 0.22, ww = w * 0.58, wh = h * 0.62;
     Rect(cr, wx - 3, wy - 3, ww + 6, wh + 6, Colour{0.05, 0.04, 0.04});
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, wy, 0, wy + wh);
-    cairo_pattern_add_color_stop_rgb(p, 0, glass.r * 0.6, glass.g * 0.6, glass.b * 0.6);
-    cairo_pattern_add_color_stop_rgb(p, 1, glass.r, glass.g, glass.b);
-    cairo_set_source(cr, p);
-    cairo_rectangle(cr, wx, wy, ww, wh);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    ShadedRect(cr, wx, wy, ww, wh, Colour{glass.r * 0.6, glass.g * 0.6, glass.b * 0.6}, glass);
     Dice dice{101};
     for (int i = 0; i < 7; ++i) {
         const double x = wx + 10 + i * (ww - 20) / 7, y = wy + wh * 0.7;

@@ -14,11 +14,8 @@ namespace {
 void DirectoryRow(cairo_t* cr, int w, int h, bool hot)
 {
     RoundedRect(cr, 1, 1, w - 2, h - 2, 6);
-    Set(cr, hot ? Colour{0.20, 0.22, 0.38, 0.95} : Colour{0.08, 0.09, 0.16, 0.85});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, hot ? 2 : 1);
-    Set(cr, hot ? kAmber : Colour{0.45, 0.38, 0.22});
-    cairo_stroke(cr);
+    FillAndEdge(cr, hot ? Colour{0.20, 0.22, 0.38, 0.95} : Colour{0.08, 0.09, 0.16, 0.85}, hot ? 2 : 1,
+                hot ? kAmber : Colour{0.45, 0.38, 0.22});
 }
 
 // A category's emblem: a silhouette on a disc of the category's own colour, with its own mark.
@@ -26,11 +23,7 @@ void CategoryEmblem(cairo_t* cr, int w, int h, Colour disc, int mark)
 {
     const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0 - 1.5;
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    Set(cr, disc);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 1.5);
-    Set(cr, kBrass);
-    cairo_stroke(cr);
+    FillAndEdge(cr, disc, 1.5, kBrass);
     // The head and shoulders.
     Set(cr, kInk);
     cairo_arc(cr, cx, cy - r * 0.22, r * 0.28, 0, 2 * M_PI);

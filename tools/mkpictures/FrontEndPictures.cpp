@@ -30,11 +30,7 @@ void SkillIcon(cairo_t* cr, int w, int h, int skill)
     const Colour ring = rings[skill];
     const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0 - 2;
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    Set(cr, kNight);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 3);
-    Set(cr, ring);
-    cairo_stroke(cr);
+    FillAndEdge(cr, kNight, 3, ring);
     cairo_set_line_width(cr, 2.5);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     const double s = r * 0.55;
@@ -138,11 +134,7 @@ void SubPageBack(cairo_t* cr, int w, int h)
 {
     MenuBack(cr, w, h);
     RoundedRect(cr, 36, 36, w - 72, h - 72, 18);
-    Set(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.90});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 3);
-    Set(cr, kBrass);
-    cairo_stroke(cr);
+    FillAndEdge(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.90}, 3, kBrass);
 }
 
 } // namespace

@@ -121,13 +121,14 @@ void Crosshair(cairo_t* cr, int w, int h, Colour c)
     cairo_stroke(cr);
 }
 
-// The hint under the player's portrait: a panel with a bright arrow down to the queue.
+// The hint over the player's queue: a panel that asks for a pick, with arrows down to the queue.
 void SwitchHint(cairo_t* cr, int w, int h)
 {
     Panel(cr, w, h, 0.9);
-    ArrowHead(cr, w / 2.0 - 14, h / 2.0 - 14, 28, 2, kAmber);
-    ArrowHead(cr, 14, h / 2.0 - 10, 20, 2, kAmber);
-    ArrowHead(cr, w - 34, h / 2.0 - 10, 20, 2, kAmber);
+    ArrowHead(cr, 10, h / 2.0 - 10, 20, 2, kAmber);
+    ArrowHead(cr, w - 30, h / 2.0 - 10, 20, 2, kAmber);
+    // Words, not only arrows: a player must know that the war waits for a click on the queue.
+    Caption(cr, "Pick a fighter below", 30, h / 2.0 + 5, w - 60, 15, kPaper);
 }
 
 // A fighter's information panel with a window on the left where the fighter's portrait shows

@@ -18,11 +18,7 @@ void AddLedgerPagePictures(std::vector<PictureRecipe>& recipes)
     // The task list prints its rows in black ink, so its sheet is light paper in a brass frame.
     const auto sheet = [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 1.5, 1.5, w - 3, h - 3, 10);
-        Set(cr, kPaper);
-        cairo_fill_preserve(cr);
-        Set(cr, kBrass);
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        FillAndEdge(cr, kPaper, 3, kBrass);
     };
     recipes.push_back({"menu/TaskListBk.pic", 215, 460, sheet});
     recipes.push_back({"menu/HealthBar.pic", 200, 24, StatusBarRows});

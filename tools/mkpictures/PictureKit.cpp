@@ -23,13 +23,18 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
     cairo_close_path(cr);
 }
 
-void FillOutlined(cairo_t* cr, Colour fill)
+void FillAndEdge(cairo_t* cr, Colour fill, double lineWidth, Colour edge)
 {
     Set(cr, fill);
     cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 1.5);
-    Set(cr, kInk);
+    cairo_set_line_width(cr, lineWidth);
+    Set(cr, edge);
     cairo_stroke(cr);
+}
+
+void FillOutlined(cairo_t* cr, Colour fill)
+{
+    FillAndEdge(cr, fill, 1.5, kInk);
 }
 
 void CursorArrow(cairo_t* cr, int, int)
@@ -372,21 +377,13 @@ void CheckStrip(cairo_t* cr, int w, int h)
 void Well(cairo_t* cr, int w, int h)
 {
     RoundedRect(cr, 1, 1, w - 2, h - 2, 4);
-    Set(cr, Colour{0.90, 0.88, 0.82, 0.95});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2);
-    Set(cr, kBrass);
-    cairo_stroke(cr);
+    FillAndEdge(cr, Colour{0.90, 0.88, 0.82, 0.95}, 2, kBrass);
 }
 
 void ListWell(cairo_t* cr, int w, int h)
 {
     RoundedRect(cr, 1, 1, w - 2, h - 2, 6);
-    Set(cr, Colour{0.05, 0.06, 0.12, 0.85});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2);
-    Set(cr, kBrass);
-    cairo_stroke(cr);
+    FillAndEdge(cr, Colour{0.05, 0.06, 0.12, 0.85}, 2, kBrass);
 }
 
 // Two rows: the empty bar on top, the fill (white, tinted when drawn) below.
@@ -394,11 +391,7 @@ void StatusBarRows(cairo_t* cr, int w, int h)
 {
     const double row = h / 2.0;
     RoundedRect(cr, 1, 1, w - 2, row - 2, row / 3);
-    Set(cr, Colour{0.06, 0.06, 0.10});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 1.5);
-    Set(cr, kBrass);
-    cairo_stroke(cr);
+    FillAndEdge(cr, Colour{0.06, 0.06, 0.10}, 1.5, kBrass);
     cairo_pattern_t* fill = cairo_pattern_create_linear(0, row, 0, h);
     cairo_pattern_add_color_stop_rgb(fill, 0, 1, 1, 1);
     cairo_pattern_add_color_stop_rgb(fill, 1, 0.72, 0.72, 0.72);
@@ -411,21 +404,13 @@ void StatusBarRows(cairo_t* cr, int w, int h)
 void TrackVertical(cairo_t* cr, int w, int h)
 {
     RoundedRect(cr, w * 0.25, 0.5, w * 0.5, h - 1, w * 0.2);
-    Set(cr, Colour{0.06, 0.06, 0.10, 0.9});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 1);
-    Set(cr, kBrass);
-    cairo_stroke(cr);
+    FillAndEdge(cr, Colour{0.06, 0.06, 0.10, 0.9}, 1, kBrass);
 }
 
 void TrackHorizontal(cairo_t* cr, int w, int h)
 {
     RoundedRect(cr, 0.5, h * 0.25, w - 1, h * 0.5, h * 0.2);
-    Set(cr, Colour{0.06, 0.06, 0.10, 0.9});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 1);
-    Set(cr, kBrass);
-    cairo_stroke(cr);
+    FillAndEdge(cr, Colour{0.06, 0.06, 0.10, 0.9}, 1, kBrass);
 }
 
 // Thumbs: enabled and disabled, side by side (vertical bars) or stacked (horizontal bars).
@@ -446,11 +431,7 @@ void ThumbPairStacked(cairo_t* cr, int w, int h)
 void Tooltip(cairo_t* cr, int w, int h)
 {
     RoundedRect(cr, 1, 1, w - 2, h - 2, 6);
-    Set(cr, Colour{0.08, 0.08, 0.14, 0.92});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 1.5);
-    Set(cr, kAmber);
-    cairo_stroke(cr);
+    FillAndEdge(cr, Colour{0.08, 0.08, 0.14, 0.92}, 1.5, kAmber);
 }
 
 // The message box's buttons: a four-frame strip with a tick or a cross on every frame.
@@ -548,11 +529,7 @@ void AvatarPortrait(cairo_t* cr, int w, int h)
 void SkillBadge(cairo_t* cr, int w, int h)
 {
     cairo_arc(cr, w / 2.0, h / 2.0, std::min(w, h) / 2.0 - 2, 0, 2 * M_PI);
-    Set(cr, kDusk);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2);
-    Set(cr, kAmber);
-    cairo_stroke(cr);
+    FillAndEdge(cr, kDusk, 2, kAmber);
 }
 
 void AddBasicPictures(std::vector<PictureRecipe>& recipes)

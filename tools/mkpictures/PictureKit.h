@@ -54,6 +54,9 @@ constexpr Look kLooks[4] = {Look::Normal, Look::Hover, Look::Pressed, Look::Disa
 void Set(cairo_t* cr, Colour c);
 Colour Lit(Colour c, double by);
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
+// Fills the current path and strokes its edge over the fill: the framed look of the panels,
+// wells, badges and plates.
+void FillAndEdge(cairo_t* cr, Colour fill, double lineWidth, Colour edge);
 // An outlined shape: dark edge, light fill, as cursors need on any ground.
 void FillOutlined(cairo_t* cr, Colour fill);
 // A control's plate in one state: rounded, shaded top to bottom, brass-edged.

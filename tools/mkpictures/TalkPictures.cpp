@@ -15,11 +15,7 @@ namespace {
 void TalkBubble(cairo_t* cr, int w, int h)
 {
     RoundedRect(cr, 14, 4, w - 18, h - 8, 14);
-    Set(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.95});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2);
-    Set(cr, kBrass);
-    cairo_stroke(cr);
+    FillAndEdge(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.95}, 2, kBrass);
     // The tail points at the avatar on the left.
     cairo_move_to(cr, 15, h * 0.35);
     cairo_line_to(cr, 1, h * 0.45);
@@ -56,14 +52,15 @@ void CancelButtons(cairo_t* cr, int w, int h)
     }
 }
 
-// A detail page: a dark frame for the clip or the business picture on top, the panel below.
-void DetailPage(cairo_t* cr, int w, int h)
+// The citizen page: the clip of the conversation plays in the clear area on top, over the city
+// (the sample data has no clips), and the panel lies below it.
+void CitizenDetailPage(cairo_t* cr, int w, int h)
 {
-    Panel(cr, w, h, 0.92);
-    cairo_rectangle(cr, 0, 0, 220, 165);
-    Set(cr, kInk);
-    cairo_fill(cr);
-    // A paper band behind the name, which is written in black.
+    const int clipHeight = 168;
+    cairo_save(cr);
+    cairo_translate(cr, 0, clipHeight);
+    Panel(cr, w, h - clipHeight, 0.92);
+    cairo_restore(cr);
     RoundedRect(cr, 12, 178, w - 24, 44, 8);
     Set(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.95});
     cairo_fill_preserve(cr);
@@ -72,15 +69,23 @@ void DetailPage(cairo_t* cr, int w, int h)
     cairo_stroke(cr);
 }
 
+// A detail page: a dark frame for the business picture on top, the panel below.
+void DetailPage(cairo_t* cr, int w, int h)
+{
+    Panel(cr, w, h, 0.92);
+    cairo_rectangle(cr, 0, 0, 220, 165);
+    Set(cr, kInk);
+    cairo_fill(cr);
+    // A paper band behind the name, which is written in black.
+    RoundedRect(cr, 12, 178, w - 24, 44, 8);
+    FillAndEdge(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.95}, 1.5, kBrass);
+}
+
 // The transaction table: paper, for its black captions, with a darker well for the picks.
 void TableSheet(cairo_t* cr, int w, int h)
 {
     RoundedRect(cr, 1, 1, w - 2, h - 2, 10);
-    Set(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.95});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2);
-    Set(cr, kBrass);
-    cairo_stroke(cr);
+    FillAndEdge(cr, Colour{kPaper.r, kPaper.g, kPaper.b, 0.95}, 2, kBrass);
     RoundedRect(cr, 10, 32, w - 20, h - 40, 8);
     Set(cr, Colour{0.10, 0.11, 0.20, 0.92});
     cairo_fill(cr);
@@ -91,11 +96,7 @@ void Face(cairo_t* cr, int w, int h, double mood, Colour skin)
 {
     const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0 - 2;
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    Set(cr, skin);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2);
-    Set(cr, kInk);
-    cairo_stroke(cr);
+    FillAndEdge(cr, skin, 2, kInk);
     cairo_arc(cr, cx - r * 0.35, cy - r * 0.2, r * 0.1, 0, 2 * M_PI);
     cairo_arc(cr, cx + r * 0.35, cy - r * 0.2, r * 0.1, 0, 2 * M_PI);
     cairo_fill(cr);
@@ -141,11 +142,7 @@ void Portrait(cairo_t* cr, int w, int h, unsigned seed)
 void Emblem(cairo_t* cr, int w, int h, Colour colour, int shape)
 {
     RoundedRect(cr, 1, 1, w - 2, h - 2, std::min(w, h) / 6.0);
-    Set(cr, kDusk);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2);
-    Set(cr, kBrass);
-    cairo_stroke(cr);
+    FillAndEdge(cr, kDusk, 2, kBrass);
     Set(cr, colour);
     const double cx = w / 2.0, cy = h / 2.0, s = std::min(w, h) * 0.3;
     switch (shape) {
@@ -209,7 +206,7 @@ void AddTalkPictures(std::vector<PictureRecipe>& recipes)
         {"menu/DownArrow.pic", 120, 30, [](cairo_t* cr, int w, int h) { ArrowButtons(cr, w, h, 2); }});
     recipes.push_back({"menu/cancle.pic", 240, 30, CancelButtons});
     recipes.push_back({"menu/TransTableBk.pic", 440, 150, TableSheet});
-    recipes.push_back({"menu/CitDetailBk.pic", 280, 610, DetailPage});
+    recipes.push_back({"menu/CitDetailBk.pic", 280, 610, CitizenDetailPage});
     recipes.push_back({"menu/BuzzDetailBk.pic", 230, 600, DetailPage});
     const Colour skin{0.95, 0.78, 0.35};
     recipes.push_back(

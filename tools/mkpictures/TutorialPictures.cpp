@@ -14,11 +14,7 @@ namespace pictures {
 void TutorialCard(cairo_t* cr, int w, int h)
 {
     RoundedRect(cr, 1.5, 1.5, w - 3, h - 3, 12);
-    Set(cr, kPaper);
-    cairo_fill_preserve(cr);
-    Set(cr, kBrass);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    FillAndEdge(cr, kPaper, 3, kBrass);
     Set(cr, Colour{0.55, 0.45, 0.25, 0.6});
     cairo_set_line_width(cr, 1);
     cairo_move_to(cr, 20, 40.5);
@@ -54,6 +50,25 @@ void ContentsButtonStrip(cairo_t* cr, int w, int h)
     }
 }
 
+// A face on a card with the person's name on a band below it.
+void TutorialPortrait(cairo_t* cr, int w, int h, const char* caption, unsigned seed, bool female)
+{
+    const int band = 26;
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, w, h - band);
+    cairo_clip(cr);
+    CitizenPortrait(cr, w, h - band, seed, female);
+    cairo_restore(cr);
+    cairo_rectangle(cr, 0, h - band, w, band);
+    Set(cr, kPaper);
+    cairo_fill(cr);
+    Set(cr, kBrass);
+    cairo_set_line_width(cr, 3);
+    cairo_rectangle(cr, 1.5, 1.5, w - 3, h - 3);
+    cairo_stroke(cr);
+    Caption(cr, caption, 0, h - band / 2.0 + 5, w, 13, kInk);
+}
+
 void AddTutorialPictures(std::vector<PictureRecipe>& recipes)
 {
     recipes.push_back({"menu/TutorialBk.pic", 320, 350, TutorialCard});
@@ -61,9 +76,23 @@ void AddTutorialPictures(std::vector<PictureRecipe>& recipes)
     recipes.push_back({"menu/PrevTut.pic", 200, 36, LeftArrowStrip});
     recipes.push_back({"menu/RewindTut.pic", 200, 36, ContentsButtonStrip});
     recipes.push_back({"menu/pointer.pic", 192, 48, TutorialPointer});
-    // The portraits beside the sample tutorial's steps.
-    for (const char* name : {"menu/TutAssistant.pic", "menu/TutOfficer.pic", "menu/TutVane.pic"})
-        recipes.push_back({name, 120, 150, AvatarPortrait});
+    // The portraits beside the sample tutorial's steps: a face and the name under it.
+    struct Portrait
+    {
+        const char* name;
+        const char* caption;
+        unsigned seed;
+        bool female;
+    };
+    static const Portrait portraits[] = {
+        {"menu/TutAssistant.pic", "ASSISTANT", 202, true},
+        {"menu/TutOfficer.pic", "OFFICER KADE", 311, false},
+        {"menu/TutVane.pic", "RICO VANE", 101, false},
+    };
+    for (const Portrait& portrait : portraits)
+        recipes.push_back({portrait.name, 120, 150, [&portrait](cairo_t* cr, int w, int h) {
+                               TutorialPortrait(cr, w, h, portrait.caption, portrait.seed, portrait.female);
+                           }});
 }
 
 // ---- end of the tutorial window

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "ScenarioWriter.h"
 #include "core/Exception.h"
+#include "tools/mkscenario/ScenarioWriter.h"
 
 int main(int argc, char** argv)
 {

@@ -1,5 +1,5 @@
 // The scenario writer: JSON records in the exact field order that the game's loaders read.
-#include "ScenarioWriter.h"
+#include "tools/mkscenario/ScenarioWriter.h"
 
 #include <cmath>
 #include <set>

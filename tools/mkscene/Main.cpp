@@ -9,8 +9,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "SceneWriter.h"
 #include "core/Exception.h"
+#include "tools/mkscene/SceneWriter.h"
 
 namespace {
 

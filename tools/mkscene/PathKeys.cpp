@@ -1,4 +1,4 @@
-#include "PathKeys.h"
+#include "tools/mkscene/PathKeys.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,5 +1,5 @@
 // The city-scene writer: JSON in, tagged binary files out.
-#include "SceneWriter.h"
+#include "tools/mkscene/SceneWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,11 +7,11 @@
 #include <iterator>
 #include <set>
 
-#include "PathKeys.h"
 #include "engine3d/D3DTypes.h"
 #include "engine3d/GFXFile.h"
 #include "engine3d/GFXFiles.h"
 #include "platform/Text.h"
+#include "tools/mkscene/PathKeys.h"
 
 using nlohmann::json;
 

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "framework/app/AppScreens.h"
+#include "framework/app/EngineEffectChain.h"
+#include "framework/app/FakeScreens.h"
 #include "framework/app/Korv.h"
-#include "framework/app/PlaceholderScreens.h"
 #include "framework/graphic/Engine.h"
 #include "framework/graphic/GraphicTestData.h"
 #include "framework/ui/UIManager.h"
@@ -25,35 +26,6 @@
 namespace apptest {
 
 namespace gfx = platform::gfx;
-
-// What the fakes saw, in order, with a word on the state of the start-up at that moment.
-inline std::vector<std::string>& Log()
-{
-    static std::vector<std::string> log;
-    return log;
-}
-
-class FakePages : public PlaceholderGamePages
-{
-public:
-    void CreatePages() override { Log().push_back("pages.CreatePages"); }
-    void OnKey(int key) override { keys.push_back(key); }
-    bool IsBusy() const override { return busy; }
-    void CloseAllPages(bool) override
-    {
-        ++closes;
-        busy = false;
-    }
-    void ExecCommand(std::u16string_view line) override { commands.emplace_back(line); }
-    bool IsEndOfTurnBusy() const override { return endOfTurnBusy; }
-    void RefreshShown() override { Log().push_back("pages.RefreshShown"); }
-
-    bool busy = false;
-    bool endOfTurnBusy = false;
-    int closes = 0;
-    std::vector<int> keys;
-    std::vector<std::u16string> commands;
-};
 
 class FakeScreenFactory : public AppScreenFactory
 {
@@ -67,36 +39,36 @@ public:
     {
         Log().push_back("loading fonts=" + std::to_string(graphic::Engine::Instance()->FontCount()) +
                         " ui=" + (UIManager::Instance() ? "yes" : "no"));
-        return std::make_unique<PlaceholderLoadingScreen>();
+        return std::make_unique<FakeLoadingScreen>();
     }
     std::unique_ptr<MainMenuFrontEnd> CreateMainMenu() override
     {
         Log().push_back("menu");
-        auto menu = std::make_unique<PlaceholderMainMenu>();
+        auto menu = std::make_unique<FakeMainMenu>();
         menu_ = menu.get();
         return menu;
     }
     std::unique_ptr<GamePageManager> CreateGamePages() override
     {
         Log().push_back("pages");
-        auto pages = std::make_unique<FakePages>();
+        auto pages = std::make_unique<FakeGamePages>();
         pages_ = pages.get();
         return pages;
     }
     std::unique_ptr<PostEffectChain> CreatePostEffects() override
     {
         if (engineEffects)
-            return AppScreenFactory::CreatePostEffects();
-        auto effects = std::make_unique<PlaceholderPostEffects>();
+            return EngineEffectChain::OfRunningEngine();
+        auto effects = std::make_unique<FakePostEffects>();
         effects_ = effects.get();
         return effects;
     }
 
     // Set: the application gets the engine's own effect chain, as the program does.
     bool engineEffects = false;
-    PlaceholderMainMenu* menu_ = nullptr;
-    FakePages* pages_ = nullptr;
-    PlaceholderPostEffects* effects_ = nullptr;
+    FakeMainMenu* menu_ = nullptr;
+    FakeGamePages* pages_ = nullptr;
+    FakePostEffects* effects_ = nullptr;
 };
 
 // Writes what the shell loads at start-up under root.

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "framework/app/Console.h"
+#include "framework/app/FakeScreens.h"
 #include "framework/app/GameApp.h"
-#include "framework/app/PlaceholderScreens.h"
 #include "framework/graphic/GraphicTestData.h"
 #include "platform/Text.h"
 #include "platform/gfx/MessageQueue.h"
@@ -54,7 +54,7 @@ protected:
 
     Console console;
     LineRecorder app;
-    PlaceholderPostEffects effects;
+    apptest::FakePostEffects effects;
     std::vector<int> exits;
 };
 

@@ -252,7 +252,7 @@ protected:
         pages = parts.pages_;
     }
 
-    FakePages* pages = nullptr;
+    FakeGamePages* pages = nullptr;
 };
 
 TEST_F(GameTest, StartGameEndsInTheGameWithTheCityLoaded)
@@ -267,7 +267,7 @@ TEST_F(GameTest, StartGameEndsInTheGameWithTheCityLoaded)
     EXPECT_EQ(app->GetUIManager()->Background(), -1);
     EXPECT_EQ(app->GetJukebox()->Mode(), 2);
     EXPECT_TRUE(app->GetAmbientSounds()->Enabled());
-    auto* loading = static_cast<PlaceholderLoadingScreen*>(app->LoadingScreen());
+    auto* loading = static_cast<FakeLoadingScreen*>(app->LoadingScreen());
     EXPECT_FALSE(loading->shown);
     EXPECT_EQ(loading->progress, 25) << "the last step the shell reports";
 }
@@ -390,8 +390,10 @@ TEST(EntryPointTest, AStartUpWithoutItsFontsIsFatal)
     TempDir logDir;
     setenv("KORV_SAVE_DIR", logDir.Path().c_str(), 1);
     testing::internal::CaptureStderr();
-    const int code = RunGuarded([] {
+    FakeScreenFactory parts;
+    const int code = RunGuarded([&parts] {
         KorvOptions options;
+        options.parts = &parts;
         options.makeDevice = [] {
             return std::unique_ptr<gfx::Device>(std::make_unique<gfx::RecordingDevice>());
         };

@@ -41,22 +41,10 @@ TEST_F(EngineTest, QuadOfPictureAtFractionalPositionCoversDirect3DPixels)
     engine->DrawImageAt(id, Point{10.7f, 20.2f}, 128);
     const auto draws = Draws();
     ASSERT_EQ(draws.size(), 1u);
-    EXPECT_EQ(draws[0]->primitive, platform::gfx::PrimitiveType::TriangleList);
-    EXPECT_EQ(draws[0]->primitiveCount, 2);
     // (x, y, u, v): x 10..74 and y 20..52 before the half-pixel shift.
     const float expected[6][4] = {{9.5f, 19.5f, 0, 0},  {73.5f, 19.5f, 1, 0}, {9.5f, 51.5f, 0, 1},
                                   {73.5f, 19.5f, 1, 0}, {73.5f, 51.5f, 1, 1}, {9.5f, 51.5f, 0, 1}};
-    ASSERT_EQ(draws[0]->vertices.size(), 6u);
-    for (int i = 0; i < 6; ++i) {
-        const auto& v = draws[0]->vertices[std::size_t(i)];
-        EXPECT_FLOAT_EQ(v.x, expected[i][0]) << i;
-        EXPECT_FLOAT_EQ(v.y, expected[i][1]) << i;
-        EXPECT_FLOAT_EQ(v.u, expected[i][2]) << i;
-        EXPECT_FLOAT_EQ(v.v, expected[i][3]) << i;
-        EXPECT_EQ(v.z, 0.0f);
-        EXPECT_EQ(v.rhw, 1.0f);
-        EXPECT_EQ(v.diffuse, 0x80FFFFFFu);
-    }
+    testdata::ExpectQuad(*draws[0], expected, 0x80FFFFFFu);
 }
 
 TEST_F(EngineTest, PictureLoadedTwiceHasOneIdentifierAndOneTexture)

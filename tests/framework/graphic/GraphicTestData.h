@@ -130,4 +130,24 @@ protected:
     platform::gfx::RecordingDevice* device = nullptr;
 };
 
+// A screen rectangle drawn as two triangles (top-left, top-right, bottom-left), (top-right,
+// bottom-right, bottom-left): each corner's (x, y, u, v), at depth 0 with one colour.
+inline void ExpectQuad(const platform::gfx::RecordedCall& draw, const float (&expected)[6][4],
+                       std::uint32_t diffuse)
+{
+    EXPECT_EQ(draw.primitive, platform::gfx::PrimitiveType::TriangleList);
+    EXPECT_EQ(draw.primitiveCount, 2);
+    ASSERT_EQ(draw.vertices.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        const auto& v = draw.vertices[std::size_t(i)];
+        EXPECT_FLOAT_EQ(v.x, expected[i][0]) << i;
+        EXPECT_FLOAT_EQ(v.y, expected[i][1]) << i;
+        EXPECT_FLOAT_EQ(v.u, expected[i][2]) << i;
+        EXPECT_FLOAT_EQ(v.v, expected[i][3]) << i;
+        EXPECT_EQ(v.z, 0.0f);
+        EXPECT_EQ(v.rhw, 1.0f);
+        EXPECT_EQ(v.diffuse, diffuse);
+    }
+}
+
 } // namespace testdata

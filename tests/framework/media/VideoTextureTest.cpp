@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 #include "framework/graphic/GraphicTestData.h"
@@ -11,10 +10,10 @@
 #include "platform/audio/ClipWriter.h"
 #include "platform/audio/Output.h"
 #include "platform/audio/Wav.h"
+#include "support/Eventually.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using platform::gfx::RecordedCall;
 using platform::gfx::RecordedTexture;
 using Kind = platform::gfx::RecordedCall::Kind;
@@ -24,16 +23,6 @@ constexpr std::uint32_t kTopRow = 0xFFFF0000u;
 std::uint32_t FrameColour(int f)
 {
     return 0xFF000000u | std::uint32_t(0x30 * (f + 1)) << 8 | 0x50;
-}
-
-template <class F> bool Eventually(F condition)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return condition();
 }
 
 class VideoTextureTest : public testdata::EngineFixture
@@ -171,21 +160,9 @@ TEST_F(VideoTextureTest, LoadedClipDrawsUprightOverTheRectangle)
     video.Draw(10, 20, 100, 50, 0x80FFFFFF);
     const auto draws = Draws();
     ASSERT_EQ(draws.size(), 1u);
-    EXPECT_EQ(draws[0]->primitiveCount, 2);
-    // (x, y, u, v) of the two triangles (top-left, top-right, bottom-left), (top-right,
-    // bottom-right, bottom-left).
     const float expected[6][4] = {{9.5f, 19.5f, 0, 0},   {109.5f, 19.5f, 1, 0}, {9.5f, 69.5f, 0, 1},
                                   {109.5f, 19.5f, 1, 0}, {109.5f, 69.5f, 1, 1}, {9.5f, 69.5f, 0, 1}};
-    ASSERT_EQ(draws[0]->vertices.size(), 6u);
-    for (int i = 0; i < 6; ++i) {
-        const auto& v = draws[0]->vertices[std::size_t(i)];
-        EXPECT_FLOAT_EQ(v.x, expected[i][0]) << i;
-        EXPECT_FLOAT_EQ(v.y, expected[i][1]) << i;
-        EXPECT_FLOAT_EQ(v.u, expected[i][2]) << i;
-        EXPECT_FLOAT_EQ(v.v, expected[i][3]) << i;
-        EXPECT_EQ(v.diffuse, 0x80FFFFFFu);
-        EXPECT_EQ(v.rhw, 1.0f);
-    }
+    testdata::ExpectQuad(*draws[0], expected, 0x80FFFFFFu);
     const RecordedTexture* texture = DrawnTexture();
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->pixels.front(), kTopRow) << "the top row at the top (v = 0)";

@@ -11,23 +11,13 @@
 #include "platform/audio/ClipWriter.h"
 #include "platform/audio/MediaStream.h"
 #include "platform/audio/Output.h"
+#include "support/Eventually.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using namespace platform::audio;
 using namespace std::chrono_literals;
-
-// Polls a condition for up to five seconds.
-template <class F> bool Eventually(F condition)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return condition();
-}
 
 struct Collected
 {
@@ -270,6 +260,25 @@ TEST_F(MediaStreamTest, PlaylistsAndForeignContainersAreRefused)
         EXPECT_FALSE(MediaStream::Open(dir / c.name, MediaOptions{}, &error)) << c.name;
     }
     EXPECT_TRUE(MediaStream::Open(outside, MediaOptions{}, nullptr)) << "a plain WAV still opens";
+}
+
+// A small file can claim pictures of any size; one wider than the game shows is refused at the
+// opening, before a decoder or a picture buffer is made for it.
+TEST_F(MediaStreamTest, AVideoWithPicturesBeyondTheLimitIsRefusedWhenOpened)
+{
+    ClipSpec clip;
+    clip.width = kMaxVideoSide + 1;
+    clip.height = 2;
+    clip.lossless = true;
+    clip.frames.emplace_back(std::size_t(clip.width) * 2, 0xFF000000u);
+    const auto path = dir / "wide.dat";
+    std::string error;
+    ASSERT_TRUE(WriteClip(path, clip, &error)) << error;
+    CollectingSink sink(clip.width, clip.height);
+    MediaOptions options;
+    options.video = &sink;
+    EXPECT_FALSE(MediaStream::Open(path, options, &error));
+    EXPECT_NE(error.find("picture size 4097 x 2"), std::string::npos) << error;
 }
 
 TEST_F(MediaStreamTest, DestroyingARunningStreamStopsItsThread)

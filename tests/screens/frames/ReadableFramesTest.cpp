@@ -48,13 +48,7 @@ protected:
         setenv("KORV_SAVE_DIR", saves.Path().c_str(), 1);
         platform::SetDataRoot(kGameData);
         gfx::ClearMessages();
-        KorvOptions options;
-        options.parts = &parts;
-        options.makeDevice = [] {
-            std::string ignored;
-            return gfx::CreateHeadlessDevice(&ignored);
-        };
-        app = std::make_unique<Korv>(std::move(options));
+        app = std::make_unique<Korv>(KorvOptions::OnHeadlessDevice(parts, false));
         GameApp::SetMode(kModeMenu);
         ASSERT_TRUE(app->Init());
         app->OnKeyDown(gfx::kVkSpace); // past the intro

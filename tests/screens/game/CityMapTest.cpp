@@ -359,7 +359,7 @@ TEST_F(CityMapTest, HoverKeepsTheFirstObjectUnderTheMousePickableOrNot)
     EXPECT_EQ(map->hoveredObject, nullptr);
 }
 
-TEST_F(CityMapTest, BalloonFlipsNearTheRightEdgeAndLiftsNearTheBottom)
+TEST_F(CityMapTest, BalloonFlipsNearTheRightEdgeLiftsNearTheBottomAndStaysOnTheScreen)
 {
     CDataObject& bar = city.Add(u"Visual=Bar");
     Load();
@@ -375,7 +375,8 @@ TEST_F(CityMapTest, BalloonFlipsNearTheRightEdgeAndLiftsNearTheBottom)
         {500, 300, normal, 500, 240},  {900, 300, flipped, 700, 240}, // 900 + 200 reaches the right edge
         {823, 300, normal, 823, 240},                                 // 823 + 200 stays short of it
         {500, 780, normal, 500, 668},                                 // lifted to 728 - height
-        {900, 790, flipped, 700, 668},
+        {900, 790, flipped, 700, 668}, {500, 30, normal, 500, 0}, // 30 - 60 would leave the screen at the top
+        {-40, 300, normal, 0, 240},                               // an object half off the left edge
     };
     for (const Case& c : cases) {
         bar.GetWorldBox() = BoxAtScreen(c.x, c.y);

@@ -3,9 +3,11 @@
 #include "PagesFixture.h"
 
 #include "framework/ui/Label.h"
-#include "screens/game/GameListCtrl.h"
+#include "screens/game/CustListBox.h"
+#include "screens/game/DirectoryItem.h"
+#include "screens/game/LabelList.h"
 #include "world/CitizenList.h"
-#include "world/EngineFakes.h"
+#include "world/EngineTestData.h"
 #include "world/EventEngine.h"
 #include "world/TransTable.h"
 

@@ -6,7 +6,10 @@
 #include "framework/ui/Label.h"
 #include "framework/ui/Panel.h"
 #include "screens/cards/CardTable.h"
+#include "screens/game/EndGamePanel.h"
+#include "screens/game/EndTurnScr.h"
 #include "screens/game/GangWarView.h"
+#include "screens/game/ResourceBar.h"
 
 namespace screentest {
 namespace {

@@ -153,6 +153,53 @@ TEST_F(GangWarPagesTest, PagesShowTheQueuesPortraitsAndLog)
     EXPECT_EQ(view.Open(false), war.Result()) << "closing a closed war changes nothing";
 }
 
+// The points the war tells the whole-program check (the middle of a queue row, the stretches of the
+// battle line) are where a click does that, through the UI manager as a player's click goes.
+TEST_F(GangWarPagesTest, ClicksAtTheGivenPointsPickStepAndAttack)
+{
+    GangWarView& view = *pages->GangWarController();
+    GangWar& war = view.War();
+    war.AddToQueue(kPlayerSide, &Gangster(u"Gina", 100, 1.0f));
+    war.AddToQueue(kPlayerSide, &Gangster(u"Hal", 80, 1.0f));
+    war.AddToQueue(kEnemySide, &Gangster(u"Otto", 100, 1.0f));
+    auto frameUntil = [&](std::int32_t state) {
+        for (int frame = 0; frame < 500 && !(war.State() == state && war.InputOpen() == (state == kGwsInput));
+             ++frame)
+            Frame(30);
+        return war.State() == state;
+    };
+    bool checked = false;
+    view.SetLoop([&]() -> bool {
+        EXPECT_TRUE(frameUntil(kGwsSwitchingGang));
+        int x = 0, y = 0;
+        EXPECT_TRUE(view.Queue(true)->RowCentre(1, x, y));
+        Click(x, y);
+        EXPECT_EQ(war.State(), kGwsSwitchPlayer) << "the click on the second row sends Hal in";
+        EXPECT_EQ(war.SwitchIndex(kPlayerSide), 1);
+
+        const AttackerBar& bar = *view.Main()->Bar();
+        const int lineY = bar.GetPanelY() + bar.Top() + bar.Height() / 2;
+        EXPECT_TRUE(frameUntil(kGwsInput));
+        Click(bar.ScreenXOf(1), lineY);
+        EXPECT_EQ(war.State(), kGwsMovePlayer);
+        EXPECT_EQ(war.TargetCell(), GangWar::kStartCell + 1) << "a step forward";
+        EXPECT_TRUE(frameUntil(kGwsInput));
+        const std::int32_t cell = war.Line(kPlayerSide).cell;
+        Click(bar.ScreenXOf(-1), lineY);
+        EXPECT_EQ(war.State(), kGwsMovePlayer);
+        EXPECT_EQ(war.TargetCell(), cell - 1) << "a step back";
+        EXPECT_TRUE(frameUntil(kGwsInput));
+        const std::size_t lines = war.Log().size();
+        Click(bar.ScreenXOf(0), lineY);
+        EXPECT_GT(war.Log().size(), lines) << "an attack, or its out-of-range line";
+        checked = true;
+        view.Open(false);
+        return true;
+    });
+    pages->OpenGangWar();
+    EXPECT_TRUE(checked);
+}
+
 TEST_F(GangWarPagesTest, WarWithoutPagesIsFoughtToItsEndInsteadOfWaiting)
 {
     GangWarView unseen; // its pages were never built

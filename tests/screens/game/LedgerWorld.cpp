@@ -6,7 +6,7 @@
 #include "world/Activity.h"
 #include "world/Citizen.h"
 #include "world/CitizenList.h"
-#include "world/EngineFakes.h"
+#include "world/EngineTestData.h"
 #include "world/EventEngine.h"
 #include "world/GameItem.h"
 #include "world/ItemRegistry.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/Text.h"
-#include "world/EngineFakes.h"
+#include "world/EngineTestData.h"
 #include "world/EventEngine.h"
 #include "world/NewsQueue.h"
 #include "world/Quest.h"

@@ -8,7 +8,7 @@
 #include "screens/game/ActivityPanel.h"
 #include "screens/game/BusinessDetail.h"
 #include "screens/game/CitizenDetail.h"
-#include "screens/game/GameListCtrl.h"
+#include "screens/game/CustListBox.h"
 #include "screens/game/GangWarView.h"
 #include "screens/game/MapPage.h"
 #include "screens/game/QuestPanel.h"
@@ -259,6 +259,22 @@ TEST_F(PageManagerTest, TutorialLiesOnTopOfTheToolbar)
     EXPECT_EQ(manager->VisiblePanels().back(), pages->Tutorial()->GetPanel());
     pages->ShowTutorial(false);
     EXPECT_EQ(pages->Tutorial(), nullptr);
+}
+
+TEST_F(PageManagerTest, TutorialLeavesTheMapFreeAndAPageOverTheMapHoldsIt)
+{
+    // The window is small and lies over the city: the camera scrolls and the balloons show.
+    pages->ShowTutorial(true);
+    EXPECT_FALSE(Map().InputLocked());
+    EXPECT_TRUE(Map().scrollingEnabled);
+    EXPECT_TRUE(Map().balloonsShown);
+    // The contacts of the day (opened at the start of a game) hold the map until they close.
+    pages->OpenPage(kContactList, kRightSlot, false);
+    EXPECT_TRUE(Map().InputLocked());
+    pages->ClosePage(kContactList);
+    EXPECT_FALSE(Map().InputLocked());
+    EXPECT_TRUE(Map().scrollingEnabled);
+    pages->ShowTutorial(false);
 }
 
 // ---- Shortcuts ----

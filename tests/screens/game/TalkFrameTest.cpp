@@ -10,14 +10,19 @@
 #include "TalkFrameGame.h"
 #include "core/StringTable.h"
 #include "framework/graphic/Engine.h"
+#include "framework/ui/Label.h"
 #include "framework/ui/Panel.h"
+#include "framework/ui/UIGraphics.h"
 #include "framework/ui/UIManager.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 #include "platform/gfx/GlDevice.h"
+#include "screens/game/ActLabelList.h"
 #include "screens/game/ActivityPanel.h"
-#include "screens/game/GameListCtrl.h"
+#include "screens/game/GameToolbar.h"
 #include "screens/game/GameUIManager.h"
+#include "screens/game/LabelList.h"
 #include "screens/game/TalkScreen.h"
 #include "screens/game/TransTablePage.h"
 
@@ -132,6 +137,39 @@ TEST_F(TalkFrameTest, ABusinessOwnersTalk)
     Settle();
     ASSERT_EQ(pages->Current(kLeftSlot), kBusinessDetail);
     WriteFrame("talk-frame-business.png");
+}
+
+// The toolbar's words in the sample language, measured in the game's fonts: each description
+// stays on its plate, and each tooltip on the tooltip's picture.
+TEST_F(TalkFrameTest, ToolbarTextsFitTheirPictures)
+{
+    auto& toolbar = static_cast<GameToolbar&>(*pages->Page(kToolbar));
+    toolbar.Show(true); // names its tooltip label as the tooltip display
+    constexpr int kShownTips = 16;
+    for (int i = 0; i < kShownTips; ++i) {
+        Label* tip = toolbar.Tip(i);
+        tip->Layout();
+        const int plate = ui::ImageSize(tip->Image()).width;
+        ASSERT_GT(plate, 0);
+        EXPECT_LE(static_cast<int>(tip->textOffsetX) + tip->Width(), plate - 8)
+            << "description " << i << ": " << platform::Utf16ToUtf8(tip->GetText());
+    }
+    Label* tooltip = ui->tooltipLabel;
+    ASSERT_NE(tooltip, nullptr);
+    const int pictureHeight = ui::ImageSize(tooltip->Image()).height;
+    ASSERT_GT(pictureHeight, 0);
+    int tooltips = 0;
+    for (const auto& control : toolbar.GetPanel()->Controls()) {
+        const char16_t* text = control->GetTooltip();
+        if (!text || !*text)
+            continue;
+        ++tooltips;
+        tooltip->SetText(text);
+        tooltip->Layout();
+        EXPECT_LE(static_cast<int>(tooltip->textOffsetY) + tooltip->TextHeight(), pictureHeight - 6)
+            << platform::Utf16ToUtf8(control->Name()) << ": " << platform::Utf16ToUtf8(text);
+    }
+    EXPECT_GE(tooltips, 10);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "platform/Text.h"
 #include "world/Citizen.h"
-#include "world/EngineFakes.h"
+#include "world/EngineTestData.h"
 #include "world/GameItem.h"
 #include "world/TransTable.h"
 

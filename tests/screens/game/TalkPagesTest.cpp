@@ -7,14 +7,16 @@
 #include "TalkGame.h"
 #include "framework/ui/Label.h"
 #include "framework/ui/StatusBar.h"
+#include "screens/game/ActLabelList.h"
 #include "screens/game/ActivityPanel.h"
 #include "screens/game/BusinessDetail.h"
 #include "screens/game/CitizenDetail.h"
 #include "screens/game/DropPicture.h"
 #include "screens/game/GameCtrl.h"
-#include "screens/game/GameListCtrl.h"
+#include "screens/game/LabelList.h"
 #include "screens/game/TaskListPanel.h"
 #include "screens/game/TransTablePage.h"
+#include "screens/game/VLabelList.h"
 
 namespace screentest {
 namespace {

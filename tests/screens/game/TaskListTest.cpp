@@ -6,7 +6,7 @@
 #include "framework/graphic/Engine.h"
 #include "framework/ui/Label.h"
 #include "framework/ui/ScrollBar.h"
-#include "screens/game/GameListCtrl.h"
+#include "screens/game/LabelList.h"
 #include "screens/game/TaskListPanel.h"
 
 namespace screentest {

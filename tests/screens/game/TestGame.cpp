@@ -2,7 +2,7 @@
 #include "TestGame.h"
 
 #include "script/Exceptions.h"
-#include "world/EngineFakes.h"
+#include "world/EngineTestData.h"
 #include "world/Player.h"
 
 namespace screentest {

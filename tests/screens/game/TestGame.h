@@ -1,6 +1,5 @@
-// A small running game for the page tests, reached without the world's headers (they and the
-// interface toolkit's both name a type Picture): an event engine over the small test scenario,
-// with the page manager as its host.
+// A small running game for the page tests: an event engine over the small test scenario, with
+// the page manager as its host, and the few looks into it the tests make.
 #pragma once
 
 #include <cstdint>

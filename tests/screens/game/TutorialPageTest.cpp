@@ -10,7 +10,7 @@
 #include "framework/ui/Label.h"
 #include "framework/ui/MsgBox.h"
 #include "screens/game/GameCtrl.h"
-#include "screens/game/GameListCtrl.h"
+#include "screens/game/LabelList.h"
 #include "screens/game/TutorialPage.h"
 
 namespace screentest {

@@ -71,14 +71,7 @@ TEST(FirstScreenTest, NewGameOpensOnTheCityUnderTheFrame)
     const auto out = kBuild / "first-screen.png";
     {
         GameScreenFactory parts;
-        KorvOptions options;
-        options.parts = &parts;
-        options.postEffects = true;
-        options.makeDevice = [] {
-            std::string error;
-            return platform::gfx::CreateHeadlessDevice(&error);
-        };
-        Korv app(std::move(options));
+        Korv app(KorvOptions::OnHeadlessDevice(parts, true));
         GameApp::SetMode(kModeMenu);
         ASSERT_TRUE(app.Init());
         app.OnKeyDown(platform::gfx::kVkSpace); // past the intro

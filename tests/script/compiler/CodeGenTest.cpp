@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "CompileHelpers.h"
+#include "CompileTestData.h"
 #include "script/compiler/Compiler.h"
 
 namespace vesk::vesk_compile {

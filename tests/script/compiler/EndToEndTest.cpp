@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CompileHelpers.h"
+#include "CompileTestData.h"
 #include "script/Streams.h"
 #include "script/VirtualMachine.h"
 

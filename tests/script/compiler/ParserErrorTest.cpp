@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "CompileHelpers.h"
+#include "CompileTestData.h"
 #include "script/compiler/CodeGen.h"
 
 namespace vesk::vesk_compile {

@@ -2,6 +2,7 @@
 // goes through the same harness again here, with the committed seeds: the harness aborts on any
 // broken promise, and the sanitised test build catches what the sanitisers caught.
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -45,14 +46,15 @@ class FuzzRegressions : public testing::TestWithParam<fuzz::Target>
 {
 };
 
+// The empty input goes first, so that every harness runs here at least once, with kept inputs or
+// without.
 TEST_P(FuzzRegressions, KeptInputsPassTheHarness)
 {
     const fuzz::Target& target = GetParam();
-    const std::vector<fs::path> files = KeptInputs(target.name);
-    if (files.empty())
-        GTEST_SKIP() << "no kept inputs for " << target.name;
     target.setup();
-    for (const fs::path& file : files) {
+    const std::uint8_t nothing = 0;
+    EXPECT_EQ(target.entry(&nothing, 0), 0) << "the empty input";
+    for (const fs::path& file : KeptInputs(target.name)) {
         SCOPED_TRACE(file.string());
         const auto bytes = platform::ReadWholeFile(file);
         ASSERT_TRUE(bytes.has_value());

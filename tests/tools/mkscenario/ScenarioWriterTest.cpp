@@ -3,9 +3,9 @@
 
 #include <sstream>
 
-#include "ScenarioWriter.h"
 #include "core/RecordFile.h"
 #include "support/TempDir.h"
+#include "tools/mkscenario/ScenarioWriter.h"
 
 using nlohmann::json;
 

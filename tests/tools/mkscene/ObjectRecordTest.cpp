@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "PathKeys.h"
-#include "SceneWriter.h"
 #include "engine3d/CustomData.h"
 #include "engine3d/GFXFile.h"
 #include "support/TempDir.h"
+#include "tools/mkscene/PathKeys.h"
+#include "tools/mkscene/SceneWriter.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <map>
 
-#include "SceneWriter.h"
 #include "engine3d/GFXFile.h"
 #include "engine3d/GFXFiles.h"
 #include "engine3d/GeoMap.h"
@@ -15,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "support/TempDir.h"
+#include "tools/mkscene/SceneWriter.h"
 
 namespace {
 

@@ -8,8 +8,12 @@
 
 #include "framework/ui/ScrollBar.h"
 #include "framework/ui/UITestData.h"
+#include "screens/game/ActLabelList.h"
+#include "screens/game/CustListBox.h"
+#include "screens/game/DirectoryItem.h"
 #include "screens/game/GameCtrl.h"
-#include "screens/game/GameListCtrl.h"
+#include "screens/game/LabelList.h"
+#include "screens/game/VLabelList.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
 // The menu's services on the application object: its event engine and its effect chain.
-#include <memory>
+#include "screens/ApplicationMenuServices.h"
 
 #include "core/Exception.h"
 #include "framework/app/AppScreens.h"
 #include "framework/app/Korv.h"
-#include "screens/frontend/MenuServices.h"
 #include "screens/game/CityMap.h"
 #include "screens/game/GameUIManager.h"
 #include "world/EventEngine.h"
