@@ -439,9 +439,6 @@ end_of_game() {
     sleep 1
 }
 
-# The Vane family strikes at the end of the third day, before the end of the game is looked at:
-# the Golden Ace is bought on the first day, in a game loaded from the save, and the days after
-# it are played in the same save loaded once more.
 play_the_game() {
     menu
     new_game
@@ -453,15 +450,13 @@ play_the_game() {
     activity
     recruit
     directories
+    quest
+    newspaper
+    activity_report
+    gang_war
     blackjack
     save_from_menu
     quit
     load_save
     end_of_game
-    quit
-    load_save
-    quest
-    newspaper
-    activity_report
-    gang_war
 }
