@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RunFolder.h"
 #include "framework/app/EntryPoint.h"
 #include "framework/app/GameApp.h"
 #include "framework/app/Korv.h"
@@ -127,17 +128,9 @@ void Print(const char* name, std::vector<Sample> samples)
                 cores, medianWall <= kFrameBudgetMs ? "60 fps" : "its own rate");
 }
 
-std::string MakeRunFolder()
-{
-    char folder[] = "/tmp/korv-bench-menu-XXXXXX";
-    return mkdtemp(folder) ? folder : "/tmp";
-}
-
 int RunBench()
 {
-    const std::string folder = MakeRunFolder();
-    setenv("KORV_CONFIG_DIR", folder.c_str(), 1);
-    setenv("KORV_SAVE_DIR", folder.c_str(), 1);
+    const bench::RunFolder folder("menu");
     platform::SetDataRoot(KORV_GAMEDATA_DIR);
     std::string why;
     if (!platform::gfx::CreateHeadlessDevice(&why)) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/FrameTiming.h"
+#include "bench/RunFolder.h"
 #include "framework/app/EntryPoint.h"
 #include "framework/app/GameApp.h"
 #include "framework/app/GameSettings.h"
@@ -70,20 +71,11 @@ void BM_CityMapAlone(benchmark::State& state)
 BENCHMARK(BM_WholeInGameFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityMapAlone)->Unit(benchmark::kMillisecond);
 
-// Saves and settings of the run go to a folder of its own.
-std::string MakeRunFolder()
-{
-    char folder[] = "/tmp/korv-bench-map-XXXXXX";
-    return mkdtemp(folder) ? folder : "/tmp";
-}
-
 } // namespace
 
 int RunBench()
 {
-    const std::string folder = MakeRunFolder();
-    setenv("KORV_CONFIG_DIR", folder.c_str(), 1);
-    setenv("KORV_SAVE_DIR", folder.c_str(), 1);
+    const bench::RunFolder folder("map");
     platform::SetDataRoot(KORV_GAMEDATA_DIR);
 
     std::string why;
