@@ -15,6 +15,7 @@
 #include "framework/ui/UIGraphics.h"
 #include "framework/ui/UIManager.h"
 #include "platform/Clock.h"
+#include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/gfx/GlDevice.h"
@@ -152,6 +153,15 @@ TEST_F(TalkFrameTest, ToolbarTextsFitTheirPictures)
         const int plate = ui::ImageSize(tip->Image()).width;
         ASSERT_GT(plate, 0);
         EXPECT_LE(static_cast<int>(tip->textOffsetX) + tip->Width(), plate - 8)
+            << "description " << i << ": " << platform::Utf16ToUtf8(tip->GetText());
+    }
+    // A category's description comes up beside its button when the pointer rests on it; the
+    // panel hits the description first, so one that reached the button would take its click.
+    for (int i = 0; i < GameToolbar::kCategoryCount; ++i) {
+        Label* tip = toolbar.Tip(i);
+        const Control* button = toolbar.GetPanel()->FindControl(platform::FormatWide("cit_%d", i));
+        ASSERT_NE(button, nullptr);
+        EXPECT_LE(tip->Right(), button->Left())
             << "description " << i << ": " << platform::Utf16ToUtf8(tip->GetText());
     }
     Label* tooltip = ui->tooltipLabel;
