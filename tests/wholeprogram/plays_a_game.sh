@@ -90,16 +90,20 @@ saw() { since | grep -Eq "^trace: ($1)"; }
 # ---- The window ----
 
 find_window() {
+    local WIDTH HEIGHT X Y geometry=""
     for _ in $(seq 1 200); do
-        # The server is private: its one visible window is the game's.
+        # The server is private: its one visible window is the game's. A window found may go
+        # before it is measured (the splash window gives way to the game's): then look again.
         win=$(xdotool search --name . 2>/dev/null | tail -n 1)
-        [ -n "$win" ] && break
+        if [ -n "$win" ]; then
+            geometry=$(xdotool getwindowgeometry --shell "$win" 2>/dev/null | grep -E '^(X|Y|WIDTH|HEIGHT)=') || true
+            [ "$(grep -c . <<<"$geometry")" -eq 4 ] && break
+        fi
         healthy
         sleep 0.1
     done
-    [ -n "$win" ] || fail "no window of the game within 20 s"
-    local WIDTH HEIGHT X Y
-    eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    [ "$(grep -c . <<<"$geometry")" -eq 4 ] || fail "no window of the game within 20 s"
+    eval "$geometry"
     win_x=$X win_y=$Y
     # The 1024 x 768 logical screen is letterboxed into the window.
     if [ $((WIDTH * 768)) -le $((HEIGHT * 1024)) ]; then
