@@ -7,8 +7,18 @@ cd "$(dirname "$0")/.."
 
 status=0
 
-# Formatting: the files git knows, so that build folders and scratch files are left alone.
-mapfile -t unformatted < <(git ls-files '*.cpp' '*.h' |
+# The project's sources below a folder: the files git knows in a checkout (so that build folders and
+# scratch files are left alone), else every .cpp and .h outside the build folders.
+sources() {
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files "$@" | grep -E '\.(cpp|h)$' || true
+    else
+        find "$@" -name 'build*' -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||'
+    fi
+}
+
+# Formatting.
+mapfile -t unformatted < <(sources . |
     xargs -P "$(nproc)" -n 16 clang-format --style=file --dry-run -Werror 2>&1 |
     sed -n -E 's/^([^:]+):[0-9]+:[0-9]+: error:.*/\1/p' | sort -u)
 if [ ${#unformatted[@]} -gt 0 ]; then
@@ -52,7 +62,7 @@ for library in "${!allowed[@]}"; do
             echo "Layering: $file includes $included ($library may not build on $target)"
             status=1
         fi
-    done < <(git ls-files "$library" | grep -E '\.(cpp|h)$' | xargs -r grep -H -E '^#include "' || true)
+    done < <(sources "$library" | xargs -r grep -H -E '^#include "' || true)
 done
 
 exit $status
