@@ -1,6 +1,6 @@
 // Frames of the 2D engine on the headless GL device: 10,000 pictures, 1,000 lines of marked-up
 // text, and a page as the game draws one (the citizen directory over the game frame), each in the
-// device's ways of drawing (one draw per picture, batched draws, batched draws with specialised
+// device's ways of drawing (one draw per picture, batched draws, batched draws with tailored
 // programs), timed interleaved so that machine drift cannot skew the ratios, and checked to give
 // the same picture every way.
 #include <benchmark/benchmark.h>
@@ -144,20 +144,20 @@ std::uint64_t PictureHash()
 }
 
 // The device's ways of drawing a frame, oldest first: one draw per picture with the general
-// program, batched draws with the general program, batched draws with specialised programs.
+// program, batched draws with the general program, batched draws with tailored programs.
 struct Mode
 {
     const char* name;
-    bool batching, specialised;
+    bool batching, fastPaths;
 };
-constexpr Mode kModes[] = {{"single", false, false}, {"batched", true, false}, {"specialised", true, true}};
+constexpr Mode kModes[] = {{"single", false, false}, {"batched", true, false}, {"fast paths", true, true}};
 constexpr int kModeCount = 3;
 
 void UseMode(const Mode& mode)
 {
     platform::gfx::Device& device = *scene->engine->GetDevice();
     device.SetDrawBatching(mode.batching);
-    device.SetFastPaths(mode.specialised);
+    device.SetFastPaths(mode.fastPaths);
 }
 
 std::uint64_t HashOfFrame(void (*frame)(), const Mode& mode)

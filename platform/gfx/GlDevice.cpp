@@ -262,8 +262,8 @@ public:
     void SetFastPaths(bool on) override
     {
         FlushBatch();
-        screen_.SetSpecialised(on);
-        specialised_ = on;
+        screen_.SetTailored(on);
+        fastPaths_ = on;
     }
     bool TransparentTexelsDrawNothing() const override;
 
@@ -333,7 +333,7 @@ private:
     // The batch is opaque (see DrawsOpaque) and is drawn without blending and alpha test.
     bool batchOpaque_ = false;
     bool boundOpaque_ = false; // the bound texture is opaque
-    bool specialised_ = true;  // the fast paths are taken (SetFastPaths)
+    bool fastPaths_ = true;    // the fast paths are taken (SetFastPaths)
     // Sampler 0's states as last set; none is known before the first call.
     std::uint32_t samplerStates_[static_cast<int>(SamplerState::Count)] = {~0u, ~0u, ~0u, ~0u, ~0u};
     // Every render state as last set, for the 3D program.
@@ -926,7 +926,7 @@ void GlDevice::DrawScreenPrimitive(PrimitiveType type, int primitiveCount,
         type == PrimitiveType::TriangleStrip ? std::size_t(primitiveCount) * 3 : needed;
     if (static_cast<GLsizeiptr>(std::max(needed, listed) * sizeof(ScreenVertex)) > kStreamBytes)
         return;
-    const bool opaque = specialised_ && DrawsOpaque(vertices.first(needed));
+    const bool opaque = fastPaths_ && DrawsOpaque(vertices.first(needed));
     if (type == PrimitiveType::LineList || !batching_) {
         FlushBatch();
         batch_.assign(vertices.begin(), vertices.begin() + std::ptrdiff_t(needed));
@@ -961,7 +961,7 @@ bool GlDevice::DrawsOpaque(std::span<const ScreenVertex> vertices) const
 
 bool GlDevice::TransparentTexelsDrawNothing() const
 {
-    if (!specialised_)
+    if (!fastPaths_)
         return false;
     // The stage's alpha must be 0 for a texel of alpha 0, whatever the diffuse colour.
     const auto op = static_cast<StageOp>(stage_[3]);

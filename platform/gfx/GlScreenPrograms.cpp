@@ -10,7 +10,7 @@ namespace platform::gfx {
 
 namespace {
 
-// Specialised programs kept at most; stages beyond these draw with the general program.
+// Tailored programs kept at most; stages beyond these draw with the general program.
 constexpr std::size_t kMostVariants = 64;
 
 const char* const kVertexShader = R"(#version 330 core
@@ -90,7 +90,7 @@ std::unique_ptr<GlScreenPrograms::Program> GlScreenPrograms::Build(const Fragmen
     return program;
 }
 
-GlScreenPrograms::Program* GlScreenPrograms::Specialised(const FragmentStage& stage)
+GlScreenPrograms::Program* GlScreenPrograms::Tailored(const FragmentStage& stage)
 {
     const std::optional<std::uint32_t> key = FragmentStageKey(stage);
     if (!key)
@@ -108,7 +108,7 @@ GlScreenPrograms::Program* GlScreenPrograms::Specialised(const FragmentStage& st
 
 void GlScreenPrograms::Use(const FragmentStage& stage, std::uint32_t alphaRef, float flipY)
 {
-    Program* program = specialised_ ? Specialised(stage) : nullptr;
+    Program* program = tailored_ ? Tailored(stage) : nullptr;
     if (!program)
         program = general_.get();
     if (!program)

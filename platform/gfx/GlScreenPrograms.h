@@ -1,7 +1,7 @@
 // The programs of the GL device's pretransformed (2D) draws: one general program that reads texture
-// stage 0 and the alpha test from uniforms, and programs specialised to the stage states in use,
+// stage 0 and the alpha test from uniforms, and programs tailored to the stage states in use,
 // made on first use. The general program's branches are paid for at every pixel by a software
-// rasteriser; a specialised one computes the same values with the branches folded away.
+// rasteriser; a tailored one computes the same values with the branches folded away.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +28,8 @@ public:
     void Use(const FragmentStage& stage, std::uint32_t alphaRef, float flipY);
     // Another program was made current: the next Use makes its own current again.
     void Forget() { current_ = nullptr; }
-    // Off, every draw uses the general program (to measure what specialising saves).
-    void SetSpecialised(bool on) { specialised_ = on; }
+    // Off, every draw uses the general program (to measure what tailoring saves).
+    void SetTailored(bool on) { tailored_ = on; }
 
 private:
     struct Program
@@ -46,14 +46,14 @@ private:
 
     // A program for the stage (the general one for none); null with the reason when it fails.
     static std::unique_ptr<Program> Build(const FragmentStage* fixed, std::string* error);
-    // The specialised program for the stage, made on first use; null where there is none.
-    Program* Specialised(const FragmentStage& stage);
+    // The tailored program for the stage, made on first use; null where there is none.
+    Program* Tailored(const FragmentStage& stage);
 
     std::unique_ptr<Program> general_;
     // Null entries remember stages whose program failed, so they are not compiled again.
     std::unordered_map<std::uint32_t, std::unique_ptr<Program>> variants_;
     Program* current_ = nullptr;
-    bool specialised_ = true;
+    bool tailored_ = true;
 };
 
 } // namespace platform::gfx

@@ -1,5 +1,5 @@
 // The GL device on a headless EGL context: clears, alpha test, blending, clipping, read-back,
-// draw batching, specialised programs.
+// draw batching, tailored programs.
 #include <gtest/gtest.h>
 
 #include "platform/gfx/GlDevice.h"
@@ -186,7 +186,7 @@ TEST_F(GlDeviceTest, BatchedDrawsGiveThePictureOfSingleDraws)
 // what the general program gives, for every operation and argument of colour and alpha, with an
 // opaque texture, a translucent one and none, opaque and translucent colours, under each alpha
 // test, into the back buffer and into a render target (whose rows run the other way).
-TEST_F(GlDeviceTest, SpecialisedProgramsGiveThePictureOfTheGeneralOne)
+TEST_F(GlDeviceTest, TailoredProgramsGiveThePictureOfTheGeneralOne)
 {
     std::vector<std::uint32_t> pixels(8 * 8);
     for (std::size_t i = 0; i < pixels.size(); ++i)
@@ -212,8 +212,8 @@ TEST_F(GlDeviceTest, SpecialisedProgramsGiveThePictureOfTheGeneralOne)
     };
     const gfx::Compare tests[] = {gfx::Compare::Never,    gfx::Compare::Less,         gfx::Compare::Equal,
                                   gfx::Compare::NotEqual, gfx::Compare::GreaterEqual, gfx::Compare::Always};
-    auto frame = [&](bool specialised) {
-        device->SetFastPaths(specialised);
+    auto frame = [&](bool tailored) {
+        device->SetFastPaths(tailored);
         device->SetRenderState(gfx::RenderState::ZEnable, 0);
         device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 1);
         device->SetRenderState(gfx::RenderState::SrcBlend, u(gfx::Blend::SrcAlpha));
@@ -260,11 +260,11 @@ TEST_F(GlDeviceTest, SpecialisedProgramsGiveThePictureOfTheGeneralOne)
         return picture;
     };
     const auto general = frame(false);
-    const auto specialised = frame(true);
-    ASSERT_EQ(general.size(), specialised.size());
+    const auto tailored = frame(true);
+    ASSERT_EQ(general.size(), tailored.size());
     std::size_t differing = 0;
     for (std::size_t i = 0; i < general.size(); ++i)
-        differing += general[i] != specialised[i];
+        differing += general[i] != tailored[i];
     EXPECT_EQ(differing, 0u);
     EXPECT_NE(At(general, 3, 3), 0xFF402010u) << "the quads were drawn";
 }
